@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "interchange/CameraClipName.h"
 #include "interchange/ClipNameRelinker.h"
+#include "interchange/ExportDocumentFile.h"
 #include "interchange/FileImporterException.h"
 #include "interchange/ListFileLines.h"
 #include "time/TimeCode.h"
@@ -248,14 +249,19 @@ void EDLFileImporter::processSpeedLine(QString const& line)
         if (!named || stored->second->sourceInTimecode == sourceIn)
             named = stored->second.get();
     }
+    // The outgoing side of a dissolve from a clip to itself shows no frame: its line is not the incoming's.
+    auto const outgoing = droppedOutgoing.find(currentEvent);
+    const bool namesOutgoing = outgoing != droppedOutgoing.end() && outgoing->second.reel == reel &&
+                               outgoing->second.sourceIn == sourceIn;
+    if (named && namesOutgoing && named->sourceInTimecode != sourceIn)
+        named = nullptr;
     if (named) {
         named->speed = speed;
         named->freezeFrame = speed == 0.0;
         return;
     }
     auto const number = QStringLiteral("%1").arg(currentEdit, 3, 10, QLatin1Char('0'));
-    auto const outgoing = droppedOutgoingReels.find(currentEvent);
-    if (outgoing != droppedOutgoingReels.end() && outgoing->second == reel)
+    if (outgoing != droppedOutgoing.end() && outgoing->second.reel == reel)
         notes.append(QStringLiteral("Event %1 (%2): the speed line for the outgoing clip is not applied; its "
                                     "transition became a cut at its start, where no frame of it plays.")
                          .arg(number, reel));
@@ -388,7 +394,7 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
         auto const outgoing = edits.find(Key(index, Cut));
         if (number == previousEdit && outgoing != edits.end() &&
             outgoing->second->recordInTimecode == outgoing->second->recordOutTimecode) {
-            droppedOutgoingReels[index] = lineReels[Key(index, Cut)];
+            droppedOutgoing[index] = {lineReels[Key(index, Cut)], outgoing->second->sourceInTimecode};
             lineReels.erase(Key(index, Cut));
             edits.erase(outgoing);
         }
@@ -400,10 +406,8 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
         loneTransition = number != previousEdit;
         const QString what =
             kind == QLatin1String("D") ? QStringLiteral("dissolve") : QStringLiteral("wipe %1").arg(kind);
-        notes.append(QStringLiteral("%1: the %2 of %3 frames became a cut at its start, %4.")
-                         .arg(event, what)
-                         .arg(length)
-                         .arg(entry->recordInTimecode));
+        notes.append(QStringLiteral("%1: the %2 of %3 became a cut at its start, %4.")
+                         .arg(event, what, fileexport::framesText(length), entry->recordInTimecode));
         return true;
     }
     currentRole = Cut;

@@ -87,10 +87,16 @@ private:
     std::map<Key, QString> reels;
     // The reel field of each edit's line as written, which its speed line names.
     std::map<Key, QString> lineReels;
-    // The reel of a transition's outgoing cut of no length, by event: it holds no picture of its own.
-    std::map<int, QString> droppedOutgoingReels;
-    // The full path a "* SOURCE FILE:" line gives an edit's file, by the file: looked at before the search folders. An
-    // offline clip does not stand there, since its points count from its source in, not the file's start.
+    // The reel and source in of each event's outgoing cut of no length, erased as it shows no frame.
+    struct DroppedOutgoing
+    {
+        QString reel;
+        QString sourceIn;
+    };
+    std::map<int, DroppedOutgoing> droppedOutgoing;
+    // The full path a "* SOURCE FILE:" line gives an edit's file, by the file: looked at before the search
+    // folders. An offline clip does not stand there, since its points count from its source in, not the
+    // file's start.
     std::map<ImporterFileResource const*, QString> sourcePaths;
     // Sound events without picture at their record, one entry a channel.
     EditEntryList soundOnly;

@@ -93,6 +93,13 @@ std::uint64_t OfflineMediaUses::channels(TOVA::Clip const& clip) const
     return use == m_uses.end() ? 0 : use->second.channels;
 }
 
+QString framesText(qint64 count)
+{
+    return QStringLiteral("%1 frame%2")
+        .arg(count)
+        .arg(count == 1 || count == -1 ? QString() : QStringLiteral("s"));
+}
+
 QString rateText(double fps)
 {
     QString text = QString::number(fps, 'f', 3);

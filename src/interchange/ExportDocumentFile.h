@@ -43,6 +43,9 @@ QString frameLabel(TimeCode const& code);
 // A frame rate as editors write it: to a thousandth at most, without trailing zeros (59.94, 23.976, 25).
 QString rateText(double fps);
 
+// A count of frames as a message says it: "1 frame", "12 frames".
+QString framesText(qint64 count);
+
 // Writes the text as UTF-8 through a temporary file that replaces the file at the path only when all of
 // it was written, so a failure keeps the previous file.
 DocumentSaveResult saveDocumentText(QString const& path, QString const& text);

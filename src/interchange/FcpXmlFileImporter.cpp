@@ -3,6 +3,7 @@
 #include "clip/K7QMarker.h"
 #include "core/Logger.h"
 #include "core/XmlNesting.h"
+#include "interchange/ExportDocumentFile.h"
 #include "interchange/FcpXmlRelinker.h"
 #include "interchange/FileImporterException.h"
 #include "interchange/QuicktimeParser.h"
@@ -75,6 +76,7 @@ struct Asset
     QString name;
     QString start;
     QSize size;       // its format's picture size
+    Ratio rate;       // its format's frames per second; none when it names no format with one
     int channels = 0; // the channels of sound its "audioChannels" and "audioSources" give; 0 for none said
 };
 
@@ -175,6 +177,12 @@ std::int64_t mulDivTruncated(__int128 a, __int128 b, __int128 c)
 QString toString(Ratio const& ratio)
 {
     return QStringLiteral("%1/%2").arg(ratio.num).arg(ratio.den);
+}
+
+// The asset's frames are counted at its own rate; one whose format gives none is counted at the fallback.
+Ratio const& assetRate(Asset const& asset, Ratio const& fallback)
+{
+    return asset.rate.num > 0 && asset.rate.den > 0 ? asset.rate : fallback;
 }
 
 float fps(Format const& format)
@@ -662,8 +670,10 @@ void FcpXmlFileImporter::Private::readAsset()
     asset.channels = std::clamp(attribute("audioChannels").toInt(nullptr, 10), 0, 64) *
                      std::clamp(attribute("audioSources").toInt(nullptr, 10), 1, 64);
     const auto format = formats.find(attribute("format"));
-    if (format != formats.end())
+    if (format != formats.end()) {
         asset.size = QSize(format->second.width, format->second.height);
+        asset.rate = format->second.rate;
+    }
     assets[asset.id] = asset;
     reader.skipCurrentElement();
 }
@@ -735,9 +745,12 @@ void FcpXmlFileImporter::Private::readRefClip(EntryContainer& container, Context
     entry->name = asset->second.name;
     entry->file->setPath(asset->second.path);
     readStartTimecode(*entry, asset->second.path);
-    readAssetSource(*entry, asset->second, rate);
+    Ratio const& own = assetRate(asset->second, rate);
+    auto ownFrames = [&](QString const& text) { return isUsableTime(text) ? toFrameCount(text, own) : 0; };
+    readAssetSource(*entry, asset->second, own);
     entry->recordIn = ctx.offset;
-    entry->sourceIn = std::max<std::int64_t>(0, frames(inner.start) - frames(asset->second.start)) + into;
+    entry->sourceIn =
+        std::max<std::int64_t>(0, ownFrames(inner.start) - ownFrames(asset->second.start)) + into;
     entry->sourceOut = entry->sourceIn + duration - 1;
     container.addEntry(entry, ctx.lane, true);
     entryList.append(entry);
@@ -868,9 +881,8 @@ void FcpXmlFileImporter::Private::readSequence(EditEntryBin& bin, SequencePtr se
     // The timeline starts at the sequence's start: one before 0 puts the whole edit that much later.
     if (ctx.start < 0)
         notes.append(QStringLiteral("The sequence starts at \"%1\", before 0: the timeline starts there, so "
-                                    "the edit comes in %2 frames later than its times say.")
-                         .arg(attribute("tcStart"))
-                         .arg(-std::int64_t(ctx.start)));
+                                    "the edit comes in %2 later than its times say.")
+                         .arg(attribute("tcStart"), fileexport::framesText(-std::int64_t(ctx.start))));
     // The sequence's rate: sound items made for it carry it rather than none.
     sequence->rateNumerator = std::uint64_t(ctx.format->rate.num);
     sequence->rateDenominator = std::uint64_t(ctx.format->rate.den);
@@ -1141,7 +1153,7 @@ void FcpXmlFileImporter::Private::readClip(EditEntryBin& bin, EntryContainer& co
             ctx.offset = copy.offset;
         }
     }
-    if (readFrames("duration", copy.format, copy.duration) && !connected) {
+    if (readFrames("duration", ctx.format ? ctx.format : copy.format, copy.duration) && !connected) {
         ctx.position += copy.duration;
         if (laid)
             ctx.offset = low32(ctx.position);
@@ -1362,16 +1374,21 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
     Asset const* asset = completeMedia(*entry);
     if (!asset)
         return;
-    // Without the parent's format the asset's start cannot be converted and counts as none.
-    const std::int64_t assetStart = ctx.format ? toFrameCount(asset->start, ctx.format->rate) : 0;
+    // The asset's start and the clip's own start into it are times of the asset, counted at its rate.
+    // Without the parent's format (nor the asset's) the asset's start cannot be converted and counts as none.
+    Ratio const* const sourceRate = ctx.format            ? &assetRate(*asset, ctx.format->rate)
+                                    : asset->rate.num > 0 ? &asset->rate
+                                                          : nullptr;
+    const std::int64_t assetStart = sourceRate ? toFrameCount(asset->start, *sourceRate) : 0;
     readStartTimecode(*entry, asset->path);
-    if (ctx.format)
-        readAssetSource(*entry, *asset, ctx.format->rate);
+    if (sourceRate)
+        readAssetSource(*entry, *asset, *sourceRate);
     if (hasAttribute("lane"))
         copy.lane = low32(std::int64_t(laneAttribute()) + ctx.lane);
     applyOffsetRule(*entry, ctx, copy, copy.format, copy.format, ctx.format, true);
     readFrames("start", ctx.format, copy.start);
-    if (readFrames("duration", copy.format, copy.duration))
+    // Its length is the parent's frames it stands over, whatever its own rate.
+    if (readFrames("duration", ctx.format ? ctx.format : copy.format, copy.duration))
         ctx.position += copy.duration;
     readFrames("tcStart", copy.format, copy.start);
     bool audio = false;
@@ -1382,7 +1399,9 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
     // Its own start counts from its asset's (0 without one): a movie without time code starts at 0s too.
     std::int64_t in = copy.offset;
     if (assetStart > 0 || (hasAttribute("start") && ctx.format) || (hasAttribute("tcStart") && copy.format)) {
-        in = std::int64_t(copy.start) - assetStart;
+        const char* const own = hasAttribute("tcStart") && copy.format ? "tcStart" : "start";
+        in = (hasAttribute(own) && sourceRate ? toFrameCount(attribute(own), *sourceRate) : copy.start) -
+             assetStart;
         copy.offset = low32(in);
     }
     entry->sourceTrack = std::abs(std::int64_t(copy.lane));
@@ -1529,9 +1548,10 @@ void FcpXmlFileImporter::Private::readConnectedAssetClip(EntryContainer& contain
     std::int64_t record = parent.anchor;
     readTimelineFrame("offset", parent, record);
     Ratio const& rate = format->rate;
-    readAssetSource(*entry, *asset, rate);
-    const std::int64_t assetStart = toFrameCount(asset->start, rate);
-    const std::int64_t start = hasAttribute("start") ? toFrameCount(attribute("start"), rate) : assetStart;
+    Ratio const& own = assetRate(*asset, rate);
+    readAssetSource(*entry, *asset, own);
+    const std::int64_t assetStart = toFrameCount(asset->start, own);
+    const std::int64_t start = hasAttribute("start") ? toFrameCount(attribute("start"), own) : assetStart;
     const std::int64_t duration = toFrameCount(attribute("duration"), rate);
     const int lane = low32(std::int64_t(laneAttribute()) + parent.lane);
     // Above the storyline it is picture (with its sound too when it has a role); below it, sound.
@@ -1561,11 +1581,12 @@ void FcpXmlFileImporter::Private::readConnectedMedia(EntryContainer& container, 
     }
     readStartTimecode(*entry, asset.path);
     Ratio const& rate = parent.format->rate;
-    readAssetSource(*entry, asset, rate);
+    Ratio const& own = assetRate(asset, rate);
+    readAssetSource(*entry, asset, own);
     std::int64_t record = parent.anchor;
     readTimelineFrame("offset", parent, record);
-    const std::int64_t assetStart = toFrameCount(asset.start, rate);
-    std::int64_t sourceIn = hasAttribute("start") ? toFrameCount(attribute("start"), rate) - assetStart : 0;
+    const std::int64_t assetStart = toFrameCount(asset.start, own);
+    std::int64_t sourceIn = hasAttribute("start") ? toFrameCount(attribute("start"), own) - assetStart : 0;
     std::int64_t length = hasAttribute("duration") ? toFrameCount(attribute("duration"), rate) : parent.span;
     // A part of its parent: what lies outside the parent's own length is not shown.
     if (record < parent.anchor) {
@@ -1658,7 +1679,7 @@ void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContain
     readStartTimecode(entry, asset->path);
     // The clip's points count from its asset's start, which a clip that is away keeps as its own.
     if (Format const* format = ctx.format ? ctx.format : container.format())
-        readAssetSource(entry, *asset, format->rate);
+        readAssetSource(entry, *asset, assetRate(*asset, format->rate));
     if (hasAttribute("lane")) {
         if (!container.isSequence() && !isVideo)
             return;
@@ -1669,8 +1690,8 @@ void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContain
     std::int64_t into = 0;
     if (ctx.format && hasAttribute("start") && isUsableTime(attribute("start")) &&
         (asset->start.isEmpty() || isUsableTime(asset->start)))
-        into = toFrameCount(attribute("start"), ctx.format->rate) -
-               (asset->start.isEmpty() ? 0 : toFrameCount(asset->start, ctx.format->rate));
+        into = toFrameCount(attribute("start"), assetRate(*asset, ctx.format->rate)) -
+               (asset->start.isEmpty() ? 0 : toFrameCount(asset->start, assetRate(*asset, ctx.format->rate)));
     applyOffsetRule(entry, ctx, copy, container.format(), ctx.format, container.format(), false, into);
     readFrames("start", ctx.format, copy.start);
     if (readFrames("duration", ctx.format, copy.duration)) {

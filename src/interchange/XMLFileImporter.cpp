@@ -383,7 +383,9 @@ void XMLFileImporter::parseTrackElement(QDomElement const& element, EditEntrySeq
         if (tag == QLatin1String("clipitem") || tag == QLatin1String("transitionitem")) {
             auto entry = boost::make_shared<EditEntry>();
             track.entries.append(entry);
-            entryList.append(entry);
+            // A transition is no clip: nothing of it is looked for on disk or listed.
+            if (tag == QLatin1String("clipitem"))
+                entryList.append(entry);
             if (tag == QLatin1String("clipitem")) {
                 parseClipitemElement(child, *entry, links);
                 fillRemappedRecord(child, *entry);
@@ -406,7 +408,7 @@ void XMLFileImporter::parseTransitionitemElement(QDomElement const& element, Edi
         entry.transitionAlignment = text.trimmed().toLower();
     entry.name =
         parseTextElement(element.firstChildElement(QStringLiteral("effect")), QStringLiteral("name"));
-    entry.file = createFile(element.attribute(QStringLiteral("id")));
+    entry.file = boost::make_shared<ImporterFileResource>();
     entry.isSlug = false;
     entry.isTransition = true;
     entry.useTimecodes = false;
@@ -550,18 +552,21 @@ void XMLFileImporter::parseClipitemElement(QDomElement const& element, EditEntry
                                          .arg(entry.editId, entry.name, range));
         }
     }
-    // A nested sequence stands where a file would: it is no clip to find on disk, and its contents are
-    // not brought in.
+    // A nested sequence or a multicam clip stands where a file would: it is no clip to find on disk, and its
+    // contents are not brought in.
+    const bool nestedSequence = !element.firstChildElement(QStringLiteral("sequence")).isNull();
     if (element.firstChildElement(QStringLiteral("file")).isNull() &&
-        !element.firstChildElement(QStringLiteral("sequence")).isNull()) {
+        (nestedSequence || !element.firstChildElement(QStringLiteral("multiclip")).isNull())) {
         entry.file = boost::make_shared<ImporterFileResource>();
         entry.file->linked = true;
         entry.isSlug = true;
         if (links)
-            itemNotes[&entry].append(QStringLiteral("Clip item %1 (%2): a nested sequence, which an import "
-                                                    "does not take; its place stays black.")
-                                         .arg(entry.editId,
-                                              parseTextElement(element, QStringLiteral("name")).trimmed()));
+            itemNotes[&entry].append(
+                QStringLiteral("Clip item %1 (%2): %3, which an import does not take; its "
+                               "place stays black.")
+                    .arg(entry.editId, parseTextElement(element, QStringLiteral("name")).trimmed(),
+                         nestedSequence ? QStringLiteral("a nested sequence")
+                                        : QStringLiteral("a multicam clip")));
         return;
     }
     const QDomElement logging = element.firstChildElement(QStringLiteral("logginginfo"));

@@ -96,6 +96,9 @@ public:
     void AppendVideoAudioClips(ClipList const& clips);
     void generateVideoAudioGroup(ClipPtr const& clip, int const& audioTrackCount, SlugList& videoSlugs,
                                  QList<SlugList>& audioLists, long& position, QList<SlugList>& groups);
+    // A clip of another rate than the timeline's plays a frame a timeline frame; its own sound cannot follow
+    // and is left out, whichever road brings the clip. The words naming it, or nothing when its sound stays.
+    static QString otherRateSoundLeftOut(TOVA::Clip const& clip, TOVA::framerate_t const& timelineRate);
     void AppendClip(ClipPtr const& clip, unsigned long trackIndex);
     void AppendClips(ClipList const& clips, unsigned long trackIndex);
 

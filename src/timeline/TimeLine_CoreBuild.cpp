@@ -10,6 +10,8 @@
 #include "timeline/SlugGroupManager.h"
 #include "timeline/TimelineLock.h"
 
+#include <QFileInfo>
+
 #include <boost/pointer_cast.hpp>
 
 namespace TIMELINE {
@@ -85,6 +87,26 @@ void TimeLine_Core::AppendVideoAudioClips(ClipList const& clips)
         if (TrackPtr const track = getTrack(static_cast<unsigned long>(i + 1)))
             track->Add(audioLists.at(i), boost::shared_ptr<TrackUndoState>());
     }
+}
+
+QString TimeLine_Core::otherRateSoundLeftOut(TOVA::Clip const& clip, TOVA::framerate_t const& timelineRate)
+{
+    TOVA::framerate_t const own = clip.frame_rate_ex();
+    if (clip.audio_channel_count() == 0 || timelineRate.numerator == 0 || timelineRate.denominator == 0 ||
+        own.numerator == 0 || own.denominator == 0 ||
+        std::uint64_t(own.numerator) * timelineRate.denominator ==
+            std::uint64_t(timelineRate.numerator) * own.denominator)
+        return QString();
+    double const ownFps = double(own.numerator) / double(own.denominator);
+    double const timelineFps = double(timelineRate.numerator) / double(timelineRate.denominator);
+    QString const note =
+        QStringLiteral("The sound of %1 is left out: the clip runs at %2 fps and is conformed "
+                       "to the sequence's %3 fps.")
+            .arg(QFileInfo(clip.path()).fileName())
+            .arg(ownFps, 0, 'f', 2)
+            .arg(timelineFps, 0, 'f', 2);
+    Logger::Instance().log(4, "%s", note.toLocal8Bit().constData());
+    return note;
 }
 
 void TimeLine_Core::generateVideoAudioGroup(ClipPtr const& clip, int const& audioTrackCount,

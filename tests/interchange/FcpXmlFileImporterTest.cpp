@@ -511,6 +511,71 @@ TEST(FcpXmlFileImporterTest, EveryElementNamingAnAssetTakesItsStart)
     }
 }
 
+// On a 24p sequence, an asset of 29.97 or 25 fps counts its start and a start into it at its own rate,
+// whichever element names it: its source in is the frame of the asset shown there.
+TEST(FcpXmlFileImporterTest, AnAssetOfAnotherRateCountsItsStartAtItsOwnRate)
+{
+    const QByteArray res =
+        "<resources><format id=\"f24\" frameDuration=\"1/24s\" width=\"1920\" height=\"1080\"/>"
+        "<format id=\"f25\" frameDuration=\"1/25s\" width=\"1920\" height=\"1080\"/>"
+        "<format id=\"f2997\" frameDuration=\"1001/30000s\" width=\"1920\" height=\"1080\"/>"
+        "<asset id=\"r1\" src=\"file:///Media/A001_C001_0101AB_001.K7Q\" start=\"0s\" format=\"f24\"/>"
+        "<asset id=\"r25\" src=\"file:///Media/B002_C004_0101AB_001.K7Q\" start=\"43200s\" format=\"f25\"/>"
+        "<asset id=\"r2997\" src=\"file:///Media/C003_C007_0101AB_001.K7Q\" start=\"1405404000/30000s\" "
+        "format=\"f2997\"/>"
+        "<media id=\"m1\"><sequence format=\"f24\" tcStart=\"0s\"><spine><asset-clip ref=\"r25\" "
+        "offset=\"0s\" "
+        "start=\"43204s\" duration=\"1s\"/></spine></sequence></media></resources>";
+    struct Case
+    {
+        char const* what;
+        QByteArray spine;
+        int entry;
+        std::int64_t sourceIn;
+        char const* start;
+    };
+    const Case cases[] = {
+        {"29.97 asset clip",
+         "<asset-clip ref=\"r2997\" offset=\"0s\" start=\"1405494090/30000s\" duration=\"1s\" "
+         "format=\"f2997\"/>",
+         0, 90, "13:00:00:00"},
+        {"25p asset clip", "<asset-clip ref=\"r25\" offset=\"0s\" start=\"43204s\" duration=\"1s\"/>", 0, 100,
+         "12:00:00:00"},
+        {"25p asset clip by tcStart",
+         "<asset-clip ref=\"r25\" offset=\"0s\" tcStart=\"43204s\" duration=\"1s\"/>", 0, 100, "12:00:00:00"},
+        {"25p video in a clip",
+         "<clip format=\"f24\" offset=\"0s\" duration=\"1s\"><video ref=\"r25\" start=\"43202s\" "
+         "duration=\"1s\"/></clip>",
+         0, 50, "12:00:00:00"},
+        {"25p sound in a clip",
+         "<clip format=\"f24\" offset=\"0s\" duration=\"1s\"><audio ref=\"r25\" lane=\"-1\" start=\"43202s\" "
+         "duration=\"1s\"/></clip>",
+         0, 50, "12:00:00:00"},
+        {"connected 25p asset clip",
+         "<asset-clip ref=\"r1\" offset=\"0s\" duration=\"2s\"><asset-clip ref=\"r25\" lane=\"1\" "
+         "offset=\"0s\" "
+         "start=\"43204s\" duration=\"1s\"/></asset-clip>",
+         1, 100, "12:00:00:00"},
+        {"connected 25p video",
+         "<asset-clip ref=\"r1\" offset=\"0s\" duration=\"2s\"><video ref=\"r25\" lane=\"1\" offset=\"0s\" "
+         "start=\"43202s\" duration=\"1s\"/></asset-clip>",
+         1, 50, "12:00:00:00"},
+        {"compound of a 25p asset clip", "<ref-clip ref=\"m1\" offset=\"0s\" duration=\"1s\"/>", 0, 100,
+         "12:00:00:00"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Loaded loaded = load(document(c.spine, "1.7", res));
+        ASSERT_EQ(loaded.error, QString());
+        ASSERT_GT(loaded.entries.size(), c.entry);
+        auto const entry = loaded.entries[c.entry];
+        EXPECT_EQ(entry->sourceIn, c.sourceIn);
+        EXPECT_EQ(entry->recordIn, 0);
+        EXPECT_EQ(entry->sourceOut - entry->sourceIn, 23) << "its record length, one frame a frame";
+        EXPECT_EQ(entry->file->listStartTimecode, QLatin1String(c.start));
+    }
+}
+
 TEST(FcpXmlFileImporterTest, ErrorTexts)
 {
     const struct

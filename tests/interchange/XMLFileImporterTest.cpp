@@ -264,13 +264,15 @@ TEST(XMLFileImporterTest, TransitionsLendTheirPositionsAndLeaveTheTrack)
         EXPECT_EQ(track->entries[i]->recordIn, expected[i].first) << i;
         EXPECT_EQ(track->entries[i]->recordOut, expected[i].second) << i;
     }
-    // The transition stays listed, with the resource of the empty id, which a file without an id shares.
+    // The transition is no clip: it is not listed to be looked for on disk, nor does it share the resource
+    // of a file without an id.
     const import::EditEntryList all = xml->entries();
-    ASSERT_EQ(all.size(), 5);
-    EXPECT_TRUE(all[2]->isTransition);
-    EXPECT_FALSE(all[2]->file->linked);
+    ASSERT_EQ(all.size(), 4);
+    for (auto const& entry : all)
+        EXPECT_FALSE(entry->isTransition);
     const auto shared = loadXml(sequence(videoTrack("<transitionitem/><clipitem><file/></clipitem>")));
-    EXPECT_EQ(shared->entries()[0]->file, shared->entries()[1]->file);
+    ASSERT_EQ(shared->entries().size(), 1);
+    EXPECT_FALSE(shared->entries()[0]->isTransition);
 }
 
 TEST(XMLFileImporterTest, ClipItemNamesPointsAndMarkers)

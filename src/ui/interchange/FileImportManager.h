@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frames/Mode.h"
 #include "interchange/EditEntry.h"
 
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,7 +31,6 @@ class Track;
 namespace TOVA {
 class Clip;
 class LazyClip;
-struct framerate_t;
 } // namespace TOVA
 
 namespace import {
@@ -183,6 +184,13 @@ private:
     // The rate the sequence's records count at where it is the first clip's (the rate "from clip"), once
     // that clip is built; 0 before and otherwise.
     float m_recordRate = 0.0f;
+    // The rate of the timeline being built, its first clip's: the sound of a clip of another rate is left
+    // out.
+    TOVA::framerate_t m_timelineRate;
+    // Whether the list being built writes its source outs as the frame after, decided from its events whose
+    // clips run at the record's rate; none when none tells.
+    std::optional<bool> m_listSourceOutExclusive;
+    void decideListSourceOut(import::EditEntrySequenceTrack const& entries, float recordRate);
     // What the import did otherwise than the list says, one line an event, shown when it ends.
     QStringList m_importNotes;
 };

@@ -94,15 +94,19 @@ bool recordFrame(import::EditEntry const& entry, bool out, float rate, std::int6
 
 // Whether the edit's source out names the frame after it. An edit list that follows CMX 3600 writes it so;
 // one that writes its source outs inclusive shows a source one frame shorter than its record. A value the
-// user chose holds; a list without record time codes (a log's End) counts exclusive until one is chosen, as
+// user chose holds, then what the list's events of the record's rate tell (`listRule`): an event of another
+// rate cannot tell, since its source frames need not match its record's. Without either, the event's own
+// lengths decide; a list without record time codes (a log's End) counts exclusive until one is chosen, as
 // the settings show it.
 bool sourceOutExclusive(ImportGuiSettings const& s, import::EditEntry const& entry, std::int64_t sourceLength,
-                        float rate)
+                        float rate, std::optional<bool> const& listRule = std::nullopt)
 {
     if (s.tcSourceOutChosen)
         return s.tcSourceOut == 1;
     if (entry.recordInTimecode.isEmpty())
         return true;
+    if (listRule)
+        return *listRule;
     std::int64_t recordIn = 0;
     std::int64_t recordOut = 0;
     if (!recordFrame(entry, false, rate, recordIn) || !recordFrame(entry, true, rate, recordOut))
@@ -269,8 +273,9 @@ float lowestRateOfLabels(import::EditEntryList const& entries)
         dropFrame = dropFrame || entry->dropFrame || entry->recordDropFrame;
         for (QString const* label : {&entry->sourceInTimecode, &entry->sourceOutTimecode,
                                      &entry->recordInTimecode, &entry->recordOutTimecode}) {
-            int const at = std::max({label->lastIndexOf(QLatin1Char(':')), label->lastIndexOf(QLatin1Char(';')),
-                                     label->lastIndexOf(QLatin1Char('.'))});
+            int const at =
+                std::max({label->lastIndexOf(QLatin1Char(':')), label->lastIndexOf(QLatin1Char(';')),
+                          label->lastIndexOf(QLatin1Char('.'))});
             bool ok = false;
             int const frames = at < 0 ? -1 : label->mid(at + 1).toInt(&ok, 10);
             if (ok)
@@ -417,6 +422,8 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
     m_sourceInsByName.clear();
     m_pictureRate = 0.0f;
     m_recordRate = 0.0f;
+    m_timelineRate = TOVA::framerate_t();
+    m_listSourceOutExclusive.reset();
     if (useTimecodes) {
         // Every track counts its record times from the list's first one.
         for (auto const& track : sequence.tracks)
@@ -493,6 +500,8 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
     std::vector<boost::shared_ptr<TOVA::Clip>> built(size_t(entries.entries.size()));
     std::vector<SourcePlacement> placements(size_t(entries.entries.size()));
     float trackRate = 0.0f;
+    if (!audio && useTimecodes && !settings().tcSourceOutChosen && !m_listSourceOutExclusive)
+        decideListSourceOut(entries, settings().fps == 0 ? 0.0f : importRate(settings().fps, 24.0f));
     if (!audio) {
         for (int i = 0; i < entries.entries.size(); ++i) {
             auto const& entry = entries.entries[i];
@@ -504,6 +513,8 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             built[size_t(i)] = buildPlacedClip(*entry, useTimecodes, &placements[size_t(i)]);
             if (trackRate <= 0.0f && built[size_t(i)] && built[size_t(i)]->is_loaded()) {
                 trackRate = float(built[size_t(i)]->frame_rate().fps);
+                if (m_timelineRate.numerator == 0)
+                    m_timelineRate = built[size_t(i)]->frame_rate_ex();
                 // The first clip's rate is the timeline's: every later event's record counts at it.
                 m_recordRate = settings().fps == 0 ? trackRate : 0.0f;
             }
@@ -583,9 +594,9 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                 if (!placements[size_t(i)].skip)
                     m_importNotes.append(
                         QStringLiteral("%1: its record in %2 overlaps the event before it; it is "
-                                       "placed %3 frames later, after it.")
-                            .arg(event, entry.recordInTimecode)
-                            .arg(position - (record - firstRecord)));
+                                       "placed %3 later, after it.")
+                            .arg(event, entry.recordInTimecode,
+                                 fileexport::framesText(position - (record - firstRecord))));
             }
         } else if (firstRecord >= 0 && useTimecodes && !entry.recordInTimecode.isEmpty()) {
             m_importNotes.append(
@@ -609,6 +620,15 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             auto const source = buildPlacedClip(entry, useTimecodes, &placement);
             if (placement.skip)
                 continue;
+            QString const leftOut =
+                source && source->is_loaded()
+                    ? TIMELINE::TimeLine_Core::otherRateSoundLeftOut(*source, m_timelineRate)
+                    : QString();
+            if (!leftOut.isEmpty()) {
+                if (!m_importNotes.contains(leftOut))
+                    m_importNotes.append(leftOut);
+                continue;
+            }
             if (!source || !source->is_loaded()) {
                 // Sound whose clip is not there stands offline at its record place, for a later relink.
                 auto const held = offlineSound(source, entry, useTimecodes, listRate, placement);
@@ -758,6 +778,13 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
     QList<TIMELINE::SlugList> rows;
     QList<TIMELINE::SlugList> groups;
     for (auto const& [picture, channels] : pictures) {
+        QString const leftOut =
+            TIMELINE::TimeLine_Core::otherRateSoundLeftOut(*picture->getClip(), timeline.getFrameRateEx());
+        if (!leftOut.isEmpty()) {
+            if (!m_importNotes.contains(leftOut))
+                m_importNotes.append(leftOut);
+            continue;
+        }
         long at = long(picture->Start());
         int const before = int(made.size());
         int const groupsBefore = int(groups.size());
@@ -837,6 +864,47 @@ void FileImportManager::fitSpeedToRecord(import::EditEntry const& entry, float r
     }
 }
 
+void FileImportManager::decideListSourceOut(import::EditEntrySequenceTrack const& entries, float recordRate)
+{
+    int exclusive = 0;
+    int inclusive = 0;
+    for (auto const& entry : entries.entries) {
+        if (entry->isSlug || entry->is3d || !entry->file || !entry->file->linked ||
+            entry->recordInTimecode.isEmpty())
+            continue;
+        QString const path = entry->file->getPath();
+        auto& clip = m_weighedClips[path];
+        if (!clip) {
+            clip = ClipFactory::clipWithoutVmk(path, 0);
+            if (clip)
+                clip->setAutoSaveEnabled(false);
+        }
+        if (!clip || !clip->is_loaded())
+            continue;
+        float const own = float(clip->frame_rate().fps);
+        // The first clip's rate is the record's, unless the settings name one.
+        if (recordRate <= 0.0f)
+            recordRate = own;
+        if (TimeCode::roundedRate(own) != TimeCode::roundedRate(recordRate) ||
+            TimeCode::isDropFrameRate(own) != TimeCode::isDropFrameRate(recordRate))
+            continue;
+        bool const dropFrame = sourceDropsFrames(*entry, entry->sourceInTimecode, own);
+        std::int64_t in = 0;
+        std::int64_t out = 0;
+        std::int64_t length = 0;
+        if (!labelFrame(entry->sourceInTimecode, own, dropFrame, entry->frameLabels, in) ||
+            !labelFrame(entry->sourceOutTimecode, own, dropFrame, entry->frameLabels, out) ||
+            !recordFrames(*entry, recordRate, length) || entry->speed != 0.0)
+            continue;
+        if (out - in == length)
+            ++exclusive;
+        else if (out - in == length - 1)
+            ++inclusive;
+    }
+    if (exclusive + inclusive > 0)
+        m_listSourceOutExclusive = inclusive <= exclusive;
+}
+
 void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import::EditEntry const& entry,
                                     bool useTimecodes, TOVA::framerate_t const& rate,
                                     SourcePlacement& placement)
@@ -878,7 +946,7 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
             return;
         }
         std::int64_t out = frameOf(code, fps, dropFrame, entry.frameLabels);
-        if (sourceOutExclusive(settings(), entry, out - in, fps) && out > in)
+        if (sourceOutExclusive(settings(), entry, out - in, fps, m_listSourceOutExclusive) && out > in)
             --out;
         // Offline as with its clip there, the event keeps the record length its list gives.
         fitSpeedToRecord(entry, fps, rate.fps, clip->name(), in, out, &placement);
@@ -935,7 +1003,8 @@ QString FileImportManager::fileHoldingSource(import::EditEntry const& entry, QSt
             continue;
         std::int64_t const inFrame = frameOf(in, rate, dropFrame, entry.frameLabels);
         std::int64_t outFrame = frameOf(out, rate, dropFrame, entry.frameLabels);
-        if (sourceOutExclusive(s, entry, outFrame - inFrame, recordRateFor(rate)) && outFrame > inFrame)
+        if (sourceOutExclusive(s, entry, outFrame - inFrame, recordRateFor(rate), m_listSourceOutExclusive) &&
+            outFrame > inFrame)
             --outFrame;
         if (inFrame >= start && outFrame <= start + std::int64_t(clip->frame_count()) - 1)
             holding.append(candidate);
@@ -1042,7 +1111,7 @@ FileImportManager::buildSlug(import::EditEntry const& entry, bool useTimecodes, 
             return {};
         }
         out = long(frameOf(code, rate, dropFrame, entry.frameLabels));
-        if (sourceOutExclusive(s, entry, out - in, rate) && out > 0)
+        if (sourceOutExclusive(s, entry, out - in, rate, m_listSourceOutExclusive) && out > 0)
             out = in < out ? out - 1 : in;
     } else {
         if (entry.recordIn >= 0)
@@ -1167,7 +1236,8 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
         }
         // The record counts at the timeline's rate, which a clip of another rate does not change.
         float const recordRate = recordRateFor(rate);
-        bool const exclusive = sourceOutExclusive(s, entry, outFrame - inFrame, recordRate);
+        bool const exclusive =
+            sourceOutExclusive(s, entry, outFrame - inFrame, recordRate, m_listSourceOutExclusive);
         in = inFrame - start;
         out = outFrame - start;
         if (exclusive && out > 0)
@@ -1184,20 +1254,19 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
             return {};
         }
         if (in < 0) {
-            m_importNotes.append(QStringLiteral("%1: the source starts %2 frames before the clip; they are "
-                                                "left black and the rest stays at its record place.")
-                                     .arg(event)
-                                     .arg(-in));
+            m_importNotes.append(QStringLiteral("%1: the source starts %2 before the clip; %3 left black and "
+                                                "the rest stays at its record place.")
+                                     .arg(event, fileexport::framesText(-in),
+                                          in == -1 ? QStringLiteral("it is") : QStringLiteral("they are")));
             if (placement)
                 placement->head = long(-in);
             in = 0;
         }
         if (out > last) {
             m_importNotes.append(
-                QStringLiteral("%1: the source runs %2 frames past the end of the clip; they "
-                               "are left black.")
-                    .arg(event)
-                    .arg(out - last));
+                QStringLiteral("%1: the source runs %2 past the end of the clip; %3 left black.")
+                    .arg(event, fileexport::framesText(out - last),
+                         out - last == 1 ? QStringLiteral("it is") : QStringLiteral("they are")));
             out = last;
         }
     } else {
@@ -1240,6 +1309,7 @@ FileImportManager::getClipListFromEditEntryMap(import::EditEntryList const& entr
 {
     QList<boost::shared_ptr<TOVA::Clip>> clips;
     m_weighedClips.clear();
+    m_listSourceOutExclusive.reset();
     for (auto const& entry : entries) {
         if (progress.checkCanceled())
             return {};
@@ -1250,7 +1320,8 @@ FileImportManager::getClipListFromEditEntryMap(import::EditEntryList const& entr
             // A clip that is not there comes in offline, as it does on a timeline.
             SourcePlacement placement;
             ImportGuiSettings const& s = settings();
-            float const rate = s.fps == 0 && useTimecodes ? lowestRateOfLabels(entries) : importRate(s.fps, 24.0f);
+            float const rate =
+                s.fps == 0 && useTimecodes ? lowestRateOfLabels(entries) : importRate(s.fps, 24.0f);
             holdOffline(clip, *entry, useTimecodes, listFrameRate(0, 0, rate), placement);
             if (placement.skip)
                 clip.reset();

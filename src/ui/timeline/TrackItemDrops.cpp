@@ -78,19 +78,9 @@ bool sameRate(TOVA::framerate_t const& a, TOVA::framerate_t const& b)
 // Answers what the user is told then, or nothing.
 QString conform(TOVA::K7QClip& clip, TOVA::framerate_t const& rate)
 {
-    double const own = clip.frame_rate_ex().fps;
-    bool const sound = clip.audio_channel_count() > 0;
+    QString const note = TIMELINE::TimeLine_Core::otherRateSoundLeftOut(clip, rate);
     clip.set_frame_rate(rate);
-    if (!sound || clip.audio_channel_count() != 0)
-        return QString();
-    QString const note =
-        QStringLiteral("The sound of %1 is left out: the clip runs at %2 fps and is conformed "
-                       "to the sequence's %3 fps.")
-            .arg(QFileInfo(clip.path()).fileName())
-            .arg(own, 0, 'f', 2)
-            .arg(rate.fps, 0, 'f', 2);
-    Logger::Instance().log(4, "%s", note.toLocal8Bit().constData());
-    return note;
+    return clip.audio_channel_count() != 0 ? QString() : note;
 }
 
 ClipMimeData const* clipData(QMimeData const* data)

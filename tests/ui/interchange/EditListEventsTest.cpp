@@ -11,6 +11,7 @@
 #include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -242,12 +243,27 @@ TEST(EditListEventsTest, ABlackEventKeepsItsPlaceAndLength)
         {"nested-sequence.xml",
          false,
          {{0, 24, eventListClip, 0, 23}, {24, 12, QString(), 12, 23}},
-         "Clip item Nest 1  (Nest 1): a nested sequence, which an import does not take; its place stays black.",
+         "Clip item Nest 1  (Nest 1): a nested sequence, which an import does not take; its place stays "
+         "black.",
          "not found"},
         {"nested-sequence.xml",
          true,
          {{0, 24, eventListClip, 0, 23}, {24, 12, QString(), 12, 23}},
-         "Clip item Nest 1  (Nest 1): a nested sequence, which an import does not take; its place stays black.",
+         "Clip item Nest 1  (Nest 1): a nested sequence, which an import does not take; its place stays "
+         "black.",
+         "offline"},
+        // Nor is a multicam clip, nor a transition, which becomes a cut at its middle.
+        {"multicam-and-transition.xml",
+         false,
+         {{0, 24, eventListClip, 0, 23}, {24, 24, eventListClip, 24, 47}, {48, 12, QString(), 0, 11}},
+         "Clip item clipitem-3 (Multicam 1): a multicam clip, which an import does not take; its place stays "
+         "black.",
+         "not found"},
+        {"multicam-and-transition.xml",
+         true,
+         {{0, 24, eventListClip, 0, 23}, {24, 24, eventListClip, 24, 47}, {48, 12, QString(), 0, 11}},
+         "Clip item clipitem-3 (Multicam 1): a multicam clip, which an import does not take; its place stays "
+         "black.",
          "offline"},
     };
     for (Case const& c : cases) {
@@ -267,19 +283,22 @@ TEST(EditListEventsTest, ABlackEventKeepsItsPlaceAndLength)
         SequencePtr const timeline = timelineOf(f.receiver);
         ASSERT_TRUE(timeline);
         EXPECT_EQ(slugsOf(*timeline->getTrack(0)), c.cut);
-        EXPECT_EQ(timeline->getTrack(0)->Total(), 36u);
+        // The list's length, its last slug's end, at 24 frames a second.
+        unsigned long const total = c.cut.empty() ? 0ul : c.cut.back().start + c.cut.back().duration;
+        EXPECT_EQ(timeline->getTrack(0)->Total(), total);
 
         // The list written of it runs as long, and reads back as long.
         fileexport::EDLFileExporter edl(timeline);
         QString const written = f.tree.path(QStringLiteral("ours.edl"));
         ASSERT_TRUE(edl.save(written));
         QString const text = QString::fromUtf8(pellix::test::readFileBytes(written.toStdString()));
-        EXPECT_TRUE(text.contains(QStringLiteral(" 00:00:01:12\n"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::asprintf(" 00:00:%02lu:%02lu\n", total / 24, total % 24)))
+            << text.toStdString();
         f.receiver.sequences.clear();
         f.receiver.clipLists.clear();
         eventListBoxesOf(f, written);
         ASSERT_EQ(f.receiver.sequences.size(), 1);
-        EXPECT_EQ(f.receiver.sequences[0]->getTrack(0)->Total(), 36u) << text.toStdString();
+        EXPECT_EQ(f.receiver.sequences[0]->getTrack(0)->Total(), total) << text.toStdString();
     }
 }
 
@@ -496,6 +515,24 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
           "Event 003 (A001_C001_0101AB): a freeze frame; its source in 10:00:00:10 is held for its 4 record "
           "frames"},
          {"Event 002 (A001_C002_0101AB): a freeze frame", "speed of 24.0", "none of the event's"}},
+        // A dissolve from a clip to itself: each speed line goes to the side whose source in it names, in
+        // either order; the outgoing side's freeze shows no frame and is named as not applied.
+        {"dissolve-into-itself.edl",
+         24,
+         1,
+         pellix::test::interchangeFixture(QStringLiteral("dissolve-into-itself.edl")),
+         {{0, 48, a, 0, 47}, {48, 24, a, 72, 95}},
+         {"Event 002 (A001C001): the speed line for the outgoing clip is not applied; its transition "
+          "became a cut at its start, where no frame of it plays."},
+         {"a freeze frame", "speed of"}},
+        {"dissolve-into-itself-speeds-swapped.edl",
+         24,
+         1,
+         pellix::test::interchangeFixture(QStringLiteral("dissolve-into-itself-speeds-swapped.edl")),
+         {{0, 48, a, 0, 47}, {48, 24, a, 72, 95}},
+         {"Event 002 (A001C001): the speed line for the outgoing clip is not applied; its transition "
+          "became a cut at its start, where no frame of it plays."},
+         {"a freeze frame", "speed of"}},
         // A naming comment longer than any path is not read, and said: event 001 has no other name and
         // stands offline under its reel, event 002 is found by its reel.
         {"long-name.edl",
@@ -677,7 +714,8 @@ TEST(EditListEventsTest, EachEventCountsItsSourceAtItsOwnClipsRate)
     QString const b = QStringLiteral("A001_C002_0101AB");
     QString const c = QStringLiteral("A001_C003_0101AB");
     auto const event = [](int number, int clip, char const* source, char const* record) {
-        return QStringLiteral("%1  A001C00%2 V     C        %3 %4\n* FROM CLIP NAME:  A001_C00%2_0101AB_001.K7Q\n")
+        return QStringLiteral(
+                   "%1  A001C00%2 V     C        %3 %4\n* FROM CLIP NAME:  A001_C00%2_0101AB_001.K7Q\n")
             .arg(number, 3, 10, QLatin1Char('0'))
             .arg(clip)
             .arg(QLatin1String(source), QLatin1String(record))
@@ -700,6 +738,18 @@ TEST(EditListEventsTest, EachEventCountsItsSourceAtItsOwnClipsRate)
              event(2, 3, "10:00:00:00 10:00:00:24", "01:00:00:24 01:00:01:23") +
              event(3, 1, "10:00:00:00 10:00:01:00", "01:00:01:23 01:00:02:22"),
          {{0, 24, b, 5, 28}, {24, 24, c, 0, 23}, {48, 24, a, 0, 23}}},
+        // A second of record at 25 is 24 frames of the 23.976 clip: its source out is the frame after, as
+        // the 25 fps event's is.
+        {"25 first, a second of each",
+         edlHeader + event(1, 2, "10:00:00:00 10:00:01:00", "01:00:00:00 01:00:01:00") +
+             event(2, 1, "10:00:00:00 10:00:01:00", "01:00:01:00 01:00:02:00"),
+         {{0, 25, b, 0, 24}, {25, 24, a, 0, 23}}},
+        // The same list written with its source outs on the last frame: the 25 fps event tells so for the
+        // list, and the 23.976 event's out is its last frame too.
+        {"25 first, inclusive",
+         edlHeader + event(1, 2, "10:00:00:00 10:00:00:24", "01:00:00:00 01:00:01:00") +
+             event(2, 1, "10:00:00:00 10:00:00:23", "01:00:01:00 01:00:02:00"),
+         {{0, 25, b, 0, 24}, {25, 24, a, 0, 23}}},
     };
     for (Case const& k : cases) {
         SCOPED_TRACE(k.name);
@@ -713,6 +763,75 @@ TEST(EditListEventsTest, EachEventCountsItsSourceAtItsOwnClipsRate)
         ASSERT_EQ(f.receiver.sequences.size(), 1);
         EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)), k.cut);
         EXPECT_EQ(boxes, QStringList());
+    }
+}
+
+// On a timeline at the 25 fps of its first clip, a 24 fps clip's picture plays a frame a timeline frame and
+// its sound cannot follow it: whether the event brings its picture's sound or a sound event of its own names
+// the clip, that sound is left out, and named in the words a drop of the clip uses. The 25 fps clip's sound
+// stays.
+TEST(EditListEventsTest, TheSoundOfAClipOfAnotherRateIsLeftOutAndNamed)
+{
+    auto const event = [](int number, int clip, char const* channel, char const* source, char const* record) {
+        return QStringLiteral(
+                   "%1  A001C00%2 %3 C        %4 %5\n* FROM CLIP NAME:  A001_C00%2_0101AB_001.K7Q\n")
+            .arg(number, 3, 10, QLatin1Char('0'))
+            .arg(clip)
+            .arg(QString::fromLatin1(channel).leftJustified(5), QLatin1String(source), QLatin1String(record))
+            .toUtf8();
+    };
+    char const* const first = "10:00:00:00 10:00:01:00";
+    char const* const second = "10:00:10:00 10:00:11:00";
+    char const* const firstRecord = "01:00:00:00 01:00:01:00";
+    char const* const secondRecord = "01:00:01:00 01:00:02:00";
+    struct Case
+    {
+        char const* road;
+        QByteArray list;
+    };
+    Case const cases[] = {
+        {"picture with its sound",
+         edlHeader + event(1, 1, "AA/V", first, firstRecord) + event(2, 2, "AA/V", second, secondRecord)},
+        {"picture and sound in one channel",
+         edlHeader + event(1, 1, "B", first, firstRecord) + event(2, 2, "B", second, secondRecord)},
+        {"a sound event of its own",
+         edlHeader + event(1, 1, "V", first, firstRecord) + event(2, 1, "A", first, firstRecord) +
+             event(3, 2, "V", second, secondRecord) + event(4, 2, "A", second, secondRecord)},
+    };
+    // One case's failed assertion ends that case only.
+    auto const check = [&](Case const& k) {
+        ImportFixture f;
+        f.makeClip(1, 10 * 3600 * 25, 25, 60, 1, true);
+        QString const other = f.makeClip(2, 10 * 3600 * 24, 24, 300, 1, true);
+        f.settings().fps = 0;
+        QStringList const boxes = eventListBoxesOf(f, f.write(QStringLiteral("mixed sound.edl"), k.list));
+        ASSERT_EQ(f.receiver.sequences.size(), 1);
+        SequencePtr const timeline = f.receiver.sequences[0];
+        ASSERT_EQ(timeline->getFrameRateEx().numerator, 25u);
+        std::vector<SlugView> pictures = slugsOf(*timeline->getTrack(0));
+        ASSERT_EQ(pictures.size(), 2u);
+        EXPECT_EQ(pictures[1].start, 25);
+        EXPECT_EQ(pictures[1].in, 240);
+        int sounds = 0;
+        for (TIMELINE::TrackPtr const& track : timeline->getTracks()) {
+            if (track->trackType() != TIMELINE::TrackAudio)
+                continue;
+            for (TIMELINE::SlugPtr const& slug : track->getSlugs()) {
+                ++sounds;
+                EXPECT_LT(slug->Start(), 25u) << "a sound slug of the 24 fps clip";
+            }
+        }
+        EXPECT_GT(sounds, 0) << "the 25 fps clip's sound is left out too";
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(
+            boxes[0].contains(QStringLiteral("The sound of %1 is left out: the clip runs at 24.00 fps "
+                                             "and is conformed to the sequence's 25.00 fps.")
+                                  .arg(QFileInfo(other).fileName())))
+            << boxes[0].toStdString();
+    };
+    for (Case const& k : cases) {
+        SCOPED_TRACE(k.road);
+        check(k);
     }
 }
 

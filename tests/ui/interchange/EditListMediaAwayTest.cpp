@@ -637,45 +637,50 @@ TEST(EditListMediaAway, AnEdlsSourceFileIsTakenAtItsPathFirst)
     EXPECT_EQ(message, QString());
 }
 
-// A relink to a clip of another rate than the list's names both rates when it is done.
+// A relink to a clip of another rate than the list's names both rates when it is done, once for the clip
+// however many of its slugs it relinks.
 TEST(EditListMediaAway, ARelinkToAClipOfAnotherRateNamesBothRates)
 {
     if (std::getenv(kChildVariable))
         GTEST_SKIP() << "the parent's case";
-    ImportFixture f;
-    QString message;
-    SequencePtr const timeline =
-        importList(f,
-                   f.write(QStringLiteral("rate.edl"),
-                           "TITLE: RATE\nFCM: NON-DROP FRAME\n\n"
-                           "001  A001C001 V     C        10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n"
-                           "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"),
-                   &message);
-    ASSERT_TRUE(timeline);
-    ASSERT_EQ(loadedOf(*timeline), std::make_pair(0, 1));
-    k7q::ClipSpec format = pellix::test::tinySpec();
-    format.clip = 1;
-    format.fpsNumerator = 25;
-    format.absTimecodeStart = 10 * 3600 * 25;
-    QString const card = f.tree.folder(QStringLiteral("card"));
-    QString const moved = QString::fromStdString(pellix::test::makeK7QClip(card.toStdString(), format, 60));
+    for (int const events : {1, 2}) {
+        SCOPED_TRACE(events);
+        ImportFixture f;
+        QByteArray list = "TITLE: RATE\nFCM: NON-DROP FRAME\n\n"
+                          "001  A001C001 V     C        10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n"
+                          "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n";
+        if (events == 2)
+            list += "002  A001C001 V     C        10:00:01:00 10:00:01:12 01:00:01:00 01:00:01:12\n"
+                    "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n";
+        QString message;
+        SequencePtr const timeline = importList(f, f.write(QStringLiteral("rate.edl"), list), &message);
+        ASSERT_TRUE(timeline);
+        ASSERT_EQ(loadedOf(*timeline), std::make_pair(0, events));
+        k7q::ClipSpec format = pellix::test::tinySpec();
+        format.clip = 1;
+        format.fpsNumerator = 25;
+        format.absTimecodeStart = 10 * 3600 * 25;
+        QString const card = f.tree.folder(QStringLiteral("card"));
+        QString const moved =
+            QString::fromStdString(pellix::test::makeK7QClip(card.toStdString(), format, 60));
 
-    ZarnProject::RelinkItemList items;
-    for (TIMELINE::SlugPtr const& slug : timeline->getTrack(0)->getSlugs())
-        items << ZarnProject::RelinkItemFactory::makeSlugRelinkItems(slug, {}, true);
-    ASSERT_EQ(items.size(), 1);
-    ClipRelinkingTool tool;
-    ModalScript script;
-    script.then(pellix::test::relinkerAnswer(QStringList{card}));
-    script.answer(QStringLiteral("Clip Relinker"), QStringLiteral("OK"));
-    tool.onProjectLoadFileMap(items);
-    ASSERT_TRUE(script.done());
-    ASSERT_FALSE(script.seen().empty());
-    EXPECT_EQ(
-        script.seen().back().text,
-        QStringLiteral("A001_C001_0101AB now plays %1, a clip of 25 frames per second; it was cut at 24.")
-            .arg(QDir::toNativeSeparators(moved)));
-    EXPECT_EQ(loadedOf(*timeline), std::make_pair(1, 0));
+        ZarnProject::RelinkItemList items;
+        for (TIMELINE::SlugPtr const& slug : timeline->getTrack(0)->getSlugs())
+            items << ZarnProject::RelinkItemFactory::makeSlugRelinkItems(slug, {}, true);
+        ASSERT_EQ(items.size(), events);
+        ClipRelinkingTool tool;
+        ModalScript script;
+        script.then(pellix::test::relinkerAnswer(QStringList{card}));
+        script.answer(QStringLiteral("Clip Relinker"), QStringLiteral("OK"));
+        tool.onProjectLoadFileMap(items);
+        ASSERT_TRUE(script.done());
+        ASSERT_FALSE(script.seen().empty());
+        EXPECT_EQ(
+            script.seen().back().text,
+            QStringLiteral("A001_C001_0101AB now plays %1, a clip of 25 frames per second; it was cut at 24.")
+                .arg(QDir::toNativeSeparators(moved)));
+        EXPECT_EQ(loadedOf(*timeline), std::make_pair(events, 0));
+    }
 }
 
 } // namespace mediaaway

@@ -203,6 +203,92 @@ INSTANTIATE_TEST_SUITE_P(
                                      {10, 10, QStringLiteral("A001_C001_0101AB"), 4, 13},
                                      {20, 10, QStringLiteral("A001_C001_0101AB"), 4, 13}}}));
 
+// Another editor's lists whose clips run at other rates than their sequence, or whose dissolve goes from a
+// clip to itself, imported, written by us as an EDL, an xmeml and an fcpxml and each imported again: every
+// one gives the same cuts as the first import, each source counted at its own clip's rate.
+TEST(OutsideListRoundTripTest, ListsOfClipsOfOtherRatesAndDissolvesIntoItselfReadBackFromEachOfOurLists)
+{
+    struct Clip
+    {
+        unsigned fps;
+        unsigned denominator;
+        std::int64_t start;
+    };
+    struct Case
+    {
+        char const* fixture;
+        std::vector<Clip> clips;
+        std::vector<SlugView> cuts;
+    };
+    QString const a = QStringLiteral("A001_C001_0101AB");
+    Case const cases[] = {
+        {"asset-clips-of-other-rates-1.7.fcpxml",
+         {{24, 1, 10 * 3600 * 24}, {30000, 1001, 13 * 3600 * 30}, {25, 1, 12 * 3600 * 25}},
+         {{0, 24, a, 0, 23},
+          {24, 24, QStringLiteral("A001_C002_0101AB"), 90, 113},
+          {48, 24, QStringLiteral("A001_C003_0101AB"), 50, 73}}},
+        {"dissolve-into-itself.edl", {{24, 1, 10 * 3600 * 24}}, {{0, 48, a, 0, 47}, {48, 24, a, 72, 95}}},
+    };
+    auto const clipsOf = [](TIMELINE::Track const& track) {
+        std::vector<SlugView> clips;
+        for (SlugView const& slug : slugsOf(track))
+            if (!slug.clip.isEmpty())
+                clips.push_back(slug);
+        return clips;
+    };
+    // The sequence of the last import received, sent to the timeline or as the document's bin.
+    auto const lastSequence = [](Receiver const& receiver) -> SequencePtr {
+        if (!receiver.sequences.isEmpty())
+            return receiver.sequences.last();
+        if (receiver.clipLists.isEmpty())
+            return {};
+        boost::shared_ptr<TOVA::Clip> item = receiver.clipLists.last().value(0)->getClip();
+        if (auto const bin = boost::dynamic_pointer_cast<TOVA::BinClip>(item))
+            item = bin->getContents().value(0) ? bin->getContents().value(0)->getClip() : nullptr;
+        auto const clip = boost::dynamic_pointer_cast<TOVA::SequenceClip>(item);
+        return clip ? clip->getSequence() : SequencePtr();
+    };
+    auto const check = [&](Case const& c) {
+        ImportFixture f;
+        unsigned number = 0;
+        for (Clip const& clip : c.clips)
+            f.makeClip(++number, clip.start, clip.fps, 150, clip.denominator);
+        f.settings().fps = 0;
+        f.settings().tcSourceOut = 0;
+        // The first import's closing message, if any, is read and closed.
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+        f.manager->importFrom(f.write(QString::fromLatin1(c.fixture),
+                                      pellix::test::interchangeFixture(QString::fromLatin1(c.fixture))));
+        SequencePtr const imported = lastSequence(f.receiver);
+        ASSERT_TRUE(imported && imported->mainTrack());
+        ASSERT_EQ(clipsOf(*imported->mainTrack()), c.cuts);
+
+        fileexport::EDLFileExporter edl(imported);
+        fileexport::XMLFileExporter xml({imported}, {});
+        fileexport::FcpXmlFileExporter fcpxml;
+        fcpxml.setSequence(imported);
+        std::pair<char const*, fileexport::FileExporter*> const writers[] = {
+            {"ours.edl", &edl}, {"ours.xml", &xml}, {"ours.fcpxml", &fcpxml}};
+        for (auto const& [name, writer] : writers) {
+            SCOPED_TRACE(name);
+            QString const path = f.tree.path(QString::fromLatin1(name));
+            ASSERT_TRUE(writer->save(path)) << writer->refusal().toStdString();
+            pellix::test::ModalScript const noMessage;
+            int const before = f.receiver.received();
+            f.manager->importFrom(path);
+            ASSERT_EQ(f.receiver.received(), before + 1);
+            SequencePtr const back = lastSequence(f.receiver);
+            ASSERT_TRUE(back && back->mainTrack());
+            EXPECT_EQ(clipsOf(*back->mainTrack()), c.cuts) << pellix::test::readFileBytes(path).toStdString();
+        }
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        check(c);
+    }
+}
+
 class AleRoundTripTest : public testing::TestWithParam<unsigned>
 {
 };

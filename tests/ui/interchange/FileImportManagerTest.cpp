@@ -695,7 +695,7 @@ TEST(FileImportManagerTest, EventsStandAtTheirRecordInAndAHoleStaysEmpty)
     ASSERT_EQ(script.seen().size(), 1u);
     EXPECT_TRUE(script.seen()[0].text.contains(QStringLiteral(
         "Event 003 (A001_C003_0101AB): its record in 01:00:04:12 overlaps the event before it; "
-        "it is placed 1 frames later, after it.")))
+        "it is placed 1 frame later, after it.")))
         << script.seen()[0].text.toStdString();
     ASSERT_EQ(f.receiver.sequences.size(), 2);
     EXPECT_EQ(slugsOf(*f.receiver.sequences[1]->getTrack(0)),

@@ -217,9 +217,10 @@ void ClipRelinkingModel::assignExactFinds()
         if (tiedFinds > 1) {
             row->newPath = NoFileSelected;
             row->relinked = false;
-            row->openReason = tr("%1 files named %2 fit the recorded folders equally well; choose the right one.")
-                                  .arg(tiedFinds)
-                                  .arg(name);
+            row->openReason =
+                tr("%1 files named %2 fit the recorded folders equally well; choose the right one.")
+                    .arg(tiedFinds)
+                    .arg(name);
         } else if (!otherReference.isEmpty()) {
             row->newPath = NoFileSelected;
             row->relinked = false;
@@ -276,7 +277,9 @@ QStringList ClipRelinkingModel::resultNotes() const
 {
     QStringList notes;
     for (boost::shared_ptr<ModelRowEntry> const& row : m_rows)
-        if (row->relinked && row->item && !row->item->resultNote().isEmpty())
+        // Each slug of a clip says the same of it: it is said once.
+        if (row->relinked && row->item && !row->item->resultNote().isEmpty() &&
+            !notes.contains(row->item->resultNote()))
             notes << row->item->resultNote();
     return notes;
 }
@@ -298,7 +301,8 @@ QVariant ClipRelinkingModel::data(QModelIndex const& index, int role) const
     ModelRowEntry const& row = *m_rows.at(index.row());
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignLeft | Qt::AlignVCenter);
-    bool const saysWhyOpen = index.column() == 1 && row.newPath == NoFileSelected && !row.openReason.isEmpty();
+    bool const saysWhyOpen =
+        index.column() == 1 && row.newPath == NoFileSelected && !row.openReason.isEmpty();
     if (role == Qt::ToolTipRole && saysWhyOpen)
         return row.openReason;
     if (role != Qt::DisplayRole)

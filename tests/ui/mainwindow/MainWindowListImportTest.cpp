@@ -1,0 +1,302 @@
+// Edit lists taken in with File > Import... to the timeline of the assembled window, the project saved and
+// opened in a fresh process, which exports the timeline with its sound; ffmpeg and sox read the movie back.
+#include "MainWindowBinCopy.h"
+#include "MainWindowClips.h"
+
+#include "clip/ClipFactory.h"
+#include "clip/kinds/BinClip.h"
+#include "clip/kinds/LazyClip.h"
+#include "export/jobs/BatchListModel.h"
+#include "project/ProjectClipAccess.h"
+#include "project/ProjectSaver.h"
+#include "project/ProjectSettings.h"
+#include "support/ChildRun.h"
+#include "support/K7QFixture.h"
+#include "support/ModalScript.h"
+#include "support/SyncedSoundRecords.h"
+#include "timeline/Slug.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
+#include "ui/export/batch/BatchListToolWidget.h"
+#include "ui/export/panel/ExportViewAggregate.h"
+#include "ui/mainwindow/MainMenu.h"
+#include "ui/timeline/timeline_win.h"
+
+#include <QDirIterator>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace mainwindowtest;
+using pellix::test::ModalScript;
+
+char const* const kChild = "PELLIX_LIST_IMPORT_CHILD";
+char const* const kProject = "PELLIX_LIST_IMPORT_PROJECT";
+char const* const kSpans = "PELLIX_LIST_IMPORT_SPANS";
+char const* const kOut = "PELLIX_LIST_IMPORT_OUT";
+
+// Every track's slugs as "V:0+25@10 25+24@240|A:…" (start, length, clip in), in start order.
+QString spansOf(TIMELINE::TimeLine_Core const& sequence)
+{
+    QStringList tracks;
+    for (TIMELINE::TrackPtr const& track : sequence.getTracks()) {
+        QStringList slugs;
+        for (TIMELINE::SlugPtr const& slug : track->getSortedSlugs())
+            slugs << QStringLiteral("%1+%2@%3")
+                         .arg(slug->Start())
+                         .arg(slug->Duration())
+                         .arg(slug->getClip() ? slug->getClip()->getIn() : -1);
+        tracks << QString(track->trackType() == TIMELINE::TrackAudio ? 'A' : 'V') + QLatin1Char(':') +
+                      slugs.join(QLatin1Char(' '));
+    }
+    return tracks.join(QLatin1Char('|'));
+}
+
+// The picture frames at 25 fps of a 48 kHz sound file's second channel (a 440 Hz tone) that hold a 2 kHz pip:
+// a frame with the pip crosses zero far more often than the tone alone does.
+std::vector<long> pipFramesIn(QString const& wav)
+{
+    QByteArray const pcm =
+        pellix::test::runTool("sox", {wav, "-t", "raw", "-e", "signed-integer", "-b", "16", "-"});
+    int const held = pellix::test::runTool("soxi", {"-c", wav}).trimmed().toInt();
+    long const perFrame = pellix::test::runTool("soxi", {"-r", wav}).trimmed().toLong() / 25;
+    std::vector<long> pips;
+    if (held < 2 || perFrame <= 0)
+        return pips;
+    auto const* const samples = reinterpret_cast<std::int16_t const*>(pcm.constData());
+    long const count = long(pcm.size() / (2 * held));
+    for (long frame = 0; frame * perFrame < count; ++frame) {
+        int crossings = 0;
+        for (long i = frame * perFrame + 1; i < std::min(count, (frame + 1) * perFrame); ++i)
+            if ((samples[i * held + 1] >= 0) != (samples[(i - 1) * held + 1] >= 0))
+                ++crossings;
+        if (crossings > 50)
+            pips.push_back(frame);
+    }
+    return pips;
+}
+
+class MainWindowListImportTest : public MainWindowClipsTest
+{
+protected:
+    // Ctrl+I on the window: the settings answered with the timeline as destination and `media` searched, the
+    // list chosen; the text of the closing message, if one is shown.
+    static QString importWithCtrlI(WiredWindow& w, QString const& list, QString const& media)
+    {
+        QString message;
+        ModalScript script;
+        script.then([&](QWidget* settings) {
+            auto* const dialog = qobject_cast<ImportSettingsDialog*>(settings);
+            if (!dialog || !dialog->page())
+                return false;
+            dialog->page()->destinationBox()->setCurrentIndex(1);
+            dialog->page()->updateDirectories({media});
+            dialog->accept();
+            return true;
+        });
+        script.chooseFile(list);
+        script.then([&](QWidget* box) {
+            message = pellix::test::dialogText(box);
+            box->close();
+            return true;
+        });
+        QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+I")));
+        QCoreApplication::processEvents();
+        return message;
+    }
+    // The project saved as `project`, then opened in a fresh process, whose timeline must show `spans` and
+    // which exports it into `out` unless that is empty.
+    void saveAndReopen(WiredWindow& w, QString const& project, QString const& spans, QString const& out)
+    {
+        {
+            ModalScript script;
+            script.chooseFile(project);
+            w.menu()->saveProjectAsAction->trigger();
+            ASSERT_TRUE(script.done());
+        }
+        pellix::test::ChildRun const child = pellix::test::runCaseInFreshProcess(
+            kChild, QStringLiteral("MainWindowListImportTest.ChildOpensTheImportAndExportsIt"),
+            {{QString::fromLatin1(kProject), project},
+             {QString::fromLatin1(kSpans), spans},
+             {QString::fromLatin1(kOut), out}});
+        ASSERT_TRUE(child.finished);
+        EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+        ASSERT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+    }
+
+    static boost::shared_ptr<TIMELINE::TimeLine_Core> shownSequence(WiredWindow& w)
+    {
+        timeline_win* const timeline = Access::timelineWindow(*w.window);
+        return timeline ? timeline->getTimeLine() : nullptr;
+    }
+};
+
+} // namespace
+
+// The child's half of the case below: the saved project opened from disk and exported with its sound.
+TEST_F(MainWindowListImportTest, ChildOpensTheImportAndExportsIt)
+{
+    if (!std::getenv(kChild))
+        GTEST_SKIP() << "run by the case below";
+    WiredWindow w;
+    ASSERT_TRUE(w.startShownActive());
+    {
+        ModalScript script;
+        script.chooseFile(QString::fromLocal8Bit(std::getenv(kProject)));
+        w.menu()->openProjectAction->trigger();
+        ASSERT_TRUE(script.done());
+    }
+    auto const sequence = shownSequence(w);
+    ASSERT_TRUE(sequence);
+    EXPECT_EQ(spansOf(*sequence).toStdString(), std::getenv(kSpans));
+    if (QString::fromLocal8Bit(std::getenv(kOut)).isEmpty())
+        return;
+    BatchListModel* const jobs = Access::exportView(*w.window)->getBatchMonitorWidget()->model();
+    int const row = exportShownSequence(w, QString::fromLocal8Bit(std::getenv(kOut)));
+    EXPECT_EQ(jobs->data(jobs->index(row, 7)).toString(), QStringLiteral("Finished"))
+        << jobs->getBatchJobDescription(row).toStdString();
+}
+
+// A list whose first clip runs at 25 fps and whose second at 24 fps, each event with its sound (AA/V), taken
+// in with Ctrl+I: the timeline runs at 25 fps, the 24 fps clip's picture plays from its 02:00:10:00 a frame a
+// timeline frame, and its sound, which cannot follow, is left out and named in the import's message. Saved
+// and opened in a fresh process, the export's sound holds the 25 fps clip's tone for its 25 frames with the
+// pip of its time-code second 10:00:01:00 on record frame 15, where its picture shows that second, and
+// nothing under the 24 fps clip.
+TEST_F(MainWindowListImportTest, AClipOfAnotherRateComesInWithoutItsSoundAndTheExportKeepsThePipsInStep)
+{
+    QString const card = folder(QStringLiteral("card"));
+    auto const make = [&](unsigned number, unsigned fps, std::uint64_t frames) {
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.clip = number;
+        spec.audio = true;
+        spec.fpsNumerator = fps;
+        spec.fpsDenominator = 1;
+        spec.absTimecodeStart = std::int64_t(fps) * 3600 * (number == 1 ? 10 : 2);
+        return QString::fromStdString(pellix::test::makeK7QClip(card.toStdString(), spec, frames));
+    };
+    make(1, 25, 60);
+    QString const other = make(2, 24, 300);
+    QString const list = folder(QStringLiteral("lists")) + QStringLiteral("/mixed rates.edl");
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("TITLE: MIXED RATES\nFCM: NON-DROP FRAME\n\n"
+                   "001  A001C001 AA/V  C        10:00:00:10 10:00:01:10 01:00:00:00 01:00:01:00\n"
+                   "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n\n"
+                   "002  A001C002 AA/V  C        02:00:10:00 02:00:11:00 01:00:01:00 01:00:02:00\n"
+                   "* FROM CLIP NAME:  A001_C002_0101AB_001.K7Q\n");
+    }
+    WiredWindow w;
+    ASSERT_TRUE(w.startShownActive());
+    QString const message = importWithCtrlI(w, list, card);
+    EXPECT_TRUE(
+        message.contains(QStringLiteral("The sound of %1 is left out: the clip runs at 24.00 fps and is "
+                                        "conformed to the sequence's 25.00 fps.")
+                             .arg(QFileInfo(other).fileName())))
+        << message.toStdString();
+    auto const sequence = shownSequence(w);
+    ASSERT_TRUE(sequence);
+    ASSERT_EQ(sequence->getFrameRateEx().numerator, 25u);
+    QString const spans = spansOf(*sequence);
+    EXPECT_TRUE(spans.startsWith(QStringLiteral("V:0+25@10 25+24@240|"))) << spans.toStdString();
+    for (TIMELINE::TrackPtr const& track : sequence->getTracks()) {
+        if (track->trackType() != TIMELINE::TrackAudio)
+            continue;
+        for (TIMELINE::SlugPtr const& slug : track->getSlugs())
+            EXPECT_LT(slug->Start(), 25u) << "a sound slug of the 24 fps clip: " << spans.toStdString();
+    }
+
+    QString const out = folder(QStringLiteral("out"));
+    ASSERT_NO_FATAL_FAILURE(
+        saveAndReopen(w, QString::fromStdString(dir.file("mixed rates.plx")), spans, out));
+
+    QDirIterator movies(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(movies.hasNext());
+    QString const movie = movies.next();
+    QString const wav = out + QStringLiteral("/sound.wav");
+    pellix::test::runTool(QStringLiteral("ffmpeg"),
+                          {"-v", "error", "-y", "-i", movie, "-map", "0:a:0", "-c:a", "pcm_s16le", wav});
+    std::vector<long> first;
+    for (long f = 0; f < 25; ++f)
+        first.push_back(f);
+    EXPECT_EQ(pellix::test::soundFramesIn(wav, 25, 2), (std::vector<std::vector<long>>{first, first}));
+    EXPECT_EQ(pipFramesIn(wav), (std::vector<long>{15}));
+}
+
+// Lists as other editors write them, taken in with Ctrl+I, saved and opened in a fresh process: a dissolve
+// from a clip to itself whose speed lines come in either order plays the incoming clip at its speed and names
+// the outgoing side's freeze as not applied; an fcpxml of 29.97 and 25 fps assets on a 24p sequence takes
+// each clip's source from its own start counted at its own rate.
+TEST_F(MainWindowListImportTest, OtherEditorsListsComeInAsTheyCutAndReopenSo)
+{
+    struct Clip
+    {
+        unsigned fps;
+        unsigned denominator;
+        std::int64_t start;
+    };
+    struct Case
+    {
+        char const* fixture;
+        std::vector<Clip> clips;
+        char const* pictures;
+        char const* said;
+    };
+    Case const cases[] = {
+        {"dissolve-into-itself.edl",
+         {{24, 1, 10 * 3600 * 24}},
+         "V:0+48@0 48+24@72",
+         "Event 002 (A001C001): the speed line for the outgoing clip is not applied"},
+        {"dissolve-into-itself-speeds-swapped.edl",
+         {{24, 1, 10 * 3600 * 24}},
+         "V:0+48@0 48+24@72",
+         "Event 002 (A001C001): the speed line for the outgoing clip is not applied"},
+        {"asset-clips-of-other-rates-1.7.fcpxml",
+         {{24, 1, 10 * 3600 * 24}, {30000, 1001, 13 * 3600 * 30}, {25, 1, 12 * 3600 * 25}},
+         "V:0+24@0 24+24@90 48+24@50",
+         nullptr},
+    };
+    int row = 0;
+    auto const check = [&](Case const& c) {
+        QString const card = folder(QStringLiteral("card%1").arg(++row));
+        unsigned number = 0;
+        for (Clip const& clip : c.clips) {
+            k7q::ClipSpec spec = pellix::test::tinySpec();
+            spec.clip = ++number;
+            spec.fpsNumerator = clip.fps;
+            spec.fpsDenominator = clip.denominator;
+            spec.absTimecodeStart = clip.start;
+            pellix::test::makeK7QClip(card.toStdString(), spec, 150);
+        }
+        QFile fixture(QStringLiteral(INTERCHANGE_TEST_DATA "/") + QLatin1String(c.fixture));
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+        QString const list = folder(QStringLiteral("lists%1").arg(row)) + QLatin1Char('/') + c.fixture;
+        QFile copy(list);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(fixture.readAll());
+        copy.close();
+        WiredWindow w;
+        ASSERT_TRUE(w.startShownActive());
+        QString const message = importWithCtrlI(w, list, card);
+        if (c.said) {
+            EXPECT_TRUE(message.contains(QLatin1String(c.said))) << message.toStdString();
+        }
+        auto const sequence = shownSequence(w);
+        ASSERT_TRUE(sequence);
+        QString const spans = spansOf(*sequence);
+        EXPECT_TRUE(spans.startsWith(QLatin1String(c.pictures) + QLatin1Char('|')) || spans == c.pictures)
+            << spans.toStdString();
+        ASSERT_NO_FATAL_FAILURE(saveAndReopen(
+            w, QString::fromStdString(dir.file(QStringLiteral("list%1.plx").arg(row).toStdString())), spans,
+            QString()));
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        check(c);
+    }
+}
