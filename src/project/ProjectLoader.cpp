@@ -277,7 +277,8 @@ OfflineClipSource::Told clipSourceOf(ChildXml& entry, QStringList& faults)
     std::optional<long> const height =
         numberIn(entry.getValue("listheight", QString()), "listheight", faults);
     return {entry.getValue("tcstart", QString()), entry.getValue("edgetcstart", QString()),
-            entry.getValue("listpath", QString()), QSize(int(width.value_or(0)), int(height.value_or(0)))};
+            entry.getValue("listpath", QString()),
+            width && height ? QSize(int(*width), int(*height)) : QSize()};
 }
 
 QString lastComponent(QString const& path)
@@ -285,11 +286,14 @@ QString lastComponent(QString const& path)
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-void applyLabelAndRating(TOVA::Clip& clip, IndexXml const& index, QStringList& faults)
+void applyLabelAndRating(TOVA::Clip& clip, IndexXml const& index, QStringList& faults, QStringList& done)
 {
     if (boost::shared_ptr<ClipLabel> const label = clip.getLabel())
         label->setFromKeyString(index.getMetadata("label", QString()));
-    clip.setRating(int(numberIn(index.getMetadata("rating", QString()), "rating", faults).value_or(0)));
+    std::optional<long> const rating = numberIn(index.getMetadata("rating", QString()), "rating", faults);
+    if (!rating)
+        done << QStringLiteral("It was left unrated.");
+    clip.setRating(int(rating.value_or(0)));
 }
 
 // The diagnostic suffix of a missing index, shown while Ctrl and Alt are held.
@@ -702,12 +706,13 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth, QString const
                                kept == 1 ? QStringLiteral("was") : QStringLiteral("were")));
     }
     QStringList binFaults;
+    QStringList binDone;
     TOVA::BinClip::BinViewSettings& view = bin->viewSettings();
     view.tableColumns = index.getMetadataList("visible_table_columns", QStringList());
     view.restrictedTableColumns = index.getMetadataList("visible_table_columns_restricted", QStringList());
     view.viewType = index.getMetadata("view_type", QString());
     view.expanded = index.getMetadata("expanded", QString()) == QLatin1String("true");
-    applyLabelAndRating(*bin, index, binFaults);
+    applyLabelAndRating(*bin, index, binFaults, binDone);
 
     if (ChildXmlPtr const group = index.getMetadataChild("project_settings")) {
         bool colorVersionFound = false;
@@ -718,11 +723,16 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth, QString const
                 m_settings->timelineView.openSequenceIds =
                     e->getValue("open_sequence_ids", QString()).split(',', Qt::SkipEmptyParts);
             } else if (name == "color_science_version") {
-                // One that does not read is asked about as one that is not there.
+                // One that does not read is there all the same: the name of the index file says whether it
+                // is above 2, as the saver chose it.
+                colorVersionFound = true;
                 std::optional<long> const version =
                     numberIn(e->getValue("color_science_id", QString()), "color_science_id", binFaults);
-                colorVersionFound = version.has_value();
-                m_settings->colorScienceVersion = int(version.value_or(0));
+                m_settings->colorScienceVersion = int(version.value_or(m_index2 ? 3 : 2));
+                if (!version)
+                    binDone << QStringLiteral("Its colour science version was read as %1, as the name of its "
+                                              "index file gives.")
+                                   .arg(m_settings->colorScienceVersion);
             } else {
                 m_settings->unsupportedSettings << name;
             }
@@ -737,12 +747,14 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth, QString const
     }
     QString const version = index.getMetadata("timeline_version", QString());
     // This program writes version 2; one that does not read is taken as that.
-    int const timelineVersion =
-        version.isEmpty() ? 1 : int(numberIn(version, "timeline_version", binFaults).value_or(2));
+    std::optional<long> const timelineRead =
+        version.isEmpty() ? std::optional<long>(1) : numberIn(version, "timeline_version", binFaults);
+    if (!timelineRead)
+        binDone << QStringLiteral("Its timeline version was read as 2, the one this program writes.");
+    int const timelineVersion = int(timelineRead.value_or(2));
     if (!binFaults.isEmpty())
-        reportWarning(path, QStringLiteral("The index of %1 does not read whole: %2. What does not read was "
-                                           "left at its default.")
-                                .arg(binNode, inWords(binFaults)));
+        reportWarning(path, QStringLiteral("The index of %1 does not read whole: %2. %3")
+                                .arg(binNode, inWords(binFaults), binDone.join(' ')));
 
     int const colorVersion = m_settings->colorScienceVersion;
     bin->setId(lastComponent(path));
@@ -1009,8 +1021,12 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
     record.name = index.getValue("name", QString());
     QString const sequenceNode = QStringLiteral("the sequence \"%1\" (%2)").arg(record.name, record.id);
     QStringList sequenceFaults;
-    record.audioLayout = int(
-        numberIn(index.getMetadata("audio_layout", QString()), "audio_layout", sequenceFaults).value_or(0));
+    QStringList sequenceDone;
+    std::optional<long> const layout =
+        numberIn(index.getMetadata("audio_layout", QString()), "audio_layout", sequenceFaults);
+    if (!layout)
+        sequenceDone << QStringLiteral("Its sound layout was left at the first.");
+    record.audioLayout = int(layout.value_or(0));
 
     // Every track's index first: a damaged one is left empty, of the kind the others show it was. An entry
     // that names a folder named before is a repeat; a track folder no entry names is the sequence's still.
@@ -1150,11 +1166,10 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
     }
     boost::shared_ptr<TOVA::SequenceClip> const sequence =
         ProjectTimelineAccess::build(record, m_relinkItems);
-    applyLabelAndRating(*sequence, index, sequenceFaults);
+    applyLabelAndRating(*sequence, index, sequenceFaults, sequenceDone);
     if (!sequenceFaults.isEmpty())
-        reportWarning(path, QStringLiteral("The index of %1 does not read whole: %2. What does not read was "
-                                           "left at its default.")
-                                .arg(sequenceNode, inWords(sequenceFaults)));
+        reportWarning(path, QStringLiteral("The index of %1 does not read whole: %2. %3")
+                                .arg(sequenceNode, inWords(sequenceFaults), sequenceDone.join(' ')));
     return ProjectClipAccess::wrap(sequence, m_settings->colorScienceVersion);
 }
 
@@ -1313,8 +1328,11 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
                     numberIn(child->getValue("audiomask", QString()), "audiomask", faults);
                 if (mask)
                     ProjectClipAccess::setAudioMask(*clip, (unsigned long)(std::uint32_t(*mask)));
-                else
-                    done << QStringLiteral("It plays the channels its clip opens with.");
+                else {
+                    // Muted it would be lost at the next save; every channel is what a clip cut anew plays.
+                    ProjectClipAccess::setAudioMask(*clip, 0xFFFFFFFFul);
+                    done << QStringLiteral("It plays every channel of its file.");
+                }
             } else if (std::fabs(rate.fps) < 1e-12) {
                 rate = clip->frame_rate_ex();
             }
