@@ -696,14 +696,16 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth, QString const
     QString const binNode = QStringLiteral("the bin \"%1\"").arg(bin->name());
     if (damagedIndex) {
         int const kept = int(index.getAllEntries().size());
-        reportWarning(path,
-                      QStringLiteral("The index file of %1 (its folder %2%3) is damaged: %4 read before the "
-                                     "damage and %5 kept, with the bins and sequences in its folder; what "
-                                     "the index held after the damage is lost.")
-                          .arg(binNode, shownId(lastComponent(path)),
-                               parentNode.isEmpty() ? QString() : QStringLiteral(" in %1").arg(parentNode),
-                               kept == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(kept),
-                               kept == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+        reportWarning(
+            path,
+            QStringLiteral("The index file of %1 (its folder %2%3) is damaged: %4, and the bins and "
+                           "sequences in its folder come back; what else it listed is lost.")
+                .arg(binNode, shownId(lastComponent(path)),
+                     parentNode.isEmpty() ? QString() : QStringLiteral(" in %1").arg(parentNode),
+                     kept == 0 ? QStringLiteral("none of its entries reads before the damage")
+                     : kept == 1
+                         ? QStringLiteral("the 1 entry that reads before the damage was kept")
+                         : QStringLiteral("the %1 entries that read before the damage were kept").arg(kept)));
     }
     QStringList binFaults;
     QStringList binDone;
@@ -902,9 +904,11 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth, QString const
         }
         if (!entry)
             continue;
-        reportWarning(path,
-                      QStringLiteral("The %1 %2 was listed by no entry of %3: it was added at the bin's end.")
-                          .arg(kind, shownId(folder), binNode));
+        reportWarning(
+            path,
+            QStringLiteral("The %1 \"%2\" (its folder %3) was listed by no entry of %4: it was added at the "
+                           "bin's end.")
+                .arg(kind, entry->getName(), shownId(folder), binNode));
         entry->setParent(lazy);
         bin->appendClip(entry);
         clipsAdded();

@@ -172,7 +172,9 @@ TEST(ProjectLoaderDamage, ARepeatedOrCrossedIdIsNamedAndLosesNothing)
          {"An entry of the bin \"Project\" lists seq as a bin, but its folder holds a sequence: the entry "
           "was "
           "left out.",
-          "The bin sub was listed by no entry of the bin \"Project\": it was added at the bin's end."},
+          "The bin \"Sub bin\" (its folder sub) was listed by no entry of the bin \"Project\": it was added "
+          "at "
+          "the bin's end."},
          "clipA seq{V:slugC,gap1 V: A:slugD,slugE} clipG sub[clipB sel[clipF]]"},
         {"a track listed twice",
          "seq/index.xml",
@@ -520,17 +522,33 @@ TEST(ProjectLoaderDamage, AnEntryThatDoesNotReadWholeIsNamedAndKeptAsTheFileHold
           "the clip's first frame, as shot."},
          "clipA sub[clipB sel[clipF]] seq{V:slugC,gap1 V: A:slugD,*} clipG",
          {}},
+        // Cut inside its second entry: the bin keeps its name, its first entry and the bin in its folder.
+        {"a nested bin's index cut after its first entry",
+         "sub/index.xml",
+         "<child id=\"sel\"",
+         "<child id=\"s",
+         true,
+         {"The index file of the bin \"Sub bin\" (its folder sub in the bin \"Project\") is damaged: the 1 "
+          "entry that reads before the damage was kept, and the bins and sequences in its folder come back; "
+          "what else it listed is lost.",
+          "The bin \"Selects\" (its folder sel) was listed by no entry of the bin \"Sub bin\": it was added "
+          "at "
+          "the bin's end."},
+         WholeExample,
+         {}},
         // Cut inside its first entry: the bin keeps its name and the bin in its folder.
         {"a nested bin's index cut short",
          "sub/index.xml",
          "<child id=\"clipB\"",
          "<child id=\"cl",
          true,
-         {"The index file of the bin \"Sub bin\" (its folder sub in the bin \"Project\") is damaged: 0 "
-          "entries "
-          "read before the damage and were kept, with the bins and sequences in its folder; what the index "
-          "held after the damage is lost.",
-          "The bin sel was listed by no entry of the bin \"Sub bin\": it was added at the bin's end."},
+         {"The index file of the bin \"Sub bin\" (its folder sub in the bin \"Project\") is damaged: none of "
+          "its entries reads before the damage, and the bins and sequences in its folder come back; what "
+          "else "
+          "it listed is lost.",
+          "The bin \"Selects\" (its folder sel) was listed by no entry of the bin \"Sub bin\": it was added "
+          "at "
+          "the bin's end."},
          "clipA sub[sel[clipF]] seq{V:slugC,gap1 V: A:slugD,slugE} clipG",
          {{"\nsub <child> listwidth=0 listheight=0 path=/media/B001.K7Q name=B001 type=clip sidecar=<sidecar "
            "b='2'/>",
