@@ -22,7 +22,10 @@ class ChildXml;
 // or sidecar) costs that part only, named in a warning; a damaged root, an error or a cancel stops the
 // load and leaves the root empty. A track whose kind does not read opens as its clips are; an entry that
 // names the folder of a part of another kind, or a folder named before, is left out, and in a project file
-// a part that no entry names comes back; each is named.
+// a part that no entry names comes back; each is named. An entry whose kind, element name, list or numbers
+// do not read is read for what the rest of it gives, or put aside where its place does not read; a later
+// entry of an id held before gets no sidecar but its own; a nested bin whose index is damaged keeps what
+// reads of it. Each is named as damage, so that the first save keeps the file as it was.
 class ProjectLoader
 {
 public:
