@@ -227,6 +227,19 @@ QList<ChildXmlPtr> IndexXml::getChildren() const
     return elementsNamed(m_children, "child");
 }
 
+QList<IndexXml::Entry> IndexXml::getAllEntries() const
+{
+    QList<Entry> result;
+    int section = 0;
+    for (XMLElement* list = m_index ? m_index->FirstChildElement("children") : nullptr; list;
+         list = list->NextSiblingElement("children")) {
+        ++section;
+        for (XMLElement* e = list->FirstChildElement(); e; e = e->NextSiblingElement())
+            result << Entry{ChildXmlElement::wrap(e), section};
+    }
+    return result;
+}
+
 QList<ChildXmlPtr> IndexXml::getKeyChildren() const
 {
     return elementsNamed(m_keys, "key");

@@ -43,6 +43,14 @@ public:
     QStringList getMetadataList(QString const& name, QStringList const& fallback) const;
     ChildXmlPtr getMetadataChild(QString const& name) const;
     QList<ChildXmlPtr> getChildren() const;
+    // Every element of every "children" section of "index", whatever its name: what another tool may have
+    // written beside the entries the first section's "child" elements hold. `section` counts from 1.
+    struct Entry
+    {
+        ChildXmlPtr element;
+        int section = 1;
+    };
+    QList<Entry> getAllEntries() const;
     QList<ChildXmlPtr> getKeyChildren() const;
 
 private:

@@ -28,6 +28,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -189,20 +190,95 @@ QByteArray loaderLocal(QString const& text)
     return text.toLocal8Bit();
 }
 
-int decimal(QString const& text)
+// A number an index holds: `fallback` when it is not there; none, and `faults` says so, when it is there and
+// reads as no decimal number: taken as 0 it would move, mute or unlink what it belongs to without a word.
+std::optional<long> numberIn(QString const& text, char const* name, QStringList& faults, long fallback = 0)
 {
+    if (text.isEmpty())
+        return fallback;
     bool ok = false;
     int const value = text.toInt(&ok, 10);
-    return ok ? value : 0;
+    if (ok)
+        return value;
+    faults << QStringLiteral("its \"%1\" reads \"%2\"").arg(QLatin1String(name), shownId(text));
+    return std::nullopt;
+}
+
+// A slug's frame, which the saver always writes: one that is not there places it no better than one that
+// does not read.
+std::optional<long> frameIn(ChildXml& entry, char const* name, QStringList& faults)
+{
+    QString const text = entry.getValue(name, QString());
+    if (!text.isEmpty())
+        return numberIn(text, name, faults);
+    faults << QStringLiteral("its \"%1\" is missing").arg(QLatin1String(name));
+    return std::nullopt;
+}
+
+// "a", "a and b", "a, b and c".
+QString inWords(QStringList const& parts)
+{
+    if (parts.size() < 2)
+        return parts.join(QString());
+    return QStringList(parts.mid(0, parts.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           parts.last();
+}
+
+// What an entry's element says of itself that does not read: a name other than "child", or a place in a
+// list of entries after the first, which a reader of the first list alone passes over.
+QStringList shapeFaults(IndexXml::Entry const& entry)
+{
+    QStringList faults;
+    QString const tag = entry.element->getName(QString());
+    if (tag != QLatin1String("child"))
+        faults << QStringLiteral("it is written as <%1> rather than <child>").arg(shownId(tag));
+    if (entry.section > 1)
+        faults << QStringLiteral("it stands in a list of entries after the first");
+    return faults;
+}
+
+QString kindFault(QString const& type)
+{
+    return type.isEmpty() ? QStringLiteral("its kind is missing")
+                          : QStringLiteral("its kind reads \"%1\"").arg(shownId(type));
+}
+
+// What an index cut short or broken holds before the damage: each element read whole, the ones still open
+// closed. Empty when nothing reads.
+QByteArray readablePart(QByteArray const& bytes)
+{
+    QXmlStreamReader reader(bytes);
+    QByteArray kept;
+    QXmlStreamWriter writer(&kept);
+    int open = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        QXmlStreamReader::TokenType const token = reader.readNext();
+        if (reader.hasError())
+            break;
+        if (token == QXmlStreamReader::StartElement) {
+            writer.writeStartElement(reader.name().toString());
+            writer.writeAttributes(reader.attributes());
+            ++open;
+        } else if (token == QXmlStreamReader::EndElement && open > 0) {
+            writer.writeEndElement();
+            --open;
+        }
+    }
+    if (kept.isEmpty())
+        return kept;
+    writer.writeEndDocument();
+    return kept;
 }
 
 // What a saved slug or bin entry kept of its clip's source; an entry of an older project keeps none.
-OfflineClipSource::Told clipSourceOf(ChildXml& entry)
+OfflineClipSource::Told clipSourceOf(ChildXml& entry, QStringList& faults)
 {
+    std::optional<long> const width = numberIn(entry.getValue("listwidth", QString()), "listwidth", faults);
+    std::optional<long> const height =
+        numberIn(entry.getValue("listheight", QString()), "listheight", faults);
     return {entry.getValue("tcstart", QString()), entry.getValue("edgetcstart", QString()),
             entry.getValue("listpath", QString()),
-            QSize(decimal(entry.getValue("listwidth", QString())),
-                  decimal(entry.getValue("listheight", QString())))};
+            width && height ? QSize(int(*width), int(*height)) : QSize()};
 }
 
 QString lastComponent(QString const& path)
@@ -210,11 +286,14 @@ QString lastComponent(QString const& path)
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-void applyLabelAndRating(TOVA::Clip& clip, IndexXml const& index)
+void applyLabelAndRating(TOVA::Clip& clip, IndexXml const& index, QStringList& faults, QStringList& done)
 {
     if (boost::shared_ptr<ClipLabel> const label = clip.getLabel())
         label->setFromKeyString(index.getMetadata("label", QString()));
-    clip.setRating(decimal(index.getMetadata("rating", QString())));
+    std::optional<long> const rating = numberIn(index.getMetadata("rating", QString()), "rating", faults);
+    if (!rating)
+        done << QStringLiteral("It was left unrated.");
+    clip.setRating(int(rating.value_or(0)));
 }
 
 // The diagnostic suffix of a missing index, shown while Ctrl and Alt are held.
@@ -461,12 +540,51 @@ template <typename F> void ProjectLoader::countChildren(QString const& path, F v
     QByteArray bytes;
     if (!m_bundle->GetFile(bytes, path + "/index2.xml") && !m_bundle->GetFile(bytes, path + "/index.xml"))
         return;
-    if (!index.loadString(bytes))
+    if (!index.loadString(bytes) && !index.loadString(readablePart(bytes)))
         return;
-    for (ChildXmlPtr const& child : index.getChildren()) {
-        if (canceled(path) || !visit(child))
+    for (IndexXml::Entry const& entry : index.getAllEntries()) {
+        if (canceled(path) || !visit(entry.element))
             return;
     }
+}
+
+QString ProjectLoader::binEntryKind(QString const& path, ChildXml& entry, QStringList& faults,
+                                    QString& why) const
+{
+    QString const type = entry.getValue("type", QString());
+    if (type == "bin" || type == "sequence" || type == "clip")
+        return type;
+    faults << kindFault(type);
+    QString const id = entry.getValue("id", QString());
+    if (plainChildId(id)) {
+        QString const held = nodeKind(path + "/" + id);
+        if (held == QLatin1String("bin") || held == QLatin1String("sequence")) {
+            why = QStringLiteral("as its folder holds one");
+            return held;
+        }
+    }
+    if (!entry.getValue("path", QString()).isEmpty()) {
+        why = QStringLiteral("as it names a clip's path");
+        return QStringLiteral("clip");
+    }
+    return QString();
+}
+
+QString ProjectLoader::trackEntryKind(ChildXml& entry, int trackType, QStringList& faults, QString& why)
+{
+    QString const type = entry.getValue("type", QString());
+    if (type == "clip" || type == "audioclip" || type == "slug")
+        return type;
+    faults << kindFault(type);
+    if (!entry.getValue("path", QString()).isEmpty()) {
+        why = QStringLiteral("as its path and its track give");
+        return trackType == 1 ? QStringLiteral("audioclip") : QStringLiteral("clip");
+    }
+    if (!entry.getValue("start", QString()).isEmpty() && !entry.getValue("end", QString()).isEmpty()) {
+        why = QStringLiteral("as it names frames and no clip");
+        return QStringLiteral("slug");
+    }
+    return QString();
 }
 
 void ProjectLoader::countBin(QString const& path, int depth)
@@ -477,7 +595,9 @@ void ProjectLoader::countBin(QString const& path, int depth)
     }
     QSet<QString> listed;
     countChildren(path, [&](ChildXmlPtr const& child) {
-        QString const type = child->getValue("type", QString());
+        QStringList faults;
+        QString why;
+        QString const type = binEntryKind(path, *child, faults, why);
         QString const id = child->getValue("id", QString());
         if (type == "bin" || type == "sequence") {
             // The load names an id that cannot be followed; the count passes over it.
@@ -523,14 +643,15 @@ void ProjectLoader::countSequence(QString const& path)
 void ProjectLoader::countTrack(QString const& path)
 {
     countChildren(path, [&](ChildXmlPtr const& child) {
-        QString const type = child->getValue("type", QString());
-        if (type == "clip" || type == "audioclip" || type == "slug")
+        QStringList faults;
+        QString why;
+        if (!trackEntryKind(*child, 0, faults, why).isEmpty())
             ++m_knownItems;
         return true;
     });
 }
 
-LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
+LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth, QString const& parentNode)
 {
     Logger::Instance().log(11, "ProjectLoader::loadBin(%s)", loaderLocal(path).constData());
     IndexXml index;
@@ -539,31 +660,61 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
         return LazyClipPtr();
     }
     QByteArray bytes;
+    bool damagedIndex = false;
     if (IndexRead const read = readIndexFile(index, path, &m_index2, bytes); read != IndexRead::Done) {
         // Without the root there is no project; a bin below it costs itself only.
-        if (depth == 0)
+        if (depth == 0) {
             reportError(path, Corrupted);
-        else
-            reportWarning(path, QStringLiteral("The bin %1 was left out: its index file is %2.")
-                                    .arg(lastComponent(path), read == IndexRead::Missing
-                                                                  ? QStringLiteral("missing")
-                                                                  : QStringLiteral("damaged")));
-        return LazyClipPtr();
+            return LazyClipPtr();
+        }
+        if (read == IndexRead::Missing) {
+            reportWarning(path, QStringLiteral("The bin %1 was left out: its index file is missing.")
+                                    .arg(lastComponent(path)));
+            return LazyClipPtr();
+        }
+        // A damaged index keeps what reads before the damage, and the parts in its folder come back; of
+        // one that keeps nothing at all, not even its name, there is nothing to show.
+        index.loadString(readablePart(bytes));
+        damagedIndex = true;
+        if (index.getValue("name", QString()).isEmpty() && index.getAllEntries().isEmpty() &&
+            m_bundle->IndexedFolders(path).isEmpty()) {
+            reportWarning(path, QStringLiteral("The bin %1 was left out: its index file is damaged.")
+                                    .arg(lastComponent(path)));
+            return LazyClipPtr();
+        }
     }
-    boost::shared_ptr<TOVA::BinClip> const bin =
-        ProjectClipAccess::makeBin(index.getValue("name", QString()));
+    QString binName = index.getValue("name", QString());
+    if (damagedIndex && binName.isEmpty())
+        binName = lastComponent(path);
+    boost::shared_ptr<TOVA::BinClip> const bin = ProjectClipAccess::makeBin(binName);
     if (!m_bundle->DirectoryExists(path)) {
         Logger::Instance().log(1, "ProjectLoader::loadBin() - directory %s doesn't exist",
                                loaderLocal(path).constData());
         reportError(path, QStringLiteral("Path '%1' doesn't exist").arg(path));
         return LazyClipPtr();
     }
+    QString const binNode = QStringLiteral("the bin \"%1\"").arg(bin->name());
+    if (damagedIndex) {
+        int const kept = int(index.getAllEntries().size());
+        reportWarning(
+            path,
+            QStringLiteral("The index file of %1 (its folder %2%3) is damaged: %4, and the bins and "
+                           "sequences in its folder come back; what else it listed is lost.")
+                .arg(binNode, shownId(lastComponent(path)),
+                     parentNode.isEmpty() ? QString() : QStringLiteral(" in %1").arg(parentNode),
+                     kept == 0 ? QStringLiteral("none of its entries reads before the damage")
+                     : kept == 1
+                         ? QStringLiteral("the 1 entry that reads before the damage was kept")
+                         : QStringLiteral("the %1 entries that read before the damage were kept").arg(kept)));
+    }
+    QStringList binFaults;
+    QStringList binDone;
     TOVA::BinClip::BinViewSettings& view = bin->viewSettings();
     view.tableColumns = index.getMetadataList("visible_table_columns", QStringList());
     view.restrictedTableColumns = index.getMetadataList("visible_table_columns_restricted", QStringList());
     view.viewType = index.getMetadata("view_type", QString());
     view.expanded = index.getMetadata("expanded", QString()) == QLatin1String("true");
-    applyLabelAndRating(*bin, index);
+    applyLabelAndRating(*bin, index, binFaults, binDone);
 
     if (ChildXmlPtr const group = index.getMetadataChild("project_settings")) {
         bool colorVersionFound = false;
@@ -574,8 +725,16 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
                 m_settings->timelineView.openSequenceIds =
                     e->getValue("open_sequence_ids", QString()).split(',', Qt::SkipEmptyParts);
             } else if (name == "color_science_version") {
+                // One that does not read is there all the same: the name of the index file says whether it
+                // is above 2, as the saver chose it.
                 colorVersionFound = true;
-                m_settings->colorScienceVersion = decimal(e->getValue("color_science_id", QString()));
+                std::optional<long> const version =
+                    numberIn(e->getValue("color_science_id", QString()), "color_science_id", binFaults);
+                m_settings->colorScienceVersion = int(version.value_or(m_index2 ? 3 : 2));
+                if (!version)
+                    binDone << QStringLiteral("Its colour science version was read as %1, as the name of its "
+                                              "index file gives.")
+                                   .arg(m_settings->colorScienceVersion);
             } else {
                 m_settings->unsupportedSettings << name;
             }
@@ -588,25 +747,46 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
                                          key->getValue("private_key", QString()).toUtf8().toStdString()});
         bin->setProjectSettings(m_settings);
     }
+    QString const version = index.getMetadata("timeline_version", QString());
+    // This program writes version 2; one that does not read is taken as that.
+    std::optional<long> const timelineRead =
+        version.isEmpty() ? std::optional<long>(1) : numberIn(version, "timeline_version", binFaults);
+    if (!timelineRead)
+        binDone << QStringLiteral("Its timeline version was read as 2, the one this program writes.");
+    int const timelineVersion = int(timelineRead.value_or(2));
+    if (!binFaults.isEmpty())
+        reportWarning(path, QStringLiteral("The index of %1 does not read whole: %2. %3")
+                                .arg(binNode, inWords(binFaults), binDone.join(' ')));
 
     int const colorVersion = m_settings->colorScienceVersion;
     bin->setId(lastComponent(path));
     LazyClipPtr const lazy = ProjectClipAccess::wrap(bin, colorVersion);
 
-    QString const binNode = QStringLiteral("the bin \"%1\"").arg(bin->name());
     QHash<QString, int> idsSeen;
     // The folders the bin's entries lead to; a second entry of one of them is a repeat.
     QSet<QString> folders;
-    for (ChildXmlPtr const& child : index.getChildren()) {
+    int number = 0;
+    for (IndexXml::Entry const& listedEntry : index.getAllEntries()) {
         if (canceled(path) || m_foundError)
             return LazyClipPtr();
+        ++number;
+        ChildXmlPtr const& child = listedEntry.element;
         QString const id = child->getValue("id", QString());
-        QString const type = child->getValue("type", QString());
-        LazyClipPtr entry;
-        if (type == "bin" || type == "sequence" || type == "clip") {
-            if (!childId(path, id, binNode))
-                continue;
+        QString const place = QStringLiteral("Entry %1 of %2").arg(number).arg(binNode);
+        QStringList faults = shapeFaults(listedEntry);
+        QString why;
+        QString const type = binEntryKind(path, *child, faults, why);
+        if (type.isEmpty()) {
+            Logger::Instance().log(4, "ProjectLoader::loadBin() - Unknown child type %s",
+                                   loaderLocal(child->getValue("type", QString())).constData());
+            reportWarning(path, QStringLiteral("%1 does not read: %2, and neither a folder of its id nor a "
+                                               "path says what it is. It was left out.")
+                                    .arg(place, inWords(faults)));
+            continue;
         }
+        LazyClipPtr entry;
+        if (!childId(path, id, binNode))
+            continue;
         if (type == "bin" || type == "sequence") {
             if (!indexPresent(path + "/" + id)) {
                 // One entry gone from the bundle leaves the rest of the project whole.
@@ -633,46 +813,65 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
                 continue;
             }
             folders.insert(id);
+            if (!faults.isEmpty())
+                reportWarning(path, QStringLiteral("%1 (the %2 in its folder %3) does not read whole: %4. It "
+                                                   "was read as a %2%5.")
+                                        .arg(place, type, shownId(id), inWords(faults),
+                                             why.isEmpty() ? QString() : QStringLiteral(", ") + why));
         }
         if (type == "bin") {
-            entry = loadBin(path + "/" + id, depth + 1);
+            entry = loadBin(path + "/" + id, depth + 1, binNode);
             ++m_binCount;
         } else if (type == "sequence") {
             entry = loadSequence(path + "/" + id);
             ++m_sequenceCount;
-        } else if (type == "clip") {
+        } else {
             QString const clipPath = child->getValue("path", QString());
             Logger::Instance().log(11, "ProjectLoader::loadBin() - loaded clip %s",
                                    loaderLocal(clipPath).constData());
             QString const name = child->getValue("name", QString());
             QString const shown = name.isEmpty() ? clipPath : name;
+            OfflineClipSource::Told const told = clipSourceOf(*child, faults);
+            if (!faults.isEmpty())
+                reportWarning(path,
+                              QStringLiteral("%1 (the clip %2) does not read whole: %3. It was read as a "
+                                             "clip%4.")
+                                  .arg(place, shown, inWords(faults),
+                                       why.isEmpty() ? QString() : QStringLiteral(", ") + why));
             // Two items of one id (a 3D clip saved with its left eye's) each wrote a sidecar of that name,
-            // in their order: each reads its own, and the later takes an id of its own.
+            // in their order: each reads its own, and the later takes an id of its own. A later one without
+            // a sidecar of its own has none: the first one's is another clip's look.
             int const occurrence = idsSeen[id]++;
             int const held = m_bundle->FileCount(QStringLiteral("%1/%2.VMK").arg(path, id));
+            bool const own = occurrence == 0 || occurrence < held;
             QByteArray sidecar;
             // A bin entry left without its sidecar opens with the one beside its media: each warning says so.
-            readSidecar(path, id, shown, clipPath, sidecar, occurrence < held ? occurrence : 0,
-                        QStringLiteral("; it takes the sidecar beside its media, if any"));
+            if (own)
+                readSidecar(path, id, shown, clipPath, sidecar, occurrence,
+                            QStringLiteral("; it takes the sidecar beside its media, if any"));
             entry = ProjectClipAccess::makeEntry(clipPath, name, colorVersion, sidecar);
             // Given to the clip when it is opened, as a slug's clip is given it.
-            entry->setHeldSource(clipSourceOf(*child));
+            entry->setHeldSource(told);
             if (occurrence == 0) {
                 entry->setId(id);
             } else {
                 QString const renewed = ZarnUuid::generateUuid();
                 entry->setId(renewed);
-                reportNotice(path, QStringLiteral("The clip %1 had the id %2 of another item in its bin; it "
-                                                  "has an id of its own now (%3).")
-                                       .arg(shown, id, renewed));
+                if (own)
+                    reportNotice(path, QStringLiteral("The clip %1 had the id %2 of another item in its bin; "
+                                                      "it has an id of its own now (%3).")
+                                           .arg(shown, id, renewed));
+                else
+                    reportWarning(path,
+                                  QStringLiteral("%1 (the clip %2) has the id %3 of another item of its bin, "
+                                                 "and the project holds no sidecar of its own under it: it "
+                                                 "was loaded without one, with an id of its own now (%4); "
+                                                 "it takes the sidecar beside its media, if any.")
+                                      .arg(place, shown, shownId(id), renewed));
             }
             m_relinkItems << RelinkItemFactory::makeLazyClipRelinkItems(entry, false);
             m_relinkItems << RelinkItemFactory::makeAttachedSoundRelinkItems(entry);
             itemLoaded();
-        } else {
-            Logger::Instance().log(4, "ProjectLoader::loadBin() - Unknown child type %s",
-                                   loaderLocal(type).constData());
-            continue;
         }
         if (entry) {
             entry->setParent(lazy);
@@ -705,9 +904,11 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
         }
         if (!entry)
             continue;
-        reportWarning(path,
-                      QStringLiteral("The %1 %2 was listed by no entry of %3: it was added at the bin's end.")
-                          .arg(kind, shownId(folder), binNode));
+        reportWarning(
+            path,
+            QStringLiteral("The %1 \"%2\" (its folder %3) was listed by no entry of %4: it was added at the "
+                           "bin's end.")
+                .arg(kind, entry->getName(), shownId(folder), binNode));
         entry->setParent(lazy);
         bin->appendClip(entry);
         clipsAdded();
@@ -718,8 +919,7 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
     if (ProjectSettingsPtr const settings = bin->getProjectSettings()) {
         settings->sequenceCounter = m_sequenceCount;
         settings->binCounter = m_binCount;
-        QString const version = index.getMetadata("timeline_version", QString());
-        settings->timelineVersion = version.isEmpty() ? 1 : decimal(version);
+        settings->timelineVersion = timelineVersion;
     }
     Logger::Instance().log(11, "ProjectLoader::loadBin(%s) - post", loaderLocal(path).constData());
     return lazy;
@@ -770,8 +970,8 @@ void ProjectLoader::readTrackEntry(QString const& sequencePath, QString const& s
     // or says one its clips all contradict, takes theirs, so that no clip is passed over for its kind.
     int pictures = 0;
     int sounds = 0;
-    for (ChildXmlPtr const& child : entry.index->getChildren()) {
-        QString const type = child->getValue("type", QString());
+    for (IndexXml::Entry const& listed : entry.index->getAllEntries()) {
+        QString const type = listed.element->getValue("type", QString());
         pictures += type == QLatin1String("clip");
         sounds += type == QLatin1String("audioclip");
     }
@@ -823,17 +1023,29 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
     SequenceRecord record;
     record.id = lastComponent(path);
     record.name = index.getValue("name", QString());
-    record.audioLayout = decimal(index.getMetadata("audio_layout", QString()));
     QString const sequenceNode = QStringLiteral("the sequence \"%1\" (%2)").arg(record.name, record.id);
+    QStringList sequenceFaults;
+    QStringList sequenceDone;
+    std::optional<long> const layout =
+        numberIn(index.getMetadata("audio_layout", QString()), "audio_layout", sequenceFaults);
+    if (!layout)
+        sequenceDone << QStringLiteral("Its sound layout was left at the first.");
+    record.audioLayout = int(layout.value_or(0));
 
     // Every track's index first: a damaged one is left empty, of the kind the others show it was. An entry
     // that names a folder named before is a repeat; a track folder no entry names is the sequence's still.
     std::vector<TrackEntry> entries;
     QHash<QString, int> listed;
     int number = 0;
-    for (ChildXmlPtr const& child : index.getChildren()) {
+    for (IndexXml::Entry const& listedEntry : index.getAllEntries()) {
+        ChildXmlPtr const& child = listedEntry.element;
         QString const id = child->getValue("id", QString());
         ++number;
+        if (QStringList const faults = shapeFaults(listedEntry); !faults.isEmpty())
+            reportWarning(path,
+                          QStringLiteral("Track %1 of %2 does not read whole: %3. It was read as a track.")
+                              .arg(number)
+                              .arg(sequenceNode, inWords(faults)));
         if (plainChildId(id) && listed.contains(id)) {
             reportWarning(path,
                           QStringLiteral("Track %1 of %2 names the folder %3 of track %4 again: it was left "
@@ -905,6 +1117,7 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
     // Pictures first: the sequence's rate, which its sound opens at, is its first picture clip's.
     std::vector<TrackRecord> tracks(entries.size());
     std::vector<TrackRecord> asides(entries.size());
+    TrackRecord unplaced[2];
     TOVA::framerate_t rate;
     for (int const pass : {0, 1}) {
         for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -919,7 +1132,7 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
             if (!entry.why.isEmpty())
                 continue;
             QString const trackPath = path + "/" + entry.id;
-            if (!loadTrack(trackPath, *entry.index, track, asides[i], rate, sequenceNode,
+            if (!loadTrack(trackPath, *entry.index, track, asides[i], unplaced, rate, sequenceNode,
                            trackName(entry, sequenceNode)))
                 return LazyClipPtr();
             track.locked = entry.index->getMetadata("track_locked", QString()) == QLatin1String("true");
@@ -947,9 +1160,20 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
                                count == 1 ? QStringLiteral("it was") : QStringLiteral("they were")));
         record.tracks << aside;
     }
+    for (int kind : {0, 1}) {
+        TrackRecord& track = unplaced[kind];
+        if (track.slugs.isEmpty())
+            continue;
+        track.id = ZarnUuid::generateUuid();
+        track.type = kind;
+        record.tracks << track;
+    }
     boost::shared_ptr<TOVA::SequenceClip> const sequence =
         ProjectTimelineAccess::build(record, m_relinkItems);
-    applyLabelAndRating(*sequence, index);
+    applyLabelAndRating(*sequence, index, sequenceFaults, sequenceDone);
+    if (!sequenceFaults.isEmpty())
+        reportWarning(path, QStringLiteral("The index of %1 does not read whole: %2. %3")
+                                .arg(sequenceNode, inWords(sequenceFaults), sequenceDone.join(' ')));
     return ProjectClipAccess::wrap(sequence, m_settings->colorScienceVersion);
 }
 
@@ -1004,14 +1228,15 @@ void ProjectLoader::noteSound(QString const& path, TOVA::Clip const& clip, QStri
     auto const* const sound = dynamic_cast<TOVA::AudioClip const*>(&clip);
     QString const why = sound ? TOVA::soundFileShortfall(*sound) : QString();
     if (!why.isEmpty())
-        say(QStringLiteral("The sound file %1 does not hold all that %2 plays of it: %3. The edit is kept; what "
-                           "the file lacks plays silence.")
+        say(QStringLiteral(
+                "The sound file %1 does not hold all that %2 plays of it: %3. The edit is kept; what "
+                "the file lacks plays silence.")
                 .arg(clip.path(), sequenceNode, why));
 }
 
 bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackRecord& track,
-                              TrackRecord& aside, TOVA::framerate_t& rate, QString const& sequenceNode,
-                              QString const& trackNode)
+                              TrackRecord& aside, TrackRecord (&unplaced)[2], TOVA::framerate_t& rate,
+                              QString const& sequenceNode, QString const& trackNode)
 {
     if (!m_bundle->DirectoryExists(path)) {
         Logger::Instance().log(4, "ProjectLoader::loadTrack() - directory %s doesn't exist",
@@ -1023,41 +1248,69 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
     Logger::Instance().log(11, "ProjectLoader::loadTrack(%s)", loaderLocal(path).constData());
     QString const inTrack = trackNode.left(1).toLower() + trackNode.mid(1);
     QHash<QString, int> idsSeen;
-    for (ChildXmlPtr const& child : index.getChildren()) {
+    int number = 0;
+    for (IndexXml::Entry const& listedEntry : index.getAllEntries()) {
         if (canceled(path) || m_foundError)
             return false;
+        ++number;
+        ChildXmlPtr const& child = listedEntry.element;
         QString id = child->getValue("id", QString());
-        QString const type = child->getValue("type", QString());
-        if (type != "clip" && type != "audioclip" && type != "slug") {
+        QString const place = QStringLiteral("Entry %1 of %2").arg(number).arg(inTrack);
+        QStringList faults = shapeFaults(listedEntry);
+        QString why;
+        QString const type = trackEntryKind(*child, track.type, faults, why);
+        if (type.isEmpty()) {
             Logger::Instance().log(4, "ProjectLoader::loadTrack() - Unknown child type %s",
-                                   loaderLocal(type).constData());
+                                   loaderLocal(child->getValue("type", QString())).constData());
+            reportWarning(path, QStringLiteral("%1 does not read: %2, and it names no clip and no frames. It "
+                                               "was left out.")
+                                    .arg(place, inWords(faults)));
             continue;
         }
         if (!childId(path, id, QStringLiteral("the track %1").arg(path)))
             continue;
-        long const start = decimal(child->getValue("start", QString()));
-        long const end = decimal(child->getValue("end", QString()));
+        // What was done for what does not read, said after what does not.
+        QStringList done;
+        if (!why.isEmpty())
+            done << QStringLiteral("It was read as a %1, %2.")
+                        .arg(type == "slug"        ? QStringLiteral("gap")
+                             : type == "audioclip" ? QStringLiteral("sound clip")
+                                                   : QStringLiteral("picture clip"),
+                             why);
+        std::optional<long> start = frameIn(*child, "start", faults);
+        std::optional<long> end = frameIn(*child, "end", faults);
+        std::optional<long> const group =
+            numberIn(child->getValue("sluggroup", QString()), "sluggroup", faults);
         SlugRecord slug;
         slug.id = id;
-        slug.start = start;
+        bool placed = true;
         if (type == "slug") {
-            if (!keptSlugRange(true, start, end)) {
-                reportWarning(
-                    path,
-                    QStringLiteral("Skipped the gap %1: bad range %2 to %3").arg(id).arg(start).arg(end));
+            if (!start || !end) {
+                reportWarning(path, QStringLiteral("%1, a gap, does not read whole: %2. It was left out: the "
+                                                   "track is empty there.")
+                                        .arg(place, inWords(faults)));
                 continue;
             }
-            Logger::Instance().log(11, "ProjectLoader::loadTrack() - Adding %d, %d", int(start), int(end));
+            if (!keptSlugRange(true, *start, *end)) {
+                reportWarning(
+                    path,
+                    QStringLiteral("Skipped the gap %1: bad range %2 to %3").arg(id).arg(*start).arg(*end));
+                continue;
+            }
+            Logger::Instance().log(11, "ProjectLoader::loadTrack() - Adding %d, %d", int(*start), int(*end));
             // The gap's last frame is end - 1: its length survives the round trip.
-            slug.clipOut = end - start - 1;
-            slug.end = end;
+            slug.start = *start;
+            slug.clipOut = *end - *start - 1;
+            slug.end = *end;
         } else {
             QString const clipPath = child->getValue("path", QString());
             QString const name = child->getValue("name", QString());
-            if (!keptSlugRange(false, start, end)) {
-                reportWarning(
-                    path,
-                    QStringLiteral("Skipped the clip %1: bad range %2 to %3").arg(name).arg(start).arg(end));
+            QString const clipName = name.isEmpty() ? clipPath : name;
+            if (start && end && !keptSlugRange(false, *start, *end)) {
+                reportWarning(path, QStringLiteral("Skipped the clip %1: bad range %2 to %3")
+                                        .arg(name)
+                                        .arg(*start)
+                                        .arg(*end));
                 continue;
             }
             bool wasCanceled = false;
@@ -1074,47 +1327,108 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
             }
             clip->setName(name);
             bool const sound = clip->getClipType() == 4;
-            if (sound)
-                ProjectClipAccess::setAudioMask(
-                    *clip, (unsigned long)(std::uint32_t(decimal(child->getValue("audiomask", QString())))));
-            else if (std::fabs(rate.fps) < 1e-12)
+            if (sound) {
+                std::optional<long> const mask =
+                    numberIn(child->getValue("audiomask", QString()), "audiomask", faults);
+                if (mask)
+                    ProjectClipAccess::setAudioMask(*clip, (unsigned long)(std::uint32_t(*mask)));
+                else {
+                    // Muted it would be lost at the next save; every channel is what a clip cut anew plays.
+                    ProjectClipAccess::setAudioMask(*clip, 0xFFFFFFFFul);
+                    done << QStringLiteral("It plays every channel of its file.");
+                }
+            } else if (std::fabs(rate.fps) < 1e-12) {
                 rate = clip->frame_rate_ex();
-            // Two slugs of one id (an older save's) each wrote a sidecar of that name, in their order.
+            }
+            // Two slugs of one id (an older save's) each wrote a sidecar of that name, in their order; a
+            // later one without a sidecar of its own has none: the first one's is another slug's range and
+            // look.
             int const occurrence = idsSeen[id]++;
             int const held = m_bundle->FileCount(QStringLiteral("%1/%2.VMK").arg(path, id));
-            QString const shown = QStringLiteral("%1 at frames %2 to %3 of %4")
-                                      .arg(name.isEmpty() ? clipPath : name)
-                                      .arg(start)
-                                      .arg(end - 1)
-                                      .arg(inTrack);
-            if (readSidecar(path, id, shown, clipPath, slug.sidecar, occurrence < held ? occurrence : 0,
-                            QStringLiteral("; its source range and look went with it: it plays from the "
-                                           "clip's first frame, as shot")))
+            bool const own = occurrence == 0 || occurrence < held;
+            QString const shown =
+                start && end ? QStringLiteral("%1 at frames %2 to %3 of %4")
+                                   .arg(clipName)
+                                   .arg(*start)
+                                   .arg(*end - 1)
+                                   .arg(inTrack)
+                             : QStringLiteral("%1 (entry %2 of %3)").arg(clipName).arg(number).arg(inTrack);
+            QString const lost = QStringLiteral("; its source range and look went with it: it plays from the "
+                                                "clip's first frame, as shot");
+            if (own && readSidecar(path, id, shown, clipPath, slug.sidecar, occurrence, lost))
                 clip->loadVmk(slug.sidecar);
-            else if (writesASidecar(clipPath))
-                keepEditLength(*clip, end - start);
+            else if (writesASidecar(clipPath) && start && end)
+                keepEditLength(*clip, *end - *start);
             if (occurrence > 0) {
                 id = ZarnUuid::generateUuid();
                 slug.id = id;
-                reportNotice(path,
-                             QStringLiteral("The clip %1 had the id of another slug of its track; it has an "
-                                            "id of its own now (%2).")
-                                 .arg(shown, id));
+                if (own)
+                    reportNotice(
+                        path, QStringLiteral("The clip %1 had the id of another slug of its track; it has an "
+                                             "id of its own now (%2).")
+                                  .arg(shown, id));
+                else
+                    reportWarning(path,
+                                  QStringLiteral("The clip %1 has the id %2 of another slug of its track, "
+                                                 "and the project holds no sidecar of its own under it: "
+                                                 "it was loaded without one, with an id of its own now "
+                                                 "(%3)%4.")
+                                      .arg(shown, shownId(child->getValue("id", QString())), id, lost));
             }
             noteSound(path, *clip, sequenceNode);
             // Away from its file, the clip counts its source from the time codes it was saved with.
-            OfflineClipSource::hold(*clip, clipSourceOf(*child));
+            OfflineClipSource::hold(*clip, clipSourceOf(*child, faults));
             // A picture whose file is not there has the rate its sidecar kept: the sound after it counts in
             // it.
             if (clip->getClipType() != 4 && std::fabs(rate.fps) < 1e-12)
                 rate = clip->frame_rate_ex();
+            // A place that does not read is given by what does: a clip slug is as long as its clip plays.
+            long const length = clip->getOut() - clip->getIn() + 1;
+            if (!start && end && *end - length >= 0) {
+                start = *end - length;
+                done << QStringLiteral("It was placed at frame %1, where its end and its length put it.")
+                            .arg(*start);
+            } else if (start && !end) {
+                end = *start + length;
+                done << QStringLiteral("It ends at frame %1, where its start and its length put it.")
+                            .arg(*end);
+            }
+            if (!start || !end || !keptSlugRange(false, *start, *end)) {
+                // Kept whole, on a track of its kind where it covers nothing.
+                TrackRecord& spare = unplaced[sound ? 1 : 0];
+                start = spare.slugs.isEmpty() ? 0 : spare.slugs.last().end;
+                end = *start + length;
+                placed = false;
+                done << QStringLiteral(
+                            "Its place does not read: it was put on a %1 track of its own at frames "
+                            "%2 to %3.")
+                            .arg(kindName(sound ? 1 : 0))
+                            .arg(*start)
+                            .arg(*end - 1);
+            }
+            slug.start = *start;
             Logger::Instance().log(11, "ProjectLoader::loadTrack() - Adding %s, %d, %d",
-                                   loaderLocal(name).constData(), int(start), int(end));
+                                   loaderLocal(name).constData(), int(*start), int(*end));
             slug.clip = clip;
-            slug.end = end;
+            slug.end = *end;
         }
-        int const group = decimal(child->getValue("sluggroup", QString()));
-        slug.groupKey = group != 0 ? group : m_nextGroupKey++;
+        if (!group)
+            done << QStringLiteral("It is linked to no other slug.");
+        slug.groupKey = group && *group != 0 ? int(*group) : m_nextGroupKey++;
+        if (!faults.isEmpty()) {
+            QString const what =
+                slug.clip ? QStringLiteral("the clip %1")
+                                .arg(slug.clip->name().isEmpty() ? slug.clip->path() : slug.clip->name())
+                          : QStringLiteral("a gap");
+            reportWarning(path, QStringLiteral("%1, %2, does not read whole: %3.%4")
+                                    .arg(place, what, inWords(faults),
+                                         done.isEmpty() ? QString() : QStringLiteral(" ") + done.join(' ')));
+        }
+        if (!placed) {
+            unplaced[slug.clip->getClipType() == 4 ? 1 : 0].slugs << slug;
+            itemLoaded();
+            continue;
+        }
         // A clip of the other kind than its track keeps its place on a track of its own kind.
         bool const ownKind = !slug.clip || (slug.clip->getClipType() == 4) == (track.type == 1);
         (ownKind ? track : aside).slugs << slug;

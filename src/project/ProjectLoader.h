@@ -14,6 +14,7 @@
 namespace ZarnProject {
 
 class IndexXml;
+class ChildXml;
 
 // Reads a project bundle back into a bin tree: a counting pass for the progress display, then the load.
 // Bin entries stay unopened and keep their sidecar bytes; timeline clips are opened one at a time on the
@@ -21,7 +22,10 @@ class IndexXml;
 // or sidecar) costs that part only, named in a warning; a damaged root, an error or a cancel stops the
 // load and leaves the root empty. A track whose kind does not read opens as its clips are; an entry that
 // names the folder of a part of another kind, or a folder named before, is left out, and in a project file
-// a part that no entry names comes back; each is named.
+// a part that no entry names comes back; each is named. An entry whose kind, element name, list or numbers
+// do not read is read for what the rest of it gives, or put aside where its place does not read; a later
+// entry of an id held before gets no sidecar but its own; a nested bin whose index is damaged keeps what
+// reads of it. Each is named as damage, so that the first save keeps the file as it was.
 class ProjectLoader
 {
 public:
@@ -67,7 +71,13 @@ private:
     void countTrack(QString const& path);
     // Calls `visit` on each child of the index at `path` until it returns false or the load is canceled.
     template <typename F> void countChildren(QString const& path, F visit);
-    LazyClipPtr loadBin(QString const& path, int depth);
+    LazyClipPtr loadBin(QString const& path, int depth, QString const& parentNode = QString());
+    // The kind a bin's entry is read as: the one it says, or, when that does not read (said in `faults`),
+    // the one its folder holds or, for an entry that names a path, a clip (`why` says which); empty when
+    // none of these tells.
+    QString binEntryKind(QString const& path, ChildXml& entry, QStringList& faults, QString& why) const;
+    // The kind a track's entry is read as, the same way: by its path and its track, or as a gap of frames.
+    static QString trackEntryKind(ChildXml& entry, int trackType, QStringList& faults, QString& why);
     LazyClipPtr loadSequence(QString const& path);
     struct TrackEntry;
     // The index of the track entry's folder, and the kind it is to open as.
@@ -76,8 +86,10 @@ private:
     // "Track N of the sequence …", or for a folder no entry lists, where it lies.
     static QString trackName(TrackEntry const& entry, QString const& sequenceNode);
     // The track's slugs into `track`; clips of the other kind than the track's into `aside`.
+    // Clips whose place does not read go to `unplaced`, by kind (0 pictures, 1 sound), end to end.
     bool loadTrack(QString const& path, IndexXml const& index, TrackRecord& track, TrackRecord& aside,
-                   TOVA::framerate_t& rate, QString const& sequenceNode, QString const& trackNode);
+                   TrackRecord (&unplaced)[2], TOVA::framerate_t& rate, QString const& sequenceNode,
+                   QString const& trackNode);
     // What a timeline clip's sound holds other than it was saved, once a file: a synced file at another
     // rate than its sync was recorded at, a sound slug's file that lacks what its edit plays.
     void noteSound(QString const& path, TOVA::Clip const& clip, QString const& sequenceNode);

@@ -188,7 +188,12 @@ TEST(ProjectLoader, SlugsGroupsProgressAndSkippedEntries)
     ASSERT_EQ(s2.tracks.at(0).slugs.size(), 1);
     EXPECT_NE(s2.tracks.at(0).slugs.at(0).group, video.at(0).group);
     EXPECT_EQ(load.groupCount(1), 1);
-    EXPECT_EQ(load.loader.getWarningMessages().size(), 4)
+    EXPECT_EQ(load.loader.getWarningMessages().size(), 5)
+        << load.loader.getWarningMessages().join("\n").toStdString();
+    // An entry of no kind that reads, naming neither a clip nor frames, is named, not passed over unsaid.
+    EXPECT_TRUE(load.loader.getWarningMessages().contains(
+        "Entry 6 of track 1 of the sequence \"S\" (s) does not read: its kind reads \"future\", and it names "
+        "no clip and no frames. It was left out."))
         << load.loader.getWarningMessages().join("\n").toStdString();
     EXPECT_TRUE(load.loader.getWarningMessages().contains(
         "Track 1 of the sequence \"S\" (s) is a picture track but held 1 sound clip: it was put on a sound "

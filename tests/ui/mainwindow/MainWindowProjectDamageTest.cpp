@@ -6,7 +6,10 @@
 #include "MainWindowFixture.h"
 #include "ProjectOpenSteps.h"
 
+#include "clip/kinds/BinClip.h"
+#include "clip/kinds/LazyClip.h"
 #include "core/FileStamp.h"
+#include "look/ClipLookSettings.h"
 #include "support/ChildRun.h"
 #include "support/SyncedSoundRecords.h"
 #include "support/ZipEntries.h"
@@ -16,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -86,6 +90,179 @@ void replaceOnce(QByteArray& bytes, QByteArray const& from, QByteArray const& to
 {
     ASSERT_EQ(bytes.count(from), 1) << from.constData() << " in " << bytes.constData();
     bytes.replace(from, to);
+}
+
+// The synced clip graded at 3200 K in the root bin ("c1"), a second clip of the same file at 7500 K beside it
+// ("c2"), the bin "Dailies" ("b1") holding the bin "Selects" ("b2") with a third at 5000 K, and the
+// sequence "Edit" of the first two, saved as the window saves a project.
+void saveGradedProject(QString const& file, QString const& folder)
+{
+    QString const sound = folder + QStringLiteral("/sound/S012_T003.WAV");
+    pellix::test::writePipWav(sound, {5, 17, 40}, 25);
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.fpsNumerator = 25;
+    spec.fpsDenominator = 1;
+    spec.absTimecodeStart = 3600 * 25;
+    spec.uuidSeed = 2140;
+    boost::shared_ptr<TOVA::Clip> const clip = ClipFactory::clipWithoutVmk(
+        QString::fromStdString(pellix::test::makeK7QClip((folder + "/card").toStdString(), spec, 100)), 2);
+    ASSERT_TRUE(clip && clip->is_loaded());
+    clip->getBaseAudio()->setExternalAudioFile(sound, QString(), 48000, 25, 0);
+    auto const graded = [&](float kelvin, QString const& name, QString const& id) {
+        boost::shared_ptr<TOVA::Clip> const copy = clip->copy(true, false);
+        copy->getLookSettings()->Kelvin().set(kelvin);
+        copy->setName(name);
+        copy->setId(id);
+        return copy;
+    };
+    auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(
+        TIMELINE::TimeLine_Core::ClipList{graded(3200.0f, "First", "s1"), graded(7500.0f, "Second", "s2")},
+        false);
+    timeline->setId(QStringLiteral("edit"));
+    timeline->setName(QStringLiteral("Edit"));
+    auto const bin = [](QString const& name, QString const& id) {
+        auto const made = ZarnProject::ProjectClipAccess::makeBin(name);
+        made->setId(id);
+        return ZarnProject::ProjectClipAccess::wrap(made, 2);
+    };
+    auto const add = [](ZarnProject::LazyClipPtr const& parent, ZarnProject::LazyClipPtr const& entry) {
+        parent->toBinClip()->appendClip(entry);
+        entry->setParent(parent);
+    };
+    ZarnProject::LazyClipPtr const root = bin(QStringLiteral("Project"), QStringLiteral("root"));
+    auto const settings = boost::make_shared<ZarnProject::ProjectSettings>();
+    settings->timelineView.activeSequenceId = QStringLiteral("edit");
+    settings->timelineView.openSequenceIds = QStringList{QStringLiteral("edit")};
+    root->toBinClip()->setProjectSettings(settings);
+    add(root, ZarnProject::ProjectClipAccess::wrap(graded(3200.0f, "First", "c1"), 2));
+    add(root, ZarnProject::ProjectClipAccess::wrap(graded(7500.0f, "Second", "c2"), 2));
+    ZarnProject::LazyClipPtr const dailies = bin(QStringLiteral("Dailies"), QStringLiteral("b1"));
+    add(root, dailies);
+    ZarnProject::LazyClipPtr const selects = bin(QStringLiteral("Selects"), QStringLiteral("b2"));
+    add(dailies, selects);
+    add(selects, ZarnProject::ProjectClipAccess::wrap(graded(5000.0f, "Third", "c3"), 2));
+    add(root, ZarnProject::ProjectClipAccess::wrap(boost::make_shared<TOVA::SequenceClip>(timeline), 2));
+    ZarnProject::ProjectSaver saver;
+    saver.saveZip(file, root);
+    ASSERT_FALSE(saver.foundError()) << saver.getErrorMessages().join('\n').toStdString();
+}
+
+// Each index of a saved project and each entry in it, in the archive's order, as Python's zipfile reads
+// them: the entry's values but its id, and of its sidecar the white balance and the points. Below the root
+// folder; track folders, named by ids made anew, read "*".
+QString entriesOf(QString const& file)
+{
+    QRegularExpression const uuid(
+        QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"));
+    std::vector<ZipEntry> const entries = pellix::test::zipEntries(file);
+    QStringList lines;
+    for (ZipEntry const& index : entries) {
+        if (!index.name.endsWith(QLatin1String("/index.xml")) &&
+            !index.name.endsWith(QLatin1String("/index2.xml")))
+            continue;
+        QString const folder = index.name.section(QLatin1Char('/'), 0, -2);
+        QString const shown = QString(folder.section(QLatin1Char('/'), 1)).replace(uuid, QStringLiteral("*"));
+        QXmlStreamReader reader(index.bytes);
+        while (!reader.atEnd()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            QStringList values;
+            QString id;
+            for (QXmlStreamAttribute const& a : reader.attributes()) {
+                // The window shows the root bin expanded, and gives a bin entry it never opened the frame
+                // size 0 by 0: neither is what the cases look at.
+                bool const noSize =
+                    (a.name() == QLatin1String("listwidth") || a.name() == QLatin1String("listheight")) &&
+                    a.value() == QLatin1String("0");
+                if (a.name() == QLatin1String("id"))
+                    id = a.value().toString();
+                else if (a.name() != QLatin1String("expanded") && !noSize)
+                    values << a.name() + QLatin1Char('=') + a.value();
+            }
+            QString line =
+                shown + QStringLiteral(" <") + reader.name() + QStringLiteral("> ") + values.join(' ');
+            if (reader.name() == QLatin1String("child") && !id.isEmpty()) {
+                QXmlStreamReader sidecar(pellix::test::zipEntry(entries, folder + '/' + id + ".VMK"));
+                QMap<QString, QString> told;
+                while (!sidecar.atEnd())
+                    if (sidecar.readNext() == QXmlStreamReader::StartElement) {
+                        QString const name = sidecar.name().toString();
+                        if ((name == QLatin1String("kelvin") || name == QLatin1String("in") ||
+                             name == QLatin1String("out")) &&
+                            !told.contains(name))
+                            told[name] = sidecar.attributes().value(QLatin1String("value")).toString();
+                    }
+                for (auto i = told.cbegin(); i != told.cend(); ++i)
+                    line += QLatin1Char(' ') + i.key() + QStringLiteral(":") + i.value();
+            }
+            lines << line;
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The one line of `text` that holds `with`, by its place.
+int lineWith(QStringList const& lines, QString const& with)
+{
+    int found = -1;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(with)) {
+            EXPECT_EQ(found, -1) << with.toStdString() << " is on more than one line";
+            found = i;
+        }
+    EXPECT_GE(found, 0) << with.toStdString() << " is on no line";
+    return found;
+}
+
+// In the one line that holds `with`, `from` replaced by `to`.
+void editLine(QString& text, QString const& with, QString const& from, QString const& to)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    int const at = lineWith(lines, with);
+    ASSERT_GE(at, 0);
+    ASSERT_EQ(lines[at].count(from), 1) << lines[at].toStdString();
+    lines[at].replace(from, to);
+    text = lines.join(QLatin1Char('\n'));
+}
+
+// The one line that holds `with` moved to just after the one that holds `after`.
+void moveLine(QString& text, QString const& with, QString const& after)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    int const from = lineWith(lines, with);
+    ASSERT_GE(from, 0);
+    QString const line = lines.takeAt(from);
+    int const to = lineWith(lines, after);
+    ASSERT_GE(to, 0);
+    lines.insert(to + 1, line);
+    text = lines.join(QLatin1Char('\n'));
+}
+
+// The `number`th (from 1) entry element of an index, whatever its name.
+QByteArray& nthEntryIn(QByteArray& index, int number, int& at, int& length)
+{
+    at = -1;
+    for (int i = 0; i < number; ++i) {
+        // "<child" or a misspelling of it, never the list's own "<children".
+        do
+            at = index.indexOf("<chi", at + 1);
+        while (at >= 0 && index.mid(at, 9) == "<children");
+    }
+    length = at < 0 ? 0 : index.indexOf("/>", at) + 2 - at;
+    return index;
+}
+
+// One text of the `number`th entry of an index replaced.
+void replaceInEntry(QByteArray& index, int number, QByteArray const& from, QByteArray const& to)
+{
+    int at = 0;
+    int length = 0;
+    nthEntryIn(index, number, at, length);
+    ASSERT_GE(at, 0) << index.constData();
+    QByteArray entry = index.mid(at, length);
+    ASSERT_EQ(entry.count(from), 1) << from.constData() << " in " << entry.constData();
+    entry.replace(from, to);
+    index.replace(at, length, entry);
 }
 
 class MainWindowProjectDamageTest : public MainWindowTest
@@ -174,6 +351,58 @@ protected:
         expectSaved(file, damaged, c);
         runStep(QStringLiteral("reopen"), file, {}, c.tracks);
         expectSaved(file, damaged, c);
+    }
+
+    // What a case does to the saved project's entries (with the sequence's track ids), what the load box then
+    // says, what the window shows of the sequence, and what its saved file holds other than the whole one,
+    // as `entriesOf` reads them.
+    struct EntryCase
+    {
+        char const* name;
+        std::function<void(std::vector<ZipEntry>&, QStringList const&)> edit;
+        QStringList said;
+        QString tracks;
+        std::function<void(QString&)> saved; // from what the whole project's file holds; none when the same
+    };
+
+    // The case through the window, as `runCase`, on the graded project; each save read back entry by entry.
+    void runEntryCase(EntryCase const& c)
+    {
+        SCOPED_TRACE(c.name);
+        QString const folder =
+            QString::fromStdString(dir.path()) + QLatin1Char('/') + QString::fromLatin1(c.name);
+        QString const file = folder + QStringLiteral("/project.plx");
+        ASSERT_NO_FATAL_FAILURE(saveGradedProject(file, folder));
+        QString expected = entriesOf(file);
+        if (c.saved) {
+            ASSERT_NO_FATAL_FAILURE(c.saved(expected));
+        }
+        std::vector<ZipEntry> entries = pellix::test::zipEntries(file);
+        QStringList const tracks =
+            trackIdsIn(entryNamed(entries, QStringLiteral("project.plx/edit/index.xml")).bytes);
+        ASSERT_EQ(tracks.size(), 3);
+        ASSERT_NO_FATAL_FAILURE(c.edit(entries, tracks));
+        pellix::test::writeZipEntries(file, entries);
+        QByteArray const damaged = fileBytes(file);
+        QStringList said = c.said;
+        said << QStringLiteral(
+            "The first save keeps the file as it is now beside it, as \"project.plx.bak\"");
+        QFileInfo const info(file);
+        auto const expectSavedWhole = [&] {
+            QStringList names;
+            for (ZipEntry const& entry : pellix::test::zipEntries(file))
+                names << entry.name;
+            EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size())
+                << names.join('\n').toStdString();
+            EXPECT_EQ(entriesOf(file).toStdString(), expected.toStdString());
+            EXPECT_EQ(QDir(info.absolutePath()).entryList({info.fileName() + ".bak*"}, QDir::Files),
+                      QStringList{info.fileName() + ".bak"});
+            EXPECT_EQ(fileBytes(file + ".bak"), damaged) << "the backup is not the damaged file";
+        };
+        runStep(QStringLiteral("damaged"), file, said, c.tracks);
+        expectSavedWhole();
+        runStep(QStringLiteral("reopen"), file, {}, c.tracks);
+        expectSavedWhole();
     }
 };
 
@@ -311,4 +540,141 @@ TEST_F(MainWindowProjectDamageTest, ADamagedIndexOrSidecarKeepsItsBackupThroughL
          },
          "V1 A1 A1",
          {"0-100 0-99", "0-100 25-124"}});
+}
+
+// An entry of the graded project whose kind or element name does not read, one in a second list, a slug's
+// start or a sound slug's mask that does not read, a clip or slug given another's id and the index of a bin
+// with a bin inside it cut short: the box names each with what it was, the window shows the rest as the
+// file holds it, and what Ctrl+S writes, read back entry by entry, holds every clip's own look and place.
+TEST_F(MainWindowProjectDamageTest, AnEntryThatDoesNotReadWholeIsNamedAndKept)
+{
+    if (std::getenv(kDamageChild))
+        GTEST_SKIP() << "the child's own run";
+    auto const root = [](std::vector<ZipEntry>& entries) -> QByteArray& {
+        return entryNamed(entries, QStringLiteral("project.plx/index.xml")).bytes;
+    };
+    auto const track = [](std::vector<ZipEntry>& entries, QString const& id) -> QByteArray& {
+        return entryNamed(entries, "project.plx/edit/" + id + "/index.xml").bytes;
+    };
+    std::vector<EntryCase> const cases = {
+        {"clip-kind",
+         [&](std::vector<ZipEntry>& entries, QStringList const&) {
+             replaceInEntry(root(entries), 1, "type=\"clip\"", "type=\"cIip\"");
+         },
+         {"Entry 1 of the bin \"Project\" (the clip First) does not read whole: its kind reads \"cIip\". It "
+          "was "
+          "read as a clip, as it names a clip's path."},
+         "V2 A2 A2",
+         {}},
+        {"bin-element",
+         [&](std::vector<ZipEntry>& entries, QStringList const&) {
+             replaceInEntry(root(entries), 3, "<child", "<chiId");
+         },
+         {"Entry 3 of the bin \"Project\" (the bin in its folder b1) does not read whole: it is written as "
+          "<chiId> rather than <child>. It was read as a bin."},
+         "V2 A2 A2",
+         {}},
+        {"picture-slug-kind",
+         [&](std::vector<ZipEntry>& entries, QStringList const& tracks) {
+             replaceInEntry(track(entries, tracks[0]), 2, "type=\"clip\"", "type=\"Clip\"");
+         },
+         {"Entry 2 of track 1 of the sequence \"Edit\" (edit), the clip Second, does not read whole: its "
+          "kind "
+          "reads \"Clip\". It was read as a picture clip, as its path and its track give."},
+         "V2 A2 A2",
+         {}},
+        {"sound-slug-kind",
+         [&](std::vector<ZipEntry>& entries, QStringList const& tracks) {
+             replaceInEntry(track(entries, tracks[1]), 2, "type=\"audioclip\"", "type=\"audioclip \"");
+         },
+         {"Entry 2 of track 2 of the sequence \"Edit\" (edit), the clip S012_T003_ch1, does not read whole: "
+          "its "
+          "kind reads \"audioclip \". It was read as a sound clip, as its path and its track give."},
+         "V2 A2 A2",
+         {}},
+        {"second-list",
+         [&](std::vector<ZipEntry>& entries, QStringList const&) {
+             QByteArray& index = root(entries);
+             int at = 0;
+             int length = 0;
+             nthEntryIn(index, 2, at, length);
+             QByteArray const entry = index.mid(at, length);
+             index.remove(at, length);
+             replaceOnce(index, "</children>",
+                         "</children>\n    <children>\n        " + entry + "\n    </children>");
+         },
+         {"Entry 4 of the bin \"Project\" (the clip Second) does not read whole: it stands in a list of "
+          "entries "
+          "after the first. It was read as a clip."},
+         "V2 A2 A2",
+         [](QString& saved) { moveLine(saved, "name=Second type=clip", " <child> type=sequence"); }},
+        {"picture-start",
+         [&](std::vector<ZipEntry>& entries, QStringList const& tracks) {
+             replaceInEntry(track(entries, tracks[0]), 2, "start=\"100\"", "start=\"1OO\"");
+         },
+         {"Entry 2 of track 1 of the sequence \"Edit\" (edit), the clip Second, does not read whole: its "
+          "\"start\" reads \"1OO\". It was placed at frame 100, where its end and its length put it."},
+         "V2 A2 A2",
+         {}},
+        {"sound-mask",
+         [&](std::vector<ZipEntry>& entries, QStringList const& tracks) {
+             replaceInEntry(track(entries, tracks[1]), 1, "\" sluggroup=", ".\" sluggroup=");
+         },
+         {"Entry 1 of track 2 of the sequence \"Edit\" (edit), the clip S012_T003_ch1, does not read whole: "
+          "its "
+          "\"audiomask\" reads \"1.\". It plays every channel of its file."},
+         "V2 A2 A2",
+         [](QString& saved) {
+             editLine(saved, "name=S012_T003_ch1 start=0 end=100", "audiomask=1 ", "audiomask=-1 ");
+         }},
+        {"clip-id",
+         [&](std::vector<ZipEntry>& entries, QStringList const&) {
+             replaceInEntry(root(entries), 2, "id=\"c2\"", "id=\"c1\"");
+         },
+         {"Entry 2 of the bin \"Project\" (the clip Second) has the id c1 of another item of its bin, and "
+          "the "
+          "project holds no sidecar of its own under it: it was loaded without one, with an id of its own "
+          "now (",
+          "); it takes the sidecar beside its media, if any."},
+         "V2 A2 A2",
+         [](QString& saved) {
+             // Its own look is in the backup; the first clip's is not given to it.
+             editLine(saved, "name=Second type=clip", "kelvin:7500.00000", "kelvin:5600.00000");
+         }},
+        {"slug-id",
+         [&](std::vector<ZipEntry>& entries, QStringList const& tracks) {
+             QByteArray& index = track(entries, tracks[2]);
+             QStringList const ids = trackIdsIn(index);
+             ASSERT_EQ(ids.size(), 2);
+             replaceInEntry(index, 2, "id=\"" + ids[1].toUtf8() + "\"", "id=\"" + ids[0].toUtf8() + "\"");
+         },
+         {"The clip S012_T003_ch2 at frames 100 to 199 of track 3 of the sequence \"Edit\" (edit) has the "
+          "id ",
+          " of another slug of its track, and the project holds no sidecar of its own under it: it was "
+          "loaded "
+          "without one, with an id of its own now (",
+          "); its source range and look went with it: it plays from the clip's first frame, as shot."},
+         "V2 A2 A2",
+         [](QString& saved) {
+             editLine(saved, "name=S012_T003_ch2 start=100 end=200", "in:25 out:124", "in:0 out:99");
+         }},
+        {"nested-index-cut",
+         [&](std::vector<ZipEntry>& entries, QStringList const&) {
+             QByteArray& index = entryNamed(entries, QStringLiteral("project.plx/b1/index.xml")).bytes;
+             int const at = index.indexOf("<child id=\"b2\"");
+             ASSERT_GE(at, 0) << index.constData();
+             index.truncate(at + 8);
+         },
+         {"The index file of the bin \"Dailies\" (its folder b1 in the bin \"Project\") is damaged: none of "
+          "its "
+          "entries reads before the damage, and the bins and sequences in its folder come back; what else it "
+          "listed is lost.",
+          "The bin \"Selects\" (its folder b2) was listed by no entry of the bin \"Dailies\": it was added "
+          "at "
+          "the bin's end."},
+         "V2 A2 A2",
+         {}},
+    };
+    for (EntryCase const& c : cases)
+        runEntryCase(c);
 }
