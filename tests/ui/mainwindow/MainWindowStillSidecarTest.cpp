@@ -7,6 +7,7 @@
 #include "clip/kinds/StillSequenceClip.h"
 #include "export/jobs/BatchListModel.h"
 #include "support/ChildRun.h"
+#include "support/FileOpenSink.h"
 #include "support/ModalScript.h"
 #include "support/SidecarAutoSaveOn.h"
 #include "timeline/TimeLine_Core.h"
