@@ -2269,6 +2269,7 @@ void VideoQuadEngine::collectFinishedFrames(Turn& t)
             return;
         bool good = true;
         bool aborted = false;
+        bool lookGone = false;
         uint64_t const asked = candidate->frames.number;
         {
             boost::mutex::scoped_lock lock(m_displayMutex);
@@ -2289,7 +2290,7 @@ void VideoQuadEngine::collectFinishedFrames(Turn& t)
                     break;
             }
             // Paused, a frame whose look changed while it was made is not shown: it is asked for again.
-            bool const lookGone = good && t.active.sceneState != Playing && !candidate->lookStands();
+            lookGone = good && t.active.sceneState != Playing && !candidate->lookStands();
             if (lookGone) {
                 good = false;
                 m_lookGone.store(true);
@@ -2319,8 +2320,9 @@ void VideoQuadEngine::collectFinishedFrames(Turn& t)
         }
         m_displayCondition.notify_one();
         if (asked != 0 && sLastImmediateUpload.load() == asked) {
-            // The frame asked for will not come: the frame on screen is the current one again.
-            if (!good)
+            // The frame asked for will not come: the frame on screen is the current one again. One of a look
+            // gone is asked for anew at the same place.
+            if (!good && !lookGone)
                 m_sameTimelineRefresh.store(false);
             m_instantEndSlot.post(candidate->timeline, candidate->frame, 0);
             sLastImmediateUpload.store(0);
