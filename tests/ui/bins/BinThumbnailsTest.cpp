@@ -131,8 +131,8 @@ protected:
     }
     // The pictures and loads are made on worker threads ten nice steps below the window's: beside a load of
     // several times the CPUs they get a few hundredths of one, and a screen's tenth of a second of work
-    // takes tens of seconds.
-    static constexpr int kWorkerWaitMs = 120000;
+    // takes seconds.
+    static constexpr int kWorkerWaitMs = 60000;
     bool waitForPictures(std::vector<LazyClipPtr> const& items) const
     {
         return QTest::qWaitFor(
