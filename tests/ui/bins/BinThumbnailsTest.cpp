@@ -129,15 +129,11 @@ protected:
         BrowserClipThumbnailHandler const* const handler = m_model.findHandler(item.get());
         return handler && handler->hasPicture();
     }
-    // The pictures and loads are made on worker threads ten nice steps below the window's: beside a load of
-    // several times the CPUs they get a few hundredths of one, and a screen's tenth of a second of work
-    // takes seconds.
-    static constexpr int kWorkerWaitMs = 60000;
     bool waitForPictures(std::vector<LazyClipPtr> const& items) const
     {
         return QTest::qWaitFor(
             [&] { return std::all_of(items.begin(), items.end(), [&](auto const& i) { return pictured(i); }); },
-            kWorkerWaitMs);
+            20000);
     }
     int itemsWithHandlers() const
     {
@@ -443,7 +439,7 @@ TEST_F(BinThumbnailsTest, ATrimStoresAndClosesTheClipsItLetsGoOffTheWindowsThrea
     ASSERT_TRUE(waitForPictures(top));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return std::all_of(top.begin(), top.end(), [](auto const& i) { return i->isClipLoaded(); }); },
-        kWorkerWaitMs));
+        20000));
     m_model.setKeptThumbnails(int(top.size()) + 4);
 
     // The model's threads kept busy until the trim is over.
