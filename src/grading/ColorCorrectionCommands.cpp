@@ -9,6 +9,7 @@
 #include <boost/make_shared.hpp>
 
 #include <array>
+#include <new>
 
 namespace UndoCommand {
 
@@ -325,19 +326,37 @@ ColorCorrectionLookPresetCommand::ColorCorrectionLookPresetCommand(QString const
                                                                    boost::shared_ptr<TOVA::Clip> const& clip,
                                                                    ColorCorrection* controller,
                                                                    ClipLookPresetPtr const& preset)
-    : PLXUndoCommand(text, parent), m_clip(clip), m_newPreset(preset), m_controller(controller)
+    : ColorCorrectionLookPresetCommand(text, parent, clip, controller, preset, before(clip, controller))
 {
+}
+
+ColorCorrectionLookPresetCommand::Before
+ColorCorrectionLookPresetCommand::before(boost::shared_ptr<TOVA::Clip> const& clip, ColorCorrection* controller)
+{
+    Before held;
     // Without a clip the look that will change is the controller's own; capture that one.
     ClipLookSettingsPtr const look =
         clip ? clip->getLookSettings() : (controller ? controller->getLookSettings() : ClipLookSettingsPtr());
     if (look) {
         // Before the preset is made: writing it gives a look without an id one.
-        m_oldLookName = look->Name().get();
-        m_oldLookId = look->Id().get();
-        m_oldLook = boost::make_shared<ClipLookPreset>(look);
+        held.name = look->Name().get();
+        held.id = look->Id().get();
+        held.look = boost::make_shared<ClipLookPreset>(look);
     }
     if (clip)
-        m_oldPresetName = clip->getLookPresetName();
+        held.presetName = clip->getLookPresetName();
+    return held;
+}
+
+ColorCorrectionLookPresetCommand::ColorCorrectionLookPresetCommand(QString const& text, QUndoCommand* parent,
+                                                                   boost::shared_ptr<TOVA::Clip> const& clip,
+                                                                   ColorCorrection* controller,
+                                                                   ClipLookPresetPtr const& preset,
+                                                                   Before&& before)
+    : PLXUndoCommand(text, parent), m_clip(clip), m_oldLook(std::move(before.look)),
+      m_oldLookName(std::move(before.name)), m_oldLookId(std::move(before.id)),
+      m_oldPresetName(std::move(before.presetName)), m_newPreset(preset), m_controller(controller)
+{
 }
 
 void ColorCorrectionLookPresetCommand::undo()
@@ -426,31 +445,41 @@ ColorCorrectionBatchCommand::ColorCorrectionBatchCommand(QString const& text, QU
 void ColorCorrectionBatchCommand::undo()
 {
     count(text());
-    QPointer<ColorCorrection> const controller = m_controller;
-    if (controller)
-        controller->beginBatchUpdate();
-    // The steps in reverse, as a parent command undoes its children.
-    int const total = childCount();
-    for (int i = total - 1; i >= 0; --i) {
-        const_cast<QUndoCommand*>(child(i))->undo();
-        if (m_progress)
-            m_progress(total - i, total);
-    }
-    if (controller)
-        controller->endBatchUpdate();
+    run(false);
 }
 
 void ColorCorrectionBatchCommand::redo()
 {
     count(text());
+    run(true);
+}
+
+void ColorCorrectionBatchCommand::run(bool forward)
+{
     QPointer<ColorCorrection> const controller = m_controller;
     if (controller)
         controller->beginBatchUpdate();
+    // Undone, the steps go in reverse, as a parent command undoes its children.
     int const total = childCount();
-    for (int i = 0; i < total; ++i) {
-        const_cast<QUndoCommand*>(child(i))->redo();
-        if (m_progress)
-            m_progress(i + 1, total);
+    auto const step = [&](int i, bool redo) {
+        auto* const command = const_cast<QUndoCommand*>(child(forward ? i : total - 1 - i));
+        redo ? command->redo() : command->undo();
+    };
+    int done = 0;
+    try {
+        for (; done < total; ++done) {
+            step(done, forward);
+            if (m_progress)
+                m_progress(done + 1, total);
+        }
+    } catch (std::bad_alloc const&) {
+        // A step that finds no memory ends the run: the steps made are taken back, so that the clips hold
+        // all of the edit or none of it, and the caller says so.
+        for (int i = done - 1; i >= 0; --i)
+            step(i, !forward);
+        if (controller)
+            controller->endBatchUpdate();
+        throw;
     }
     if (controller)
         controller->endBatchUpdate();

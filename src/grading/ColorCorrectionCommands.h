@@ -332,6 +332,19 @@ public:
     ClipLookPresetPtr oldLook() const { return m_oldLook; }
 
 private:
+    // What the look held before: copied before the command joins its parent, so that a copy that finds no
+    // memory leaves no half-made step listed in a batch.
+    struct Before
+    {
+        ClipLookPresetPtr look;
+        QString name;
+        QString id;
+        QString presetName;
+    };
+    static Before before(boost::shared_ptr<TOVA::Clip> const& clip, ColorCorrection* controller);
+    ColorCorrectionLookPresetCommand(QString const& text, QUndoCommand* parent,
+                                     boost::shared_ptr<TOVA::Clip> const& clip, ColorCorrection* controller,
+                                     ClipLookPresetPtr const& preset, Before&& before);
     // The look the preset went into, or none when it was not applied.
     ClipLookSettingsPtr apply(ClipLookPresetPtr const& preset);
 
@@ -364,7 +377,9 @@ private:
     QPointer<ColorCorrection> m_controller;
 };
 
-// Runs its children as one edit inside one batch update of the controller.
+// Runs its children as one edit inside one batch update of the controller. A child that finds no memory
+// (std::bad_alloc) ends the run: the children run so far are taken back and the failure goes on to the
+// caller.
 class ColorCorrectionBatchCommand : public PLXUndoCommand
 {
 public:
@@ -378,6 +393,8 @@ public:
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
 private:
+    void run(bool forward);
+
     QPointer<ColorCorrection> m_controller;
     Progress m_progress;
 };

@@ -5,7 +5,28 @@
 
 #include <QSignalSpy>
 
+#include <new>
+
 namespace {
+
+// A step of a batch that finds no memory when it runs in the direction armed.
+class NoMemoryStep : public QUndoCommand
+{
+public:
+    explicit NoMemoryStep(QUndoCommand* parent) : QUndoCommand(parent) {}
+    void redo() override
+    {
+        if (failRedo)
+            throw std::bad_alloc();
+    }
+    void undo() override
+    {
+        if (failUndo)
+            throw std::bad_alloc();
+    }
+    bool failRedo = false;
+    bool failUndo = false;
+};
 
 class GradingUndoCommandsTest : public GradingTest
 {
@@ -148,6 +169,61 @@ TEST_F(GradingUndoCommandsTest, WithoutAnApplicationStackTheDeltaRunsNothing)
     EXPECT_TRUE(clip->look->BEB().get());
     stack().undo();
     EXPECT_FALSE(clip->look->BEB().get());
+}
+
+// A paste over clips whose step in the middle finds no memory, as its run, its undo and its redo: the clips
+// hold all of the step or none of it, the failure reaches the caller, and the stack stays where it was.
+TEST_F(GradingUndoCommandsTest, ABatchWhoseStepFindsNoMemoryTakesBackWhatItMade)
+{
+    ColorCorrection& cc = controller(0);
+    auto const look = boost::make_shared<K7QClipLookSettings>(nullptr);
+    look->Kelvin().set(3000.0f);
+    auto const preset = boost::make_shared<ClipLookPreset>(look);
+    auto const first = boost::make_shared<GradingTestClip>();
+    auto const second = boost::make_shared<GradingTestClip>();
+    float const asShot = first->look->Kelvin().get();
+    ASSERT_NE(asShot, 3000.0f);
+    QUndoCommand* const batch = UndoCommand::makeBatchCommand(QStringLiteral("Paste"), &cc, nullptr);
+    UndoCommand::makeLookPresetCommand(QString(), first, &cc, preset, batch);
+    auto* const middle = new NoMemoryStep(batch);
+    UndoCommand::makeLookPresetCommand(QString(), second, &cc, preset, batch);
+    auto const kelvins = [&] { return std::pair{first->look->Kelvin().get(), second->look->Kelvin().get()}; };
+    auto const none = std::pair{asShot, asShot};
+    auto const all = std::pair{3000.0f, 3000.0f};
+
+    // The first run, on its way onto the stack: the stack does not take it, and the caller keeps it.
+    middle->failRedo = true;
+    EXPECT_THROW(stack().push(batch), std::bad_alloc);
+    EXPECT_EQ(kelvins(), none);
+    EXPECT_EQ(stack().count(), 0);
+    middle->failRedo = false;
+    stack().push(batch);
+    ASSERT_EQ(kelvins(), all);
+
+    struct Road
+    {
+        char const* name;
+        bool NoMemoryStep::*fails;
+        void (QUndoStack::*run)();
+        std::pair<float, float> held;
+        std::pair<float, float> after;
+        int index;
+    };
+    Road const roads[] = {
+        {"its undo", &NoMemoryStep::failUndo, &QUndoStack::undo, all, none, 0},
+        {"its redo", &NoMemoryStep::failRedo, &QUndoStack::redo, none, all, 1},
+    };
+    for (Road const& road : roads) {
+        SCOPED_TRACE(road.name);
+        middle->*road.fails = true;
+        EXPECT_THROW((stack().*road.run)(), std::bad_alloc);
+        EXPECT_EQ(kelvins(), road.held) << "a step that found no memory left some clips changed";
+        EXPECT_EQ(stack().index(), 1 - road.index);
+        middle->*road.fails = false;
+        (stack().*road.run)();
+        EXPECT_EQ(kelvins(), road.after);
+        EXPECT_EQ(stack().index(), road.index);
+    }
 }
 
 } // namespace

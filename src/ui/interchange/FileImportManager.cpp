@@ -13,6 +13,7 @@
 #include "ui/interchange/ImportProjectSelectionDialog.h"
 #include "ui/interchange/ImportSettingsDialog.h"
 #include "ui/widgets/TovaMessageBox.h"
+#include "ui/widgets/NoMemoryNotice.h"
 #include "ui/widgets/TovaProgressDialog.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include <malloc.h>
 
@@ -378,5 +380,9 @@ void FileImportManager::importFile(QString const& path, QString const& suffix)
             text += QStringLiteral("\n\nFile: %1").arg(name);
         TovaMessageBox box(text, error.subject(), nullptr);
         box.exec();
+    } catch (std::bad_alloc const&) {
+        // The sequence or clips are built whole before they are sent on: what was made goes with the
+        // unwinding, and no bin nor timeline holds a part of it.
+        tellNoMemory(QStringLiteral("import %1").arg(QFileInfo(path).fileName()));
     }
 }

@@ -8,6 +8,7 @@
 #include "ui/app/ZarnReportShowLogsFolder.h"
 #include "ui/prefs/ZarnTovaPreferencesDialogLauncher.h"
 #include "ui/widgets/ManualOpener.h"
+#include "ui/widgets/NoMemoryNotice.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -19,6 +20,7 @@
 #include <QUndoGroup>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -194,6 +196,24 @@ void PLXMenuBar::initEditMenu()
     undoAction->setShortcuts(QKeySequence::Undo);
     redoAction = group->createRedoAction(actionParent, QString());
     redoAction->setShortcuts(QKeySequence::Redo);
+    // A step that finds no memory takes itself back whole (a batch over many clips does) and stays where it
+    // was on the stack: the window says so and goes on.
+    auto const guarded = [group](QAction* action, void (QUndoGroup::*run)(), char const* slot,
+                                 char const* what) {
+        if (!QObject::disconnect(action, SIGNAL(triggered()), group, slot))
+            return;
+        QObject::connect(action, &QAction::triggered, group, [group, run, what] {
+            QString const text = QString::fromLatin1(what) + QLatin1Char(' ') +
+                                 (run == &QUndoGroup::undo ? group->undoText() : group->redoText());
+            try {
+                (group->*run)();
+            } catch (std::bad_alloc const&) {
+                tellNoMemory(text.trimmed());
+            }
+        });
+    };
+    guarded(undoAction, &QUndoGroup::undo, SLOT(undo()), "undo");
+    guarded(redoAction, &QUndoGroup::redo, SLOT(redo()), "redo");
     editMenu->addAction(undoAction);
     editMenu->addAction(redoAction);
     editMenu->addSeparator();

@@ -448,6 +448,10 @@ void VideoWindow::watchShownLookFiles()
 void VideoWindow::onTimelineLooksChanged(QSet<TOVA::Clip const*> const& clips)
 {
     Clipptr_t const shown = getCurrentClip();
+    // The clip shown may have changed by a road that reloads no frame (an undo made while another clip
+    // was shown): what the viewer holds of a look gone is made anew.
+    if (shown && clips.contains(shown.get()))
+        mSceneWidget->redrawIfLookChanged();
     for (TOVA::Clip const* clip : clips) {
         if (clip != shown.get()) {
             // As after an edit: the frames of clips whose look stands are kept.

@@ -192,6 +192,12 @@ void SceneMetalWidget::redrawAfterEdit()
     m_videoQuad->refreshAfterEdit();
 }
 
+void SceneMetalWidget::redrawIfLookChanged()
+{
+    if (m_videoQuad)
+        m_videoQuad->lookChanged();
+}
+
 void SceneMetalWidget::clearVideoQuadCache()
 {
     if (m_videoQuad) {

@@ -158,6 +158,8 @@ public slots:
     void redrawCurrentFrame();
     // The same after an edit of the timeline's slugs: frames whose source did not change are kept.
     void redrawAfterEdit();
+    // The look of a clip shown changed: paused, what is held of a look gone is made anew.
+    void redrawIfLookChanged();
     void setViewportMagFilter(int filter);
     void refreshDisplay();
 

@@ -474,7 +474,7 @@ FrameSourceKey VideoQuadEngine::frameSource(TimelinePtr const& timeline, uint64_
     uint64_t const revision = m_timelineRevision.load();
     SourceMemo& memo = m_sourceMemo;
     if (memo.timeline == timeline.get() && memo.revision == revision && frame >= memo.start &&
-        frame < memo.end) {
+        frame < memo.end && memo.key.lookStands()) {
         key = memo.key;
         key.clipFrame = long(frame) + memo.offset;
         return key;
@@ -496,17 +496,24 @@ FrameSourceKey VideoQuadEngine::frameSource(TimelinePtr const& timeline, uint64_
         return key;
     if (m_lookKeys.size() > 4096)
         m_lookKeys.clear();
+    // Counted before the look is read: a change from here on makes the frame's look one gone.
+    boost::shared_ptr<std::atomic<uint64_t> const> const changes = lookChangesOf(clip);
+    uint64_t const stamp = changes->load();
     LookKey& shared = m_lookKeys[clip.get()];
-    if (shared.revision != revision || !shared.key) {
+    if (shared.revision != revision || shared.changes != changes || shared.stamp != stamp || !shared.key) {
         std::string look = clip->getKey((unsigned long)clipFrame, clip->getLookSettings(),
                                         clip->getHdrBlendSettings(), clip->getFramingSettings());
         if (!shared.key || *shared.key != look)
             shared.key = boost::make_shared<std::string const>(std::move(look));
         shared.revision = revision;
+        shared.changes = changes;
+        shared.stamp = stamp;
     }
     key.clip = clip;
     key.clipFrame = clipFrame;
     key.look = shared.key;
+    key.lookChanges = changes;
+    key.lookStamp = stamp;
     memo.timeline = timeline.get();
     memo.revision = revision;
     memo.start = frame;
@@ -514,6 +521,62 @@ FrameSourceKey VideoQuadEngine::frameSource(TimelinePtr const& timeline, uint64_
     memo.offset = clipFrame - long(frame);
     memo.key = key;
     return key;
+}
+
+boost::shared_ptr<std::atomic<uint64_t> const>
+VideoQuadEngine::lookChangesOf(boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    LookWatch& watch = m_lookWatches[clip.get()];
+    if (watch.changes && watch.clip.lock() == clip)
+        return watch.changes;
+    // A clip gone leaves its place to another at the same address; the watches of clips gone go.
+    if (m_lookWatches.size() > 4096)
+        for (auto it = m_lookWatches.begin(); it != m_lookWatches.end();)
+            it = it->second.clip.expired() && it->first != clip.get() ? m_lookWatches.erase(it)
+                                                                      : std::next(it);
+    LookWatch& fresh = m_lookWatches[clip.get()];
+    fresh.connections.clear();
+    fresh.clip = clip;
+    fresh.changes = boost::make_shared<std::atomic<uint64_t>>(0);
+    auto const count = [changes = fresh.changes] { changes->fetch_add(1); };
+    fresh.connections.emplace_back(clip->colorCorrectionChanged.connect(count));
+    fresh.connections.emplace_back(clip->currentLookChanged.connect(count));
+    fresh.connections.emplace_back(clip->framingChanged.connect(count));
+    return fresh.changes;
+}
+
+bool VideoQuadEngine::heldLookGoneLocked(Turn const& t, uint64_t target) const
+{
+    TimelinePtr const& timeline = t.active.timeline;
+    bool targetWaits = std::any_of(t.requests.begin(), t.requests.end(),
+                                   [&](FrameDisplayInfoPtr const& r) { return r->frame == target; });
+    for (FrameDisplayInfoPtr const& e : m_displayList) {
+        if (e->timeline == timeline && !e->lookStands())
+            return true;
+        targetWaits = targetWaits || e->frame == target;
+    }
+    for (auto const& slot : m_retained)
+        if (slot.second && !slot.second->lookStands())
+            return true;
+    FrameDisplayInfoPtr const shown = m_onScreen.lock();
+    return !targetWaits && shown && shown->timeline == timeline && shown->frame == target &&
+           !shown->lookStands();
+}
+
+void VideoQuadEngine::reloadForLook()
+{
+    // A full reload asked for already stays one.
+    if (!m_activeForceReload.load()) {
+        m_activeRetain.store(true);
+        m_activeForceReload.store(true);
+    }
+    setCacheState(CacheInstantUpdate);
+}
+
+void VideoQuadEngine::lookChanged()
+{
+    m_lookCheck.store(true);
+    wakeParamWaiters();
 }
 
 // --- setters --------------------------------------------------------------------------------------------
@@ -998,6 +1061,8 @@ FrameDisplayInfoPtr VideoQuadEngine::takeRetainedLocked(FrameSourceKey const& ke
     info->sdiFrames = kept->sdiFrames;
     info->memorySize = kept->memorySize;
     info->source = kept->source;
+    info->lookChanges = kept->lookChanges;
+    info->lookStamp = kept->lookStamp;
     info->generation = m_heldGeneration;
     return info;
 }
@@ -1473,6 +1538,19 @@ void VideoQuadEngine::imagePrecacheThread()
         t.displayCount = displayListSize();
         t.requestMore = false;
         t.nothingToDo = false;
+        // Paused, a frame of a look gone is made anew once what is asked for now has come.
+        if (scene != Playing && m_cacheState.load() != CacheInstantUpdate &&
+            (m_lookGone.load() || m_lookCheck.load()) &&
+            std::none_of(t.requests.begin(), t.requests.end(),
+                         [](FrameDisplayInfoPtr const& r) { return r->immediate; })) {
+            bool gone = m_lookGone.exchange(false);
+            if (m_lookCheck.exchange(false) && !gone) {
+                boost::mutex::scoped_lock lock(m_displayMutex);
+                gone = heldLookGoneLocked(t, m_activeFrame.load());
+            }
+            if (gone)
+                reloadForLook();
+        }
 
         bool waited = false;
         CacheState const state = m_cacheState.load();
@@ -1670,6 +1748,8 @@ void VideoQuadEngine::makeFrameRequest(Turn& t)
         // An edit while the request was made may have moved the frame: then it is known by position only.
         if (source.valid() && frameSource(a.timeline, index) == source)
             info->source = source;
+        info->lookChanges = source.lookChanges;
+        info->lookStamp = source.lookStamp;
         info->generation = generation;
     }
     info->frame = request.frame;
@@ -1934,6 +2014,11 @@ void VideoQuadEngine::instantUpdate(Turn& t)
     {
         boost::mutex::scoped_lock lock(m_displayMutex);
         FrameDisplayList& list = m_displayList;
+        // A frame held of a look changed since: the seek keeps only those whose look stands, as an edit.
+        if (!m_activeForceReload.load() && heldLookGoneLocked(t, target)) {
+            m_activeRetain.store(true);
+            m_activeForceReload.store(true);
+        }
         bool const force = m_activeForceReload.load();
         bool const retain = force && m_activeRetain.load();
         if (force && !retain)
@@ -2184,6 +2269,7 @@ void VideoQuadEngine::collectFinishedFrames(Turn& t)
             return;
         bool good = true;
         bool aborted = false;
+        bool lookGone = false;
         uint64_t const asked = candidate->frames.number;
         {
             boost::mutex::scoped_lock lock(m_displayMutex);
@@ -2203,7 +2289,13 @@ void VideoQuadEngine::collectFinishedFrames(Turn& t)
                 if (!good)
                     break;
             }
-            if (!good && !aborted && asked != 0 && sLastImmediateUpload.load() == asked) {
+            // Paused, a frame whose look changed while it was made is not shown: it is asked for again.
+            lookGone = good && t.active.sceneState != Playing && !candidate->lookStands();
+            if (lookGone) {
+                good = false;
+                m_lookGone.store(true);
+            }
+            if (!good && !aborted && !lookGone && asked != 0 && sLastImmediateUpload.load() == asked) {
                 // The frame asked for cannot be decoded (a damaged frame): it is shown as such, with no
                 // picture, so that the viewer moves onto it, says why and waits no longer; playing passes
                 // such frames by.
@@ -2228,8 +2320,9 @@ void VideoQuadEngine::collectFinishedFrames(Turn& t)
         }
         m_displayCondition.notify_one();
         if (asked != 0 && sLastImmediateUpload.load() == asked) {
-            // The frame asked for will not come: the frame on screen is the current one again.
-            if (!good)
+            // The frame asked for will not come: the frame on screen is the current one again. One of a look
+            // gone is asked for anew at the same place.
+            if (!good && !lookGone)
                 m_sameTimelineRefresh.store(false);
             m_instantEndSlot.post(candidate->timeline, candidate->frame, 0);
             sLastImmediateUpload.store(0);
@@ -2262,6 +2355,13 @@ FrameDisplayInfoPtr VideoQuadEngine::takeNextFrame(bool& passEnds)
         }
         frame = m_displayList.front();
         m_displayList.pop_front();
+        if (m_activeSceneState.load() != Playing && !frame->lookStands()) {
+            // Of a look gone: the precache asks for it anew.
+            m_lookGone.store(true);
+            lock.unlock();
+            wakeParamWaiters();
+            return {};
+        }
         m_onScreen = frame;
         uint64_t const total = m_timelineTotal.load();
         if (total >= 2 && m_displayList.size() + 1 >= total) {

@@ -129,6 +129,9 @@ public:
     void setViewportMagFilter(int filter);
     // The frame the picture is heading to, asked for again and reloaded.
     void refreshDisplay();
+    // The look of a clip the picture shows changed, maybe by no road that reloads the frame: the frames held
+    // of a look gone are made anew, while paused.
+    void lookChanged();
     void onMaxMemoryChanged(int percent);
     void fpsUpdateNotification(float fps);
     void clearScrubbingLastFrame() { m_forgetScrubFrame.store(true); }
@@ -340,14 +343,37 @@ private:
 
     // The record the drawing took last (on screen, or about to be), guarded by m_displayMutex.
     boost::weak_ptr<FrameDisplayInfo> m_onScreen;
-    // The last look key of each clip, so that its frames share one copy, with the revision it was read at:
-    // a clip of many slugs reads its look once per revision (precache thread).
+    // The last look key of each clip, so that its frames share one copy, with the revision and the count of
+    // look changes it was read at: a clip of many slugs reads its look once per revision and change
+    // (precache thread).
     struct LookKey
     {
         uint64_t revision = 0;
+        uint64_t stamp = 0;
+        boost::shared_ptr<std::atomic<uint64_t> const> changes;
         boost::shared_ptr<std::string const> key;
     };
     std::unordered_map<TOVA::Clip const*, LookKey> m_lookKeys;
+    // The changes of each clip's look, counted by the clip's own signals as they are raised (whatever
+    // thread changes the look; made and read on the precache thread).
+    struct LookWatch
+    {
+        boost::weak_ptr<TOVA::Clip> clip;
+        boost::shared_ptr<std::atomic<uint64_t>> changes;
+        std::vector<boost::signals2::scoped_connection> connections;
+    };
+    std::unordered_map<TOVA::Clip const*, LookWatch> m_lookWatches;
+    boost::shared_ptr<std::atomic<uint64_t> const> lookChangesOf(boost::shared_ptr<TOVA::Clip> const& clip);
+    // A frame held or on screen, of the timeline, whose look changed since it was asked for; the one on
+    // screen only when it is at `target` and nothing newer for it is asked for or waits (caller holds
+    // m_displayMutex).
+    bool heldLookGoneLocked(Turn const& turn, uint64_t target) const;
+    // Reloads the frame the viewer is at as an edit does, so that the frames whose look stands are kept.
+    void reloadForLook();
+    // A frame of a look gone was met (drawing, landing), or the viewer heard of a look change: checked on
+    // the precache's next turn while paused.
+    std::atomic<bool> m_lookGone{false};
+    std::atomic<bool> m_lookCheck{false};
     // Counts the changes of the timeline's slugs, tracks, bounds and looks.
     std::atomic<uint64_t> m_timelineRevision{0};
     // The timeline's change signals so far, and the count a timeline request was made after (under

@@ -12,6 +12,7 @@
 #include <boost/thread/mutex.hpp>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -99,11 +100,17 @@ struct FrameSourceKey
     long clipFrame = -1;
     // Shared by the frames of one look: a long timeline holds thousands of frames.
     boost::shared_ptr<std::string const> look;
+    // The changes of the clip's look counted so far, and their count before the look was read: a frame
+    // rendered since may show a look that changed after it was asked for.
+    boost::shared_ptr<std::atomic<uint64_t> const> lookChanges;
+    uint64_t lookStamp = 0;
 
     bool valid() const { return clip && clipFrame >= 0 && look; }
+    // No change of the look since it was read.
+    bool lookStands() const { return !lookChanges || lookChanges->load() == lookStamp; }
     bool operator==(FrameSourceKey const& other) const
     {
-        return clip == other.clip && clipFrame == other.clipFrame &&
+        return clip == other.clip && clipFrame == other.clipFrame && lookStamp == other.lookStamp &&
                (look == other.look || (look && other.look && *look == *other.look));
     }
     bool operator!=(FrameSourceKey const& other) const { return !(*this == other); }
@@ -121,6 +128,13 @@ struct FrameDisplayInfo
     FrameSourceKey source;
     // The engine's count of full reloads when the frame was rendered.
     uint64_t generation = 0;
+    // The look the frame was asked with, as counted before the request (also where the position's source
+    // moved while it was made).
+    boost::shared_ptr<std::atomic<uint64_t> const> lookChanges;
+    uint64_t lookStamp = 0;
+
+    // The look it was asked with is still the clip's: a frame of a look gone is never shown as it stands.
+    bool lookStands() const { return !lookChanges || lookChanges->load() == lookStamp; }
 
     // Settled: no frame still decodes. Good: settled and every decode succeeded.
     bool isSettled() const;

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -287,6 +288,70 @@ TEST_F(VideoQuadEdit, ALookChangedOrARefreshThatIsNoEditRendersAgain)
     EXPECT_EQ(std::set<uint64_t>(again.begin(), again.end()).size(), size_t(2 * kFrames));
 }
 
+// A paused viewer whose clip's look changes by a road that tells the engine of no edit (an undo made while
+// another clip was shown): each way a frame of the look gone could reach the screen shows the new look
+// instead, through a seek onto a frame held and the frame on screen when the viewer hears of the change.
+TEST_F(VideoQuadEdit, AFrameOfALookChangedSinceItWasAskedForIsNeverShown)
+{
+    append(1);
+    auto const second = append(2);
+    auto const clip = boost::static_pointer_cast<TOVA::K7QClip>(second->getClip());
+    auto const look = clip->getK7QLookSettings();
+    engine.setClipMode(TOVA::Mode(1));
+    engine.setTimeline(timeline, 0, false);
+    engine.startCache();
+    pellix::test::DrawLoop draw(engine);
+    ASSERT_TRUE(settled());
+
+    auto const changeLook = [&] {
+        look->getIps()->ExposureCompensation += 1.0f;
+        clip->colorCorrectionChanged();
+    };
+    // The picture drawn at `frame` is the timeline's now.
+    auto const showsFresh = [&](uint64_t frame) {
+        std::vector<uint8_t> const fresh = pixels(timeline->getFrameList(engine.requestAt(frame)));
+        std::vector<uint8_t> drawn;
+        bool const ok = eventually([&] {
+            FrameDisplayInfoPtr const current = draw.current();
+            if (!current || current->frame != frame || current->timeline != timeline)
+                return false;
+            drawn = pixels(current->frames);
+            return drawn == fresh;
+        });
+        return ok && !fresh.empty();
+    };
+    // From a frame shown, each road ends at a frame of the clip.
+    struct Road
+    {
+        char const* name;
+        uint64_t from;
+        uint64_t frame;
+        std::function<void(uint64_t)> run;
+    };
+    Road const roads[] = {
+        {"a seek onto a frame held", 2, uint64_t(kFrames) + 3,
+         [&](uint64_t frame) {
+             changeLook();
+             engine.setTimeline(timeline, (unsigned long)frame, false);
+         }},
+        {"the frame on screen, once the viewer hears", uint64_t(kFrames) + 3, uint64_t(kFrames) + 3,
+         [&](uint64_t) {
+             changeLook();
+             engine.lookChanged();
+         }},
+    };
+    for (Road const& road : roads) {
+        SCOPED_TRACE(road.name);
+        engine.setTimeline(timeline, (unsigned long)road.from, false);
+        ASSERT_TRUE(showsFresh(road.from));
+        ASSERT_TRUE(settled());
+        ASSERT_NO_FATAL_FAILURE(road.run(road.frame));
+        EXPECT_TRUE(showsFresh(road.frame)) << "a frame of the look gone stays on screen";
+        ASSERT_TRUE(settled());
+        expectHeldFramesShowTheTimeline();
+    }
+}
+
 TEST_F(VideoQuadEdit, ASlugOnTheTrackAboveHidesWhatItCoversAndShowsItWhenDeleted)
 {
     // The first track's slug starts in the middle of the second track's and covers the rest of it.
@@ -405,7 +470,8 @@ protected:
         size_t visits = CountingSlug::visits.load();
         size_t renders = counting.rendered().size();
         // The frames rendered so far, by their place before the edit: a frame the precache had not reached
-        // yet when the timeline looked settled (a busy machine) is rendered later, once, and is no edit's work.
+        // yet when the timeline looked settled (a busy machine) is rendered later, once, and is no edit's
+        // work.
         std::set<uint64_t> held;
         for (uint64_t const frame : counting.rendered())
             held.insert(frame);

@@ -201,8 +201,8 @@ public:
         bool ends = false;
         if (SCENE::FrameDisplayInfoPtr frame = m_engine.takeNextFrame(ends)) {
             m_engine.runStopTest(*frame);
-            m_current = frame;
             std::lock_guard<std::mutex> lock(m_mutex);
+            m_current = frame;
             m_shown.push_back(frame->frame);
         }
         if (m_current)
@@ -212,6 +212,12 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_shown;
+    }
+    // The record drawn last.
+    SCENE::FrameDisplayInfoPtr current()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_current;
     }
 
 private:
@@ -243,6 +249,7 @@ public:
         m_thread.join();
     }
     std::vector<uint64_t> shown() { return m_pass.shown(); }
+    SCENE::FrameDisplayInfoPtr current() { return m_pass.current(); }
 
 private:
     DrawPass m_pass;

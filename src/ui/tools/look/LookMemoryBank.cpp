@@ -7,12 +7,16 @@
 #include "grading/GradingUndoCommands.h"
 #include "ui/tools/look/LookClipSource.h"
 #include "ui/tools/look/PasteProgress.h"
+#include "ui/widgets/NoMemoryNotice.h"
 #include "ui/widgets/TovaMessageBox.h"
 
 #include <QAction>
 #include <QUndoCommand>
 
 #include <boost/make_shared.hpp>
+
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -122,34 +126,42 @@ void LookMemoryBank::loadLook(int slot)
     QString const target = pasteTarget(source, int(clips.size()));
     // One pass, so that a percent sign in the name stays as it is.
     QString const text = QStringLiteral("Paste Look %1onto %2").arg(namePart, target);
-    QUndoCommand* const batch = UndoCommand::makeBatchCommand(text, m_controller, nullptr);
-    PasteProgress progress(text, int(clips.size()), batch);
-    int counted = 0;
-    int done = 0;
-    for (Clipptr_t const& clip : clips) {
-        progress.prepared(++done);
-        if (!clip || preset->getColorVersion() != clip->getColorVersion())
-            continue;
-        UndoCommand::makeLookPresetCommand(QString(), clip, m_controller, preset, batch);
-        ++counted;
+    std::unique_ptr<QUndoCommand> batch;
+    try {
+        batch.reset(UndoCommand::makeBatchCommand(text, m_controller, nullptr));
+        PasteProgress progress(text, int(clips.size()), batch.get());
+        int counted = 0;
+        int done = 0;
+        for (Clipptr_t const& clip : clips) {
+            progress.prepared(++done);
+            if (!clip || preset->getColorVersion() != clip->getColorVersion())
+                continue;
+            UndoCommand::makeLookPresetCommand(QString(), clip, m_controller, preset, batch.get());
+            ++counted;
+        }
+        QByteArray const localName = namePart.toLocal8Bit();
+        QByteArray const localTarget = target.toLocal8Bit();
+        if (counted == 0) {
+            Logger::Instance().log(2, "Incompatible Image Pipeline mode.  Unable to apply Look %sonto %s.",
+                                   localName.constData(), localTarget.constData());
+            return;
+        }
+        if (counted < clips.size())
+            Logger::Instance().log(
+                2, "Incompatible Image Pipeline modes.  Only able to apply Look %sonto %d out of %s.",
+                localName.constData(), counted, localTarget.constData());
+        Application* const app = Application::get();
+        if (!app) {
+            Logger::Instance().log(4, "Unable to execute the command '%s', no Application.",
+                                   batch->text().toLocal8Bit().constData());
+            return;
+        }
+        // A step that finds no memory takes back what the batch made, and the stack does not keep it.
+        app->executeCommand(batch.get());
+        batch.release();
+    } catch (std::bad_alloc const&) {
+        // What the paste made goes before the box, which needs memory of its own.
+        batch.reset();
+        tellNoMemory(QStringLiteral("paste the look onto %1").arg(target));
     }
-    QByteArray const localName = namePart.toLocal8Bit();
-    QByteArray const localTarget = target.toLocal8Bit();
-    if (counted == 0) {
-        Logger::Instance().log(2, "Incompatible Image Pipeline mode.  Unable to apply Look %sonto %s.",
-                               localName.constData(), localTarget.constData());
-        delete batch;
-        return;
-    }
-    if (counted < clips.size())
-        Logger::Instance().log(
-            2, "Incompatible Image Pipeline modes.  Only able to apply Look %sonto %d out of %s.",
-            localName.constData(), counted, localTarget.constData());
-    if (Application* const app = Application::get()) {
-        app->executeCommand(batch);
-        return;
-    }
-    Logger::Instance().log(4, "Unable to execute the command '%s', no Application.",
-                           batch->text().toLocal8Bit().constData());
-    delete batch;
 }
