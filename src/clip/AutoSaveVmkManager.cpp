@@ -238,10 +238,12 @@ void AutoSaveVmkManager::noteSaveOutcome(boost::shared_ptr<TOVA::Clip> const& cl
     if (reason.isEmpty())
         reason = QStringLiteral("the file could not be written");
     QString const line = QStringLiteral("%1: %2").arg(sidecar, reason);
-    Logger::Instance().log(Logger::LevelSevere,
-                           "Automatic save of the sidecar of '%s' failed: %s; its changes are kept only in "
-                           "this session",
-                           clip->path().toLocal8Bit().constData(), line.toLocal8Bit().constData());
+    Logger::Instance().log(
+        Logger::LevelSevere,
+        "Automatic save of the sidecar of '%s' failed: %s (%s); its changes are kept only in "
+        "this session",
+        clip->path().toLocal8Bit().constData(), reason.toLocal8Bit().constData(),
+        sidecar.toLocal8Bit().constData());
     QString& known = m_notWritten[clip];
     if (known == line)
         return;
