@@ -200,22 +200,94 @@ void AutoSaveVmkManager::saveSlice(qint64 budgetMilliseconds)
         boost::shared_ptr<TOVA::Clip> const clip = *m_saving.begin();
         m_saving.erase(m_saving.begin());
         QStringList kept;
-        if (saveChecked(clip, kept))
+        if (saveChecked(clip, kept)) {
+            noteSaveOutcome(clip, true);
             continue;
+        }
         if (!kept.isEmpty()) {
             m_changedOnDisk.push_back({clip, kept});
             continue;
         }
-        Logger::Instance().log(3, "Automatic save of the sidecar of '%s' failed: %s",
-                               clip->path().toLocal8Bit().constData(),
-                               clip->getVmkErrorMessage().toLocal8Bit().constData());
+        noteSaveOutcome(clip, false);
         QMutexLocker lock(&m_pendingMutex);
         m_pending.insert(clip);
     }
-    if (!m_saving.empty())
+    if (!m_saving.empty()) {
         m_sliceTimer->start();
-    else if (!m_changedOnDisk.empty())
+        return;
+    }
+    if (!m_notWrittenUnsaid.isEmpty() && m_notWrittenHook) {
+        QStringList const unsaid = std::exchange(m_notWrittenUnsaid, QStringList());
+        // The hook may show a box whose event loop fires the countdown.
+        m_settling = true;
+        m_notWrittenHook(unsaid);
+        m_settling = false;
+    }
+    if (!m_changedOnDisk.empty())
         settleChangedSidecars(budgetMilliseconds < 0);
+}
+
+void AutoSaveVmkManager::noteSaveOutcome(boost::shared_ptr<TOVA::Clip> const& clip, bool saved)
+{
+    if (saved) {
+        m_notWritten.erase(clip);
+        return;
+    }
+    QString const sidecar = clip->getVmkPaths().value(0);
+    QString reason = clip->getVmkErrorMessage();
+    if (reason.isEmpty())
+        reason = QStringLiteral("the file could not be written");
+    QString const line = QStringLiteral("%1: %2").arg(sidecar, reason);
+    Logger::Instance().log(
+        Logger::LevelSevere,
+        "Automatic save of the sidecar of '%s' failed: %s (%s); its changes are kept only in "
+        "this session",
+        clip->path().toLocal8Bit().constData(), reason.toLocal8Bit().constData(),
+        sidecar.toLocal8Bit().constData());
+    QString& known = m_notWritten[clip];
+    if (known == line)
+        return;
+    known = line;
+    m_notWrittenUnsaid << line;
+}
+
+void AutoSaveVmkManager::setNotWrittenHook(NotWrittenHook hook)
+{
+    m_notWrittenHook = std::move(hook);
+}
+
+QStringList AutoSaveVmkManager::notWritten() const
+{
+    QStringList lines;
+    for (auto const& [clip, line] : m_notWritten)
+        lines << line;
+    return lines;
+}
+
+std::vector<boost::shared_ptr<TOVA::Clip>> AutoSaveVmkManager::clipsNotWritten() const
+{
+    std::vector<boost::shared_ptr<TOVA::Clip>> clips;
+    for (auto const& entry : m_notWritten)
+        clips.push_back(entry.first);
+    return clips;
+}
+
+void AutoSaveVmkManager::saveQueuedNow()
+{
+    if (!s_enabled || m_settling)
+        return;
+    m_timer->stop();
+    m_sliceTimer->stop();
+    {
+        QMutexLocker lock(&m_pendingMutex);
+        m_saving.insert(m_pending.begin(), m_pending.end());
+        m_pending.clear();
+    }
+    // The caller says what stays unwritten; the error box would say it twice.
+    NotWrittenHook const hook = std::exchange(m_notWrittenHook, {});
+    saveSlice(-1);
+    m_notWrittenHook = hook;
+    m_notWrittenUnsaid.clear();
 }
 
 bool AutoSaveVmkManager::saveChecked(boost::shared_ptr<TOVA::Clip> const& clip, QStringList& kept)
@@ -249,12 +321,12 @@ void AutoSaveVmkManager::settleChangedSidecars(bool quitting)
             for (QString const& path : entry.sidecars)
                 m_stamps.noteSeen(path);
             QStringList again;
-            if (saveChecked(entry.clip, again))
+            if (saveChecked(entry.clip, again)) {
+                noteSaveOutcome(entry.clip, true);
                 continue;
+            }
             if (again.isEmpty()) {
-                Logger::Instance().log(3, "Automatic save of the sidecar of '%s' failed: %s",
-                                       clip.constData(),
-                                       entry.clip->getVmkErrorMessage().toLocal8Bit().constData());
+                noteSaveOutcome(entry.clip, false);
                 QMutexLocker lock(&m_pendingMutex);
                 m_pending.insert(entry.clip);
                 continue;

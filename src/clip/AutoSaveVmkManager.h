@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -50,6 +51,10 @@ public:
         std::function<void(QStringList const& unread)> notRead;
     };
 
+    // Told on the manager's thread after a batch with the sidecars it could not write, each "FILE: REASON":
+    // each said once, until the file is written or the reason changes.
+    using NotWrittenHook = std::function<void(QStringList const& notWritten)>;
+
     static void Init();
     // Null before Init.
     static AutoSaveVmkManager* Instance();
@@ -68,6 +73,13 @@ public:
     bool isSaving() const;
 
     void setChangedOnDiskQuestion(ChangedOnDiskQuestion question);
+    void setNotWrittenHook(NotWrittenHook hook);
+    // The sidecars that do not hold what their clip holds because their save failed, each "FILE: REASON".
+    QStringList notWritten() const;
+    // The clips whose save failed; a clip leaves the list once its sidecar is written.
+    std::vector<boost::shared_ptr<TOVA::Clip>> clipsNotWritten() const;
+    // What waits for its countdown is saved now, the saves that failed tried again: before a quit asks.
+    void saveQueuedNow();
     void setTakeInHooks(TakeInHooks hooks);
     // The sidecar reader and writer: the file as it is now is what this program has seen of it.
     void noteSidecarSeen(QString const& path);
@@ -98,6 +110,9 @@ private:
     void sweepItemsLocked();
     // The clip's sidecar save, with the files it kept because another program changed them in `kept`.
     bool saveChecked(boost::shared_ptr<TOVA::Clip> const& clip, QStringList& kept);
+    // Notes the outcome of a clip's save: a failure is kept (and queued to be said when it is new), a
+    // success drops what was kept.
+    void noteSaveOutcome(boost::shared_ptr<TOVA::Clip> const& clip, bool saved);
     // After a batch: overwrites the kept files or lets their clips take them in; no question while quitting.
     void settleChangedSidecars(bool quitting);
     // Lets the clip take in the kept files, when they all read; otherwise the reasons, "FILE: REASON".
@@ -137,6 +152,11 @@ private:
         QStringList sidecars;
     };
     std::vector<ChangedOnDisk> m_changedOnDisk;
+    // The clips whose last save failed, each with its "FILE: REASON"; the lines not said yet.
+    std::map<boost::shared_ptr<TOVA::Clip>, QString, boost::owner_less<boost::shared_ptr<TOVA::Clip>>>
+        m_notWritten;
+    QStringList m_notWrittenUnsaid;
+    NotWrittenHook m_notWrittenHook;
     // While the question is open no batch starts: the event loop it runs may fire the countdown.
     bool m_settling = false;
 };

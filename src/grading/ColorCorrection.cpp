@@ -252,10 +252,26 @@ void ColorCorrection::preprocessColorCorrectionChanged()
 void ColorCorrection::preprocessColorCorrectionFinished()
 {
     m_editDepth = std::max(0, m_editDepth - 1);
-    Clipptr_t const clip = m_currentClip ? m_currentClip : m_editClip;
+    // The clip the edit was made on, which another clip shown since its start does not replace.
+    Clipptr_t const clip = m_editClip ? m_editClip : m_currentClip;
     if (clip && m_editDepth == 0)
         clip->colorCorrectionChanged();
-    m_editClip.reset();
+    if (m_editDepth == 0)
+        m_editClip.reset();
+}
+
+void ColorCorrection::leaveClip(Clipptr_t const& next)
+{
+    if (!m_currentClip)
+        return;
+    // A control-surface burst ends with the clip it turned: the next turn opens an edit of the next clip.
+    if (m_surfaceEditActive)
+        plxActionEventFinished();
+    // What an edit still open did to this clip reaches it now; the rest of the edit belongs to the next.
+    if (m_editDepth > 0) {
+        m_currentClip->colorCorrectionChanged();
+        m_editClip = next;
+    }
 }
 
 void ColorCorrection::onEffectsChanged()
@@ -363,6 +379,7 @@ void ColorCorrection::onClipChanged(Clipptr_t const& clip)
             return;
     }
     if (clip != m_currentClip) {
+        leaveClip(clip);
         m_currentClipSidecarRead.disconnect();
         if (clip) {
             boost::weak_ptr<TOVA::Clip> const read = clip;

@@ -657,6 +657,8 @@ private:
     void writeRgb(ClipLookSettingsPtr const& look, FloatAccessor red, FloatAccessor green, FloatAccessor blue,
                   float r, float g, float b);
     void announceChange();
+    // Before another clip is shown: what was done to the current one is told to it.
+    void leaveClip(Clipptr_t const& next);
     void emitAvailability(ClipLookSettings& look);
     void resetAllTemporarily(bool toMeta);
     void resetAll(bool toMeta);

@@ -6,6 +6,7 @@
 #include "surfaces/PLXActionEventHandler.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -127,6 +128,64 @@ TEST_F(GradingSurfaceTest, ResetButtonsActOnPressOnly)
     int const count = stack().count();
     send(cc, QEvent::registerEventType(), 1.0, true);
     EXPECT_EQ(stack().count(), count) << "other actions are ignored";
+}
+
+// Another clip shown while an edit is open: what was done to the first clip is told to it at once, not to
+// the clip shown when the edit ends, and each clip's undo step undoes its own part.
+TEST_F(GradingSurfaceTest, AnEditReachesTheClipItWasMadeOnWhenAnotherIsShown)
+{
+    enum class Edit
+    {
+        SurfaceBurst,
+        SteadyTurn,
+        WidgetDrag
+    };
+    for (Edit const edit : {Edit::SurfaceBurst, Edit::SteadyTurn, Edit::WidgetDrag}) {
+        SCOPED_TRACE(int(edit));
+        stack().clear();
+        ColorCorrection& cc = controller(0);
+        auto const first = showClip(cc);
+        if (edit == Edit::WidgetDrag)
+            emit cc.colorCorrectionStarted();
+        for (int i = 0; i < 3; ++i) {
+            if (edit == Edit::WidgetDrag) {
+                first->look->Saturation().set(1.0f + 0.1f * float(i + 1));
+                cc.changed();
+            } else {
+                send(cc, H::PLXActionEvent_Color_Exposure_Adjust, 0.25);
+            }
+        }
+        EXPECT_EQ(first->changes, 0);
+        auto const second = boost::make_shared<GradingTestClip>();
+        cc.onClipChanged(second);
+        EXPECT_EQ(first->changes, 1) << "the first clip hears of its edit when it is no longer shown";
+        int const secondBefore = second->changes;
+        if (edit == Edit::SteadyTurn)
+            for (int i = 0; i < 2; ++i)
+                send(cc, H::PLXActionEvent_Color_Exposure_Adjust, 0.25);
+        if (edit == Edit::WidgetDrag)
+            emit cc.colorCorrectionFinished();
+        else
+            QTest::qWait(700);
+        EXPECT_EQ(first->changes, 1);
+        if (edit == Edit::WidgetDrag)
+            continue;
+        EXPECT_FLOAT_EQ(first->look->ExposureAdjust().get(), 0.75f);
+        if (edit == Edit::SurfaceBurst) {
+            EXPECT_EQ(second->changes, secondBefore);
+            ASSERT_EQ(stack().count(), 1);
+        } else {
+            EXPECT_EQ(second->changes, secondBefore + 1);
+            EXPECT_FLOAT_EQ(second->look->ExposureAdjust().get(), 0.5f);
+            ASSERT_EQ(stack().count(), 2);
+            stack().undo();
+            EXPECT_FLOAT_EQ(second->look->ExposureAdjust().get(), 0.0f);
+            EXPECT_FLOAT_EQ(first->look->ExposureAdjust().get(), 0.75f);
+        }
+        stack().undo();
+        EXPECT_FLOAT_EQ(first->look->ExposureAdjust().get(), 0.0f);
+        EXPECT_EQ(first->changes, 2) << "the undo of a clip not shown is told to that clip";
+    }
 }
 
 } // namespace

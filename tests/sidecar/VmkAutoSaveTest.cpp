@@ -1,7 +1,9 @@
 // The sidecar autosave over real clips and the real sidecar writer: which changes write a sidecar, and a
 // project's worth of clips saved in slices between which the window's events run.
 #include "support/CapturingLogSink.h"
+#include "support/FailingDisk.h"
 #include "support/K7QFixture.h"
+#include "support/StillSequenceFixture.h"
 #include "support/TempDir.h"
 
 #include "clip/AutoSaveVmkManager.h"
@@ -25,11 +27,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -474,4 +478,102 @@ TEST_F(VmkAutoSaveTest, ChangesMadeWhileTheQuestionIsOpenAreSavedAfterIt)
     ClipPtr const reread(new TOVA::K7QClip(otherMedia, true, 0, __FILE__, __LINE__));
     ASSERT_TRUE(reread->loadVmk());
     EXPECT_EQ(reread->getRating(), 3);
+}
+
+// A sidecar the disk refuses, on a read-only mount or a full disk, for a camera clip and a still sequence:
+// its file and the system's reason are told once, however often the save fails again, and the clip is
+// listed as not written until a save succeeds. Each case runs in a child whose private tmpfs holds the media.
+TEST_F(VmkAutoSaveTest, ASidecarTheDiskRefusesIsToldOnceWithItsFileAndReason)
+{
+    ASSERT_TRUE(rawSdkReady());
+    using pellix::test::FailingDisk;
+    enum class Kind
+    {
+        Camera,
+        Sequence
+    };
+    struct Case
+    {
+        char const* name;
+        Kind kind;
+        bool readOnly;
+        int error;
+    } const cases[] = {
+        {"camera clip, read-only mount", Kind::Camera, true, EROFS},
+        {"still sequence, read-only mount", Kind::Sequence, true, EROFS},
+        {"still sequence, full disk", Kind::Sequence, false, ENOSPC},
+    };
+    enum Outcome
+    {
+        Held = 0,
+        NoClip = 2,
+        NotFailing,
+        NotTold,
+        ToldAgain,
+        NotListed,
+        NotWrittenAfter,
+        StillListed
+    };
+    pellix::test::TempDir dir;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const folder = dir.file(std::string("media-") + c.name);
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+        int const outcome = pellix::test::runOnFailingDisk(FailingDisk::FullTmpfs, folder, [&] {
+            QString const media = QString::fromStdString(folder) + QStringLiteral("/clips");
+            QDir().mkpath(media);
+            QString path;
+            if (c.kind == Kind::Camera) {
+                path = QString::fromStdString(
+                    pellix::test::makeK7QClip(media.toStdString(), pellix::test::tinySpec(), 4));
+            } else {
+                for (int frame = 1; frame <= 3; ++frame)
+                    pellix::test::writeStill(QStringLiteral("%1/shot_%2.tif")
+                                                 .arg(media)
+                                                 .arg(frame, 4, 10, QLatin1Char('0'))
+                                                 .toStdString(),
+                                             16, 8, frame);
+                path = media + QStringLiteral("/shot_0001.tif");
+            }
+            boost::shared_ptr<TOVA::Clip> const clip = ClipFactory::clip(path, 0);
+            if (!clip || !clip->is_loaded())
+                return int(NoClip);
+            QString const sidecar = clip->getVmkPaths().value(0);
+            if (c.readOnly)
+                ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
+            else
+                pellix::test::startFailing(FailingDisk::FullTmpfs, folder);
+            QStringList told;
+            manager->setNotWrittenHook([&](QStringList const& lines) { told << lines; });
+            QString const line =
+                QStringLiteral("%1: %2").arg(sidecar, QString::fromLocal8Bit(std::strerror(c.error)));
+            auto const grade = [&](float saturation) {
+                clip->getLookSettings()->Saturation().set(saturation);
+                clip->colorCorrectionChanged();
+                saveNow();
+            };
+            grade(1.25f);
+            if (QFileInfo::exists(sidecar))
+                return int(NotFailing);
+            if (told != QStringList{line})
+                return int(NotTold);
+            grade(1.5f);
+            if (told.size() != 1)
+                return int(ToldAgain);
+            if (manager->notWritten() != QStringList{line})
+                return int(NotListed);
+            // Room again: the next change writes the file and the clip leaves the list.
+            if (c.readOnly)
+                ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT, nullptr);
+            else
+                QFile::remove(QString::fromStdString(folder) + QStringLiteral("/filler"));
+            grade(1.75f);
+            if (!QFileInfo(sidecar).isFile())
+                return int(NotWrittenAfter);
+            return int(manager->notWritten().isEmpty() ? Held : StillListed);
+        });
+        if (outcome == 77)
+            GTEST_SKIP() << "no rights to mount a private tmpfs";
+        EXPECT_EQ(outcome, int(Held));
+    }
 }

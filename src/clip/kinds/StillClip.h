@@ -55,7 +55,12 @@ public:
     bool saveToVmk(QString const& path) override { return target().saveToVmk(path); }
     bool saveToVmk(QByteArray& data) override { return target().saveToVmk(data); }
     QString getVmkPath(QString masterFolder) const override { return target().getVmkPath(masterFolder); }
-    QString getVmkErrorMessage() const override { return m_vmkErrorMessage; }
+    // A camera still's sidecar is its raw clip's: that clip keeps why its save failed.
+    QString getVmkErrorMessage() const override
+    {
+        return m_vmkErrorMessage.isEmpty() && isCameraStill() ? target().getVmkErrorMessage()
+                                                              : m_vmkErrorMessage;
+    }
     long getIn() const override { return target().getIn(); }
     long getOut() const override { return target().getOut(); }
     // The frame range is fixed at construction.

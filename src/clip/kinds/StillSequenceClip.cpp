@@ -656,20 +656,20 @@ bool StillSequenceClip::loadVmk(QByteArray const& data)
 
 bool StillSequenceClip::saveToVmk()
 {
-    QString error;
-    return ClipHooks::save(*this, error);
+    m_vmkErrorMessage.clear();
+    return ClipHooks::save(*this, m_vmkErrorMessage);
 }
 
 bool StillSequenceClip::saveToVmk(QString const& path)
 {
-    QString error;
-    return ClipHooks::save(*this, path, error);
+    m_vmkErrorMessage.clear();
+    return ClipHooks::save(*this, path, m_vmkErrorMessage);
 }
 
 bool StillSequenceClip::saveToVmk(QByteArray& data)
 {
-    QString error;
-    return ClipHooks::save(*this, data, error);
+    m_vmkErrorMessage.clear();
+    return ClipHooks::save(*this, data, m_vmkErrorMessage);
 }
 
 } // namespace TOVA

@@ -89,6 +89,8 @@ public:
     bool saveToVmk() override;
     bool saveToVmk(QString const& path) override;
     bool saveToVmk(QByteArray& data) override;
+    // Why the last save failed.
+    QString getVmkErrorMessage() const override { return m_vmkErrorMessage; }
     // Its own sidecar in the master folder and beside it; while neither is there, also a file under the
     // name sequences and stills of its name shared before, where no other clip of its folder claims it.
     QStringList getVmkPaths() const override;
@@ -206,6 +208,7 @@ private:
     bool timeCodeFromMetadata(int key, ::TimeCode& code, long frame) const;
     void copyPlainFieldsTo(StillSequenceClip& other) const;
 
+    QString m_vmkErrorMessage;
     std::uint64_t m_transientId = 0;
     std::uint64_t m_handleIn = 0;
     std::uint64_t m_handleOut = 0;

@@ -51,6 +51,7 @@
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/RightPanel.h"
 #include "ui/mainwindow/SidecarsChangedOnDisk.h"
+#include "ui/mainwindow/SidecarsNotWritten.h"
 #include "ui/mainwindow/TopPanel.h"
 #include "ui/mainwindow/VideoWindowCommandHandler.h"
 #include "ui/mainwindow/VideoWindowKeyboardEventFilter.h"
@@ -183,6 +184,10 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
                  letGoStepsOfClipThatTookItsSidecarIn(application->getUndoGroup(), clip);
          },
          &sayKeptSidecarsDoNotRead});
+    AutoSaveVmkManager::Instance()->setNotWrittenHook(
+        [box = QPointer<TovaNonModalErrorDialog>(errorDialog)](QStringList const& notWritten) {
+            saySidecarsNotWritten(box, notWritten);
+        });
     StockThumbnailFactory::init();
 
     // From here on control-surface actions arrive as events of the window.

@@ -2,6 +2,7 @@
 // updates and the one-time copy of the older preferences store.
 #include "core/SettingsFile.h"
 #include "platform/os/UserSettingsPath.h"
+#include "ui/mainwindow/SidecarsNotWritten.h"
 #include "ui/mainwindow/TovaMainWindow.h"
 #include "ui/widgets/ScreenFit.h"
 
@@ -244,6 +245,12 @@ void TovaMainWindow::closeEvent(QCloseEvent* event)
     // that cancelling that question leaves both the project and the exports as they were.
     if (preferences && preferences->getGeneralSettings()->isPromptForSaveOnExitEnabled() && projectManager &&
         !projectManager->closeForExit()) {
+        Logger::Instance().log(5, "Ignoring Close Event ... ");
+        event->ignore();
+        return;
+    }
+    // A grade whose sidecar could not be written lives only in this session.
+    if (!quitWithoutSidecarsNotWritten(this)) {
         Logger::Instance().log(5, "Ignoring Close Event ... ");
         event->ignore();
         return;

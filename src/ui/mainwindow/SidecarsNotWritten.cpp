@@ -1,0 +1,75 @@
+#include "ui/mainwindow/SidecarsNotWritten.h"
+
+#include "clip/AutoSaveVmkManager.h"
+#include "clip/Clip.h"
+#include "core/Logger.h"
+#include "ui/widgets/TovaErrorDialog.h"
+#include "ui/widgets/TovaMessageBox.h"
+
+#include <QDir>
+
+namespace {
+
+// Enough files to recognise them by; a card's worth would not fit the box.
+constexpr int NamedUnwritten = 10;
+
+QString listedUnwritten(QStringList const& notWritten)
+{
+    QStringList lines;
+    for (QString const& line : notWritten.mid(0, NamedUnwritten))
+        lines << QDir::toNativeSeparators(line);
+    if (notWritten.size() > NamedUnwritten)
+        lines << QStringLiteral("and %1 more").arg(notWritten.size() - NamedUnwritten);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Where the sidecars of media that cannot be written can go instead.
+QString masterFolderHint()
+{
+    QString const master = TOVA::Clip::MasterVMKPath();
+    if (master.isEmpty())
+        return QStringLiteral("A master sidecar folder, set in Preferences > General, holds the sidecars of "
+                              "clips whose own folder cannot be written.");
+    return QStringLiteral("The master sidecar folder is %1; a folder there that can be written takes the "
+                          "next save.")
+        .arg(QDir::toNativeSeparators(master));
+}
+
+} // namespace
+
+QString sidecarsNotWrittenText(QStringList const& notWritten)
+{
+    return QStringLiteral(
+               "The sidecar file of a clip could not be written, so its grade is kept only in this "
+               "session:\n%1\n\n%2")
+        .arg(listedUnwritten(notWritten), masterFolderHint());
+}
+
+void saySidecarsNotWritten(TovaNonModalErrorDialog* box, QStringList const& notWritten)
+{
+    if (box && !notWritten.isEmpty())
+        box->postMessage(sidecarsNotWrittenText(notWritten));
+}
+
+bool quitWithoutSidecarsNotWritten(QWidget* parent)
+{
+    AutoSaveVmkManager* const manager = AutoSaveVmkManager::Instance();
+    if (!manager)
+        return true;
+    // The edits of the last second are tried first, and the saves that failed once more.
+    manager->saveQueuedNow();
+    QStringList const notWritten = manager->notWritten();
+    if (notWritten.isEmpty())
+        return true;
+    QString const text =
+        QStringLiteral("The grades of these clips are not in their sidecar files, which could "
+                       "not be written:\n%1\n\nThey are lost when the program quits. %2")
+            .arg(listedUnwritten(notWritten), masterFolderHint());
+    TovaTwoButtonMessageBox box(text, QStringLiteral("Grades Not Written"), QStringLiteral("Quit Anyway"),
+                                QStringLiteral("Cancel"), parent);
+    if (box.exec() != 1)
+        return false;
+    Logger::Instance().log(Logger::LevelSevere, "Quit without the grades of sidecars not written: %s",
+                           notWritten.join(QStringLiteral("; ")).toUtf8().constData());
+    return true;
+}
