@@ -10,7 +10,9 @@
 // from each gesture. ZoomInWindow steps the timeline of a 1,000-, 3,000- or 10,000-event sequence over thirty
 // clips with sound in and out with Ctrl+= and Ctrl+-, from the level the import leaves and from the whole
 // sequence fitted in the window, until the pictures of the slugs that came into view are made;
-// ZoomInWindowUnderX runs it in a child on a private X server with a window manager, pings included.
+// ZoomInWindowUnderX runs it in a child on a private X server with a window manager, pings included, alone
+// or beside a CPU load of the machine's size. RippleDeleteInWindow deletes a picture slug and its grouped
+// sound of a 1,000- or 5,000-event sequence with Delete and with Shift+Delete, each undone and redone.
 #include "bench/WindowPinger.h"
 #include "bench/ui/ResidentMemory.h"
 #include "core/Logger.h"
@@ -67,10 +69,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -880,12 +884,42 @@ BENCHMARK(ZoomInWindow)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// A busy loop on each of the machine's CPUs for as long as it lives, as other work beside the window.
+class BusyLoops
+{
+public:
+    explicit BusyLoops(bool start)
+    {
+        unsigned const count = start ? std::max(1u, std::thread::hardware_concurrency()) : 0;
+        for (unsigned i = 0; i < count; ++i)
+            m_loops.emplace_back([this] {
+                unsigned long spins = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    benchmark::DoNotOptimize(++spins);
+            });
+    }
+    ~BusyLoops()
+    {
+        m_stop.store(true);
+        for (std::thread& loop : m_loops)
+            loop.join();
+    }
+    BusyLoops(BusyLoops const&) = delete;
+    BusyLoops& operator=(BusyLoops const&) = delete;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_loops;
+};
+
 // ZoomInWindow in a process of its own on a private 1920x1080 X server framed by openbox, as users run the
-// window: its figures, pings included, are this run's.
+// window: its figures, pings included, are this run's; with a third argument of 1, beside a busy loop on
+// each of the machine's CPUs from the child's start to its end.
 void ZoomInWindowUnderX(benchmark::State& state)
 {
     int const events = int(state.range(0));
     int const style = int(state.range(1));
+    bool const loaded = state.range(2) != 0;
     pellix::test::XvfbDisplay display("1920x1080x24");
     if (!display.running() || !pellix::test::WindowManager::available()) {
         state.SkipWithError("Xvfb or openbox is missing");
@@ -903,6 +937,7 @@ void ZoomInWindowUnderX(benchmark::State& state)
     QString const results = QString::fromStdString(out.file("zoom.json"));
     QJsonObject figures;
     for (auto _ : state) {
+        BusyLoops const load(loaded);
         QProcess child;
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -936,13 +971,17 @@ void ZoomInWindowUnderX(benchmark::State& state)
           "fitted_out_longest_ms", "scaled_after_ms", "pictures_after_ms", "steps_pictures_unfinished",
           "load_start", "load_end", "ping_longest_ms", "fitted_ping_longest_ms", "idle_ping_longest_ms"})
         state.counters[name] = figures.value(name).toDouble();
+    state.counters["busy_loops"] = loaded ? std::max(1u, std::thread::hardware_concurrency()) : 0;
 }
 
+// Events, the thumbnail style, and whether the machine's CPUs each run a busy loop meanwhile.
 BENCHMARK(ZoomInWindowUnderX)
-    ->Args({1000, 0})
-    ->Args({3000, 0})
-    ->Args({10000, 0})
-    ->Args({10000, 1})
+    ->Args({1000, 0, 0})
+    ->Args({3000, 0, 0})
+    ->Args({10000, 0, 0})
+    ->Args({10000, 1, 0})
+    ->Args({10000, 0, 1})
+    ->Args({10000, 1, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
