@@ -10,7 +10,9 @@
 // from each gesture. ZoomInWindow steps the timeline of a 1,000-, 3,000- or 10,000-event sequence over thirty
 // clips with sound in and out with Ctrl+= and Ctrl+-, from the level the import leaves and from the whole
 // sequence fitted in the window, until the pictures of the slugs that came into view are made;
-// ZoomInWindowUnderX runs it in a child on a private X server with a window manager, pings included.
+// ZoomInWindowUnderX runs it in a child on a private X server with a window manager, pings included, alone
+// or beside a CPU load of the machine's size. RippleDeleteInWindow deletes a picture slug and its grouped
+// sound of a 1,000- or 5,000-event sequence with Delete and with Shift+Delete, each undone and redone.
 #include "bench/WindowPinger.h"
 #include "bench/ui/ResidentMemory.h"
 #include "core/Logger.h"
@@ -67,10 +69,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -156,7 +160,7 @@ struct Fixture
             pellix::test::makeK7QClip(sounding.toStdString(), format, 48);
             soundingReels << QString::fromStdString(format.baseName());
         }
-        for (int events : {1000, 3000, 10000})
+        for (int events : {1000, 3000, 5000, 10000})
             zoomLists[events] = writeList(events, soundingReels, QStringLiteral("sounding"), 0, "AA/V");
 
         // The window as the program builds and starts it.
@@ -502,6 +506,17 @@ bool showList(Fixture& f, int events)
     return true;
 }
 
+// The machine's load average over the last minute, as /proc/loadavg gives it; -1 where it does not.
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1.0;
+    bool ok = false;
+    double const load = file.readLine().split(' ').value(0).toDouble(&ok);
+    return ok ? load : -1.0;
+}
+
 void EditInWindow(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -569,16 +584,113 @@ void EditInWindow(benchmark::State& state)
 
 BENCHMARK(EditInWindow)->Arg(600)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The machine's load average over the last minute, as /proc/loadavg gives it; -1 where it does not.
-double loadAverage()
+// The first action of the window whose shortcuts hold `key`.
+QAction* actionFor(QWidget const& window, QKeySequence::StandardKey key)
 {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1.0;
-    bool ok = false;
-    double const load = file.readLine().split(' ').value(0).toDouble(&ok);
-    return ok ? load : -1.0;
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->shortcuts().contains(QKeySequence(key)))
+            return action;
+    return nullptr;
 }
+
+// Delete and Shift+Delete (the ripple delete) of one picture slug and its grouped sound in a 1,000- or
+// 5,000-event sequence of clips with sound, each followed by Edit > Undo and Edit > Redo and undone again:
+// the window thread's longest stall in the 1.5 s from each gesture.
+void RippleDeleteInWindow(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    int const events = int(state.range(0));
+    if (!f.timeline || !f.manager || !f.importAction) {
+        state.SkipWithError("the window lacks its timeline, its import or File > Import…");
+        return;
+    }
+    double const loadAtStart = loadAverage();
+    int const slugs = 3 * events;
+    SequencePtr const current = f.timeline->getTimeLine();
+    if (!current || current != f.imported || current->totalSlugCount() != slugs) {
+        f.imported.reset();
+        DialogAnswer answer(f.zoomLists[events]);
+        f.importAction->trigger();
+        auto const shown = [&f, slugs] {
+            SequencePtr const sequence = f.timeline->getTimeLine();
+            bool made = f.imported && sequence == f.imported && sequence->totalSlugCount() == slugs;
+            for (TimelineView const* view : f.timeline->findChildren<TimelineView*>())
+                for (TrackItem const* track : view->getTrackItems())
+                    made = made && track->slugItemsMade();
+            return made;
+        };
+        if (!turnUntil([&] { return shown() || !answer.unexpected().isEmpty(); }, GiveUpMs) || !shown()) {
+            state.SkipWithError("the window does not show the imported sequence");
+            return;
+        }
+        turnFor(SettleMs);
+    }
+    QAction* const undo = actionFor(*f.window, QKeySequence::Undo);
+    QAction* const redo = actionFor(*f.window, QKeySequence::Redo);
+    TimelineView* const view = f.timeline->currentView() ? f.timeline->currentView()->getView() : nullptr;
+    if (!undo || !redo || !view) {
+        state.SkipWithError("the window lacks Edit > Undo, Edit > Redo or a timeline view");
+        return;
+    }
+    QApplication::setActiveWindow(view->window());
+    view->setFocus(Qt::MouseFocusReason);
+    // Each gesture's longest stall, plain delete first and the ripple second.
+    double longest[2][3] = {};
+    auto const measure = [](double& into, char const* name, auto const& gesture) {
+        StallMeter meter;
+        gesture();
+        turnFor(1500);
+        into = std::max(into, meter.longestMs());
+        std::printf("%s: longest %.0f ms\n", name, meter.longestMs());
+        std::fflush(stdout);
+    };
+    bool asked = true;
+    for (auto _ : state) {
+        for (int ripple : {0, 1}) {
+            view->scene()->clearSelection();
+            QList<SlugItem*> const items = view->getTrackItems().front()->slugItems();
+            QPoint const where = view->mapFromScene(items.at(2)->sceneBoundingRect().center());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+            turnFor(1500);
+            if (!items.at(2)->isSelected()) {
+                state.SkipWithError("the click did not select the slug");
+                return;
+            }
+            unsigned long const total = f.timeline->getTimeLine()->Total();
+            measure(longest[ripple][0], ripple ? "Shift+Delete" : "Delete", [&] {
+                QTest::keyClick(view, Qt::Key_Delete, ripple ? Qt::ShiftModifier : Qt::NoModifier);
+            });
+            // The ripple closes the slug's frames; a plain delete leaves the sequence as long.
+            bool const removed = f.timeline->getTimeLine()->totalSlugCount() < slugs &&
+                                 (ripple == 0) == (f.timeline->getTimeLine()->Total() == total);
+            measure(longest[ripple][1], "Undo", [&] { undo->trigger(); });
+            bool const restored = f.timeline->getTimeLine()->totalSlugCount() == slugs;
+            measure(longest[ripple][2], "Redo", [&] { redo->trigger(); });
+            undo->trigger();
+            turnFor(1500);
+            asked = asked && removed && restored && f.timeline->getTimeLine()->totalSlugCount() == slugs;
+        }
+        state.SetIterationTime(1e-3 * std::max({longest[1][0], longest[1][1], longest[1][2]}));
+    }
+    if (!asked)
+        state.SkipWithError("a delete, its undo or its redo did not change the sequence as asked");
+    state.counters["events"] = events;
+    state.counters["delete_longest_ms"] = longest[0][0];
+    state.counters["delete_undo_longest_ms"] = longest[0][1];
+    state.counters["delete_redo_longest_ms"] = longest[0][2];
+    state.counters["ripple_longest_ms"] = longest[1][0];
+    state.counters["ripple_undo_longest_ms"] = longest[1][1];
+    state.counters["ripple_redo_longest_ms"] = longest[1][2];
+    state.counters["load_start"] = loadAtStart;
+    state.counters["load_end"] = loadAverage();
+}
+
+BENCHMARK(RippleDeleteInWindow)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 // Ctrl+= and Ctrl+- in the timeline of a sequence imported from a cut list of 1,000, 3,000 or 10,000 events
 // over thirty clips, each event the clip's picture and its two channels of sound, three steps in and three
@@ -772,12 +884,42 @@ BENCHMARK(ZoomInWindow)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// A busy loop on each of the machine's CPUs for as long as it lives, as other work beside the window.
+class BusyLoops
+{
+public:
+    explicit BusyLoops(bool start)
+    {
+        unsigned const count = start ? std::max(1u, std::thread::hardware_concurrency()) : 0;
+        for (unsigned i = 0; i < count; ++i)
+            m_loops.emplace_back([this] {
+                unsigned long spins = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    benchmark::DoNotOptimize(++spins);
+            });
+    }
+    ~BusyLoops()
+    {
+        m_stop.store(true);
+        for (std::thread& loop : m_loops)
+            loop.join();
+    }
+    BusyLoops(BusyLoops const&) = delete;
+    BusyLoops& operator=(BusyLoops const&) = delete;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_loops;
+};
+
 // ZoomInWindow in a process of its own on a private 1920x1080 X server framed by openbox, as users run the
-// window: its figures, pings included, are this run's.
+// window: its figures, pings included, are this run's; with a third argument of 1, beside a busy loop on
+// each of the machine's CPUs from the child's start to its end.
 void ZoomInWindowUnderX(benchmark::State& state)
 {
     int const events = int(state.range(0));
     int const style = int(state.range(1));
+    bool const loaded = state.range(2) != 0;
     pellix::test::XvfbDisplay display("1920x1080x24");
     if (!display.running() || !pellix::test::WindowManager::available()) {
         state.SkipWithError("Xvfb or openbox is missing");
@@ -795,6 +937,7 @@ void ZoomInWindowUnderX(benchmark::State& state)
     QString const results = QString::fromStdString(out.file("zoom.json"));
     QJsonObject figures;
     for (auto _ : state) {
+        BusyLoops const load(loaded);
         QProcess child;
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -828,13 +971,17 @@ void ZoomInWindowUnderX(benchmark::State& state)
           "fitted_out_longest_ms", "scaled_after_ms", "pictures_after_ms", "steps_pictures_unfinished",
           "load_start", "load_end", "ping_longest_ms", "fitted_ping_longest_ms", "idle_ping_longest_ms"})
         state.counters[name] = figures.value(name).toDouble();
+    state.counters["busy_loops"] = loaded ? std::max(1u, std::thread::hardware_concurrency()) : 0;
 }
 
+// Events, the thumbnail style, and whether the machine's CPUs each run a busy loop meanwhile.
 BENCHMARK(ZoomInWindowUnderX)
-    ->Args({1000, 0})
-    ->Args({3000, 0})
-    ->Args({10000, 0})
-    ->Args({10000, 1})
+    ->Args({1000, 0, 0})
+    ->Args({3000, 0, 0})
+    ->Args({10000, 0, 0})
+    ->Args({10000, 1, 0})
+    ->Args({10000, 0, 1})
+    ->Args({10000, 1, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

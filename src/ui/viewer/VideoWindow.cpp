@@ -178,6 +178,10 @@ VideoWindow::VideoWindow(boost::shared_ptr<SnapshotSettings> snapshotSettings,
     mTimelineChangeTimer->setSingleShot(true);
     mTimelineChangeTimer->setInterval(300);
     connect(mTimelineChangeTimer, &QTimer::timeout, this, &VideoWindow::updateFromTimelineChange);
+    mSlugsEditedTimer = new QTimer(this);
+    mSlugsEditedTimer->setSingleShot(true);
+    mSlugsEditedTimer->setInterval(0);
+    connect(mSlugsEditedTimer, &QTimer::timeout, this, &VideoWindow::followEditedSlugs);
 
     // Keeps the frame store's live slot on the frame the scene shows.
     connect(mSceneWidget, &SCENE::SceneMetalWidget::frameUpdated, this,

@@ -451,6 +451,8 @@ private:
     void storeLiveFrame(int index);
     void setButtonChecked(int64_t store, bool checked);
     void onTimelineEdited(bool slugsChanged);
+    // What follows an edit of the sequence's slugs: the decode box, the slider's markers and the marker list.
+    void followEditedSlugs();
     // On a clip timeline, the picture shown before its clip's in point moved (an undo of it as well).
     void keepShownClipFrame();
     void noteShownFrame(TimelinePtr const& timeline, unsigned long frame);
@@ -567,6 +569,8 @@ private:
     boost::shared_ptr<BoostConnectionList> mGlobalConnections;
     boost::shared_ptr<BoostConnectionList> mStereoConnections;
     QTimer* mTimelineChangeTimer = nullptr;
+    // One edit tells of each track it changed, an undo twice: their follow-up runs once, on the next turn.
+    QTimer* mSlugsEditedTimer = nullptr;
     FileChangeWatch* mLookFiles = nullptr;
     TimelineLookWatch* mTimelineLooks = nullptr;
     QRegExpValidator* mTimecodeValidator = nullptr;

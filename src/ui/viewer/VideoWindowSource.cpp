@@ -210,21 +210,29 @@ void VideoWindow::onTimelineEdited(bool slugsChanged)
 {
     if (!slugsChanged)
         keepShownClipFrame();
-    if (slugsChanged) {
-        if (mLastUpdatedTimeLine)
-            setDecodeBoxEnabledKeepingIndex(!mLastUpdatedTimeLine->hasStillSequenceClips());
-    }
     if (!mTimelineChangeTimer->isActive())
         mTimelineChangeTimer->start();
-    if (slugsChanged) {
-        prepareTimeMarkersForSlider();
-        // The marker list follows the sequence's clips at once: an edit away from the shown frame (an undo
-        // that brings a slug back) may not show another picture, which is when the list is otherwise told.
-        TIMELINE::frame_t const current = sceneFrame();
-        if (mStillMode && current.source)
-            emit sigDisplayChangedCCList(current.source->getClipFrame(long(current.frame)).source,
-                                         current.source->getAllClips());
-    }
+    if (slugsChanged && !mSlugsEditedTimer->isActive())
+        mSlugsEditedTimer->start();
+}
+
+void VideoWindow::followEditedSlugs()
+{
+    if (mLastUpdatedTimeLine)
+        setDecodeBoxEnabledKeepingIndex(!mLastUpdatedTimeLine->hasStillSequenceClips());
+    prepareTimeMarkersForSlider();
+    // The marker list follows the sequence's clips: an edit away from the shown frame (an undo that
+    // brings a slug back) may not show another picture, which is when the list is otherwise told. On the
+    // turn after the slider's: each walks every clip of a long sequence.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            TIMELINE::frame_t const current = sceneFrame();
+            if (mStillMode && current.source)
+                emit sigDisplayChangedCCList(current.source->getClipFrame(long(current.frame)).source,
+                                             current.source->getAllClips());
+        },
+        Qt::QueuedConnection);
 }
 
 void VideoWindow::noteShownFrame(TimelinePtr const& timeline, unsigned long frame)
