@@ -44,6 +44,7 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUndoGroup>
 #include <QUndoStack>
@@ -111,6 +112,30 @@ boost::shared_ptr<TOVA::Clip> readBack(QString const& media)
     fresh->setAutoSaveEnabled(false);
     EXPECT_TRUE(fresh->loadVmk());
     return fresh;
+}
+
+// Another program's sidecar for the media, written before this program opens it: white balance and tint
+// finer than the fields show, in that program's layout; its bytes.
+QByteArray writeFinerThanShown(QString const& media)
+{
+    auto const other = ClipFactory::clipWithoutVmk(media, 0);
+    other->setAutoSaveEnabled(false);
+    other->getLookSettings()->Kelvin().set(3217.0f);
+    other->getLookSettings()->Tint().set(12.0f);
+    QString const sidecar = other->getVmkPath(QString());
+    EXPECT_TRUE(other->saveToVmk(sidecar));
+    QString text = QString::fromUtf8(bytesOf(sidecar));
+    text.replace(QRegularExpression(QStringLiteral("(<kelvin type=\"float\" value=\")[^\"]*")),
+                 QStringLiteral("\\1") + QStringLiteral("3217.77777"));
+    text.replace(QRegularExpression(QStringLiteral("(<tint type=\"float\" value=\")[^\"]*")),
+                 QStringLiteral("\\1") + QStringLiteral("12.345678"));
+    QByteArray bytes = text.toUtf8();
+    bytes.replace("    ", "\t").replace("lastModifiedBy=\"\"", "lastModifiedBy=\"Conform Station\"");
+    EXPECT_TRUE(bytes.contains("3217.77777") && bytes.contains("12.345678")) << bytes.toStdString();
+    QFile out(sidecar);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    EXPECT_EQ(out.write(bytes), bytes.size());
+    return bytes;
 }
 
 class MainWindowCameraSidecarTest : public MainWindowClipsTest
@@ -719,6 +744,94 @@ TEST_F(MainWindowCameraSidecarTest, ABinClipWhoseProjectSidecarIsDamagedSaysItTa
             opened = item->getClip();
     ASSERT_TRUE(opened && opened->is_loaded());
     EXPECT_FLOAT_EQ(opened->getLookSettings()->Kelvin().get(), 5600.0f);
+}
+
+// Another program's sidecar of a clip, its white balance 3217.77777 K and its tint 12.345678, finer than the
+// fields show; the clip opened from the file browser. Each of its grading fields entered with a click and
+// left with nothing typed, in each way a field is left, writes nothing: the file stays byte for byte, also
+// through the quit.
+TEST_F(MainWindowCameraSidecarTest, AFieldEnteredAndLeftWithNothingTypedWritesNothing)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    auto w = std::make_unique<WiredWindow>();
+    w->start();
+    ASSERT_NO_FATAL_FAILURE(showActive(*w));
+    auto* const colour = w->window->findChild<ColorCorrectionWidget*>();
+    ASSERT_NE(colour, nullptr);
+    auto const picture = [&] {
+        QApplication::setActiveWindow(w->window.get());
+        QPoint const centre = w->viewer->rect().center();
+        QWidget* const at = w->viewer->childAt(centre) ? w->viewer->childAt(centre) : w->viewer;
+        QTest::mouseClick(at, Qt::LeftButton, Qt::NoModifier, at->mapFrom(w->viewer, centre));
+        // Where the click puts the focus.
+        w->viewer->setFocus(Qt::MouseFocusReason);
+    };
+    auto const key = [](int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [code, modifiers] { QTest::keyClick(QApplication::focusWidget(), Qt::Key(code), modifiers); };
+    };
+    struct Way
+    {
+        char const* what;
+        std::function<void()> leave;
+    };
+    Way const ways[] = {
+        {"a click on the picture", picture},
+        {"Tab", key(Qt::Key_Tab)},
+        {"Shift+Tab", key(Qt::Key_Backtab, Qt::ShiftModifier)},
+        {"Return", key(Qt::Key_Return)},
+        {"Escape", key(Qt::Key_Escape)},
+        {"Ctrl+S", key(Qt::Key_S, Qt::ControlModifier)},
+        {"closing the window", [&] { w->window->close(); }},
+    };
+    unsigned number = 0;
+    for (Way const& way : ways) {
+        SCOPED_TRACE(way.what);
+        ++number;
+        QString const media = cameraClip(QStringLiteral("card%1").arg(number), number);
+        QByteArray const theirs = writeFinerThanShown(media);
+        QString const sidecar = sidecarOf(media);
+        ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(*w, media));
+        ColorCorrection* const grading = Access::colorCorrection(*w->window);
+        Clipptr_t const clip = w->viewer->getCurrentClip();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grading->getCurrentClip() == clip; }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return colour->control(ColorCorrectionWidget::Kelvin)->getSpinBox()->isVisible(); },
+            20000));
+        // Every field the panel shows of the clip.
+        std::vector<ColorCorrectionWidget::Control> fields;
+        for (int field = 0; field < ColorCorrectionWidget::ControlCount; ++field)
+            if (colour->control(ColorCorrectionWidget::Control(field))->getSpinBox()->isVisible())
+                fields.push_back(ColorCorrectionWidget::Control(field));
+        ASSERT_GE(fields.size(), 2u);
+        ModalScript none;
+        // The first Ctrl+S of an unnamed project asks where it goes.
+        if (QLatin1String(way.what) == QLatin1String("Ctrl+S"))
+            none.chooseFile(folder(QStringLiteral("projects")) + QStringLiteral("/kept.plx"));
+        bool const closes = QLatin1String(way.what) == QLatin1String("closing the window");
+        for (ColorCorrectionWidget::Control field : fields) {
+            if (closes && field != ColorCorrectionWidget::Kelvin)
+                break;
+            SCOPED_TRACE(int(field));
+            TovaCorrectionControl* const control = colour->control(field);
+            QLineEdit* const edit = control->getSpinBox()->findChild<QLineEdit*>();
+            QApplication::setActiveWindow(w->window.get());
+            QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+            ASSERT_EQ(QApplication::focusWidget(), control->getSpinBox());
+            way.leave();
+            QCoreApplication::processEvents();
+        }
+        // Whatever the fields queued for the autosave is written now, as a second later.
+        AutoSaveVmkManager::Instance()->onQuit();
+        EXPECT_TRUE(bytesOf(sidecar) == theirs) << bytesOf(sidecar).toStdString();
+        EXPECT_NEAR(clip->getLookSettings()->Kelvin().get(), 3217.77777, 1e-3);
+        EXPECT_NEAR(clip->getLookSettings()->Tint().get(), 12.345678, 1e-4);
+        if (closes) {
+            w.reset();
+            QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
+            EXPECT_TRUE(bytesOf(sidecar) == theirs) << bytesOf(sidecar).toStdString();
+        }
+    }
 }
 } // namespace
 } // namespace mainwindowtest
