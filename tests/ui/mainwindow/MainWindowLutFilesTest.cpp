@@ -4,6 +4,7 @@
 // creative LUT revised while its clip is shown, or only exported, is what the clip's sidecar keeps.
 #include "MainWindowClips.h"
 
+#include "clip/AutoSaveVmkManager.h"
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
 #include "core/ScopedApplicationIdentity.h"
@@ -178,9 +179,10 @@ TEST_F(MainWindowLutFilesTest, ALutFileChangedOnDiskIsShownForTheFrameTheViewerI
     int const steps = stack->index();
     int turn = 0;
     // What the viewer showed before each case: at first the clip as it opened, near white.
-    QImage previous = shown.after([&] { w.viewer->view()->refreshDisplay(); },
-                                  [](QImage const& p) { return qGray(p.pixel(p.width() / 2, p.height() / 2)) > 128; },
-                                  "no picture of the clip");
+    QImage previous =
+        shown.after([&] { w.viewer->view()->refreshDisplay(); },
+                    [](QImage const& p) { return qGray(p.pixel(p.width() / 2, p.height() / 2)) > 128; },
+                    "no picture of the clip");
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         QString const copy = luts.filePath(QStringLiteral("%1-copy.cube").arg(++turn));
@@ -466,4 +468,71 @@ TEST_F(MainWindowLutFilesTest,
         EXPECT_LT(pellix::test::sampleDifference(frame, revised).worst, 2e-3);
         EXPECT_GT(pellix::test::sampleDifference(frame, old).worst, 0.1) << "the tables look alike";
     }
+}
+
+// A clip whose sidecar names a creative LUT in a LUT library, opened from the file browser; another program
+// then writes the sidecar anew (4123.77 K, the same LUT) and a tint is typed here. Keep and Take In keeps
+// that program's file and puts no copy of the LUT beside the clip. A click into the Kelvin field, which
+// shows 4124, and out into Tint with Tab writes nothing over the kept file either.
+TEST_F(MainWindowLutFilesTest, KeepAndTakeInOfASidecarNamingACreativeLutLeavesNothingBesideTheClip)
+{
+    QString const media = rawClip(QStringLiteral("taken"));
+    QString const show = folder(QStringLiteral("luts")) + QStringLiteral("/ce.cube");
+    writeAs(show, kHalfRedCube, 0);
+    ASSERT_NO_FATAL_FAILURE(sidecarNaming(media, show));
+    QString const sidecar = ClipFactory::clipWithoutVmk(media, 0)->getVmkPath(QString());
+    QString const beside = QFileInfo(media).dir().filePath(QStringLiteral("ce.cube"));
+    WiredWindow w;
+    ASSERT_TRUE(w.startShownActive());
+    ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(w, media));
+    Clipptr_t const clip = w.viewer->getCurrentClip();
+    ASSERT_TRUE(clip);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Access::colorCorrection(*w.window)->getCurrentClip() == clip; }, 60000));
+    ASSERT_FALSE(QFileInfo::exists(beside));
+
+    // The other program's version: its white balance finer than the field shows, renamed into place.
+    QByteArray theirs;
+    {
+        auto const other = ClipFactory::clipWithoutVmk(media, 0);
+        other->setAutoSaveEnabled(false);
+        auto const look = boost::dynamic_pointer_cast<K7QClipLookSettings>(other->getLookSettings());
+        ASSERT_TRUE(look);
+        look->setCreativeLutPath(show);
+        look->EnableCreativeLUT().set(true);
+        look->Kelvin().set(4123.77f);
+        QString const next = folder(QStringLiteral("other")) + QStringLiteral("/next.VMK");
+        ASSERT_TRUE(other->saveToVmk(next)) << other->getVmkErrorMessage().toStdString();
+        theirs = textOf(next).toUtf8();
+        ASSERT_TRUE(theirs.contains(QStringLiteral("lut_path=\"%1\"").arg(show).toUtf8()));
+        ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(sidecar).constData()),
+                  0);
+    }
+    {
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("Sidecar Changed on Disk"), QStringLiteral("Keep and Take In"));
+        ASSERT_NO_FATAL_FAILURE(typeInto(w, ColorCorrectionWidget::Tint, 5.0,
+                                         [](ClipLookSettings& look) { return double(look.Tint().get()); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000)) << "nothing was asked";
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return qAbs(clip->getLookSettings()->Kelvin().get() - 4123.77f) < 1e-2f; }, 60000));
+    EXPECT_EQ(textOf(sidecar).toUtf8(), theirs);
+    EXPECT_FALSE(QFileInfo::exists(beside)) << "a copy of the LUT was left beside the clip";
+
+    auto* const colour = w->findChild<ColorCorrectionWidget*>();
+    QLineEdit* const kelvin =
+        colour->control(ColorCorrectionWidget::Kelvin)->getSpinBox()->findChild<QLineEdit*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kelvin->text().startsWith(QStringLiteral("4124")); }, 60000))
+        << kelvin->text().toStdString();
+    {
+        pellix::test::ModalScript none;
+        QApplication::setActiveWindow(w.window.get());
+        QTest::mouseClick(kelvin, Qt::LeftButton, Qt::NoModifier, kelvin->rect().center());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        AutoSaveVmkManager::Instance()->onQuit();
+    }
+    EXPECT_EQ(textOf(sidecar).toUtf8(), theirs);
+    EXPECT_FALSE(QFileInfo::exists(beside));
 }
