@@ -206,6 +206,7 @@ void TovaCorrectionControl::setValue(float value)
     QSignalBlocker const controlBlocker(this);
     m_spinBox->setBlockUpdate(true);
     m_spinBox->setValue(value);
+    m_spinBox->settleText();
     m_spinBox->setBlockUpdate(false);
     QSignalBlocker const sliderBlocker(m_slider);
     m_slider->setValue(m_spinBox->getIntegerValue());
@@ -325,6 +326,7 @@ void TovaIntegerCorrectionControl::setValue(int value)
 {
     m_spinBox->setBlockUpdate(true);
     m_spinBox->setSpinValue(value);
+    m_spinBox->settleText();
     m_spinBox->setBlockUpdate(false);
     QSignalBlocker const sliderBlocker(m_slider);
     m_slider->setValue(m_spinBox->value());

@@ -139,7 +139,6 @@ void TovaDoubleSpinBox::setValue(float value)
 {
     m_oldValue = value;
     QDoubleSpinBox::setValue(value);
-    settleText();
 }
 
 void TovaDoubleSpinBox::setIntegerValue(int position)

@@ -119,7 +119,6 @@ void TovaSpinBox::setSpinValue(int value)
 {
     m_deltaBase = value;
     setValue(value);
-    m_settled.settle(*this);
 }
 
 void TovaSpinBox::setRange(int minimum, int maximum)

@@ -40,6 +40,8 @@ public:
     // Whether the text was edited since code set it, the user committed it or the field was entered; the
     // text it holds now counts as committed.
     bool takeTextEdit() { return m_settled.takeEdit(*this); }
+    // The text it holds now counts as committed: the value it shows is the one the model holds.
+    void settleText() { m_settled.settle(*this); }
 
 signals:
     void valueDelta();
