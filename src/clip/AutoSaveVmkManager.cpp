@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaType>
 #include <QReadLocker>
 #include <QThread>
@@ -224,7 +225,7 @@ void AutoSaveVmkManager::saveSlice(qint64 budgetMilliseconds)
         m_settling = false;
     }
     if (!m_changedOnDisk.empty())
-        settleChangedSidecars(budgetMilliseconds < 0);
+        settleChangedSidecars(budgetMilliseconds < 0 && !m_askingBeforeQuit);
 }
 
 void AutoSaveVmkManager::noteSaveOutcome(boost::shared_ptr<TOVA::Clip> const& clip, bool saved)
@@ -270,24 +271,6 @@ std::vector<boost::shared_ptr<TOVA::Clip>> AutoSaveVmkManager::clipsNotWritten()
     for (auto const& entry : m_notWritten)
         clips.push_back(entry.first);
     return clips;
-}
-
-void AutoSaveVmkManager::saveQueuedNow()
-{
-    if (!s_enabled || m_settling)
-        return;
-    m_timer->stop();
-    m_sliceTimer->stop();
-    {
-        QMutexLocker lock(&m_pendingMutex);
-        m_saving.insert(m_pending.begin(), m_pending.end());
-        m_pending.clear();
-    }
-    // The caller says what stays unwritten; the error box would say it twice.
-    NotWrittenHook const hook = std::exchange(m_notWrittenHook, {});
-    saveSlice(-1);
-    m_notWrittenHook = hook;
-    m_notWrittenUnsaid.clear();
 }
 
 bool AutoSaveVmkManager::saveChecked(boost::shared_ptr<TOVA::Clip> const& clip, QStringList& kept)
@@ -418,6 +401,49 @@ void AutoSaveVmkManager::noteSidecarSeen(QString const& path)
     m_stamps.noteSeen(path);
 }
 
+void AutoSaveVmkManager::noteSidecarHeldElsewhere(boost::shared_ptr<TOVA::Clip> const& clip,
+                                                  QByteArray const& held, int colorVersion)
+{
+    if (!clip)
+        return;
+    QByteArray const kept = SidecarDiskStamps::withoutRenewedIds(held);
+    QByteArray mine;
+    bool wroteMine = false;
+    for (QString const& path : clip->getVmkPaths()) {
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            continue;
+        QByteArray bytes;
+        QFile file(path);
+        bool const read = RegularFile::refusal(path).isEmpty() && file.open(QIODevice::ReadOnly);
+        if (read)
+            bytes = file.readAll();
+        // Mostly the very bytes: the file was written with the copy.
+        if (read && SidecarDiskStamps::withoutRenewedIds(bytes) == kept)
+            continue;
+        // Else both as this program writes them: a file another program wrote holds the same look in
+        // another form, and a file written beside its clip names what it copied there.
+        if (read && !wroteMine) {
+            wroteMine = true;
+            if (clip->saveToVmk(mine))
+                mine = SidecarDiskStamps::withoutRenewedIds(mine);
+            else
+                mine.clear();
+        }
+        QByteArray theirs;
+        if (read && !mine.isEmpty()) {
+            boost::shared_ptr<TOVA::Clip> const probe =
+                ClipFactory::clipWithoutVmk(clip->path(), colorVersion);
+            if (probe) {
+                probe->setAutoSaveEnabled(false);
+                if (probe->loadVmk(bytes) && probe->saveToVmk(theirs))
+                    theirs = SidecarDiskStamps::withoutRenewedIds(theirs);
+            }
+        }
+        if (theirs.isEmpty() || theirs != mine)
+            m_stamps.noteChangedElsewhere(path);
+    }
+}
+
 bool AutoSaveVmkManager::keepsChangedSidecar(QString const& path)
 {
     if (m_checkingThread != QThread::currentThread() || !m_stamps.changedSinceSeen(path))
@@ -429,6 +455,28 @@ bool AutoSaveVmkManager::keepsChangedSidecar(QString const& path)
 bool AutoSaveVmkManager::isSaving() const
 {
     return !m_saving.empty();
+}
+
+void AutoSaveVmkManager::saveBeforeQuit()
+{
+    if (!s_enabled || m_settling)
+        return;
+    m_timer->stop();
+    m_sliceTimer->stop();
+    {
+        QMutexLocker lock(&m_pendingMutex);
+        m_saving.insert(m_pending.begin(), m_pending.end());
+        m_pending.clear();
+    }
+    // The caller says what stays unwritten; the error box would say it twice.
+    NotWrittenHook const hook = std::exchange(m_notWrittenHook, {});
+    m_askingBeforeQuit = true;
+    saveSlice(-1);
+    m_askingBeforeQuit = false;
+    m_notWrittenHook = hook;
+    m_notWrittenUnsaid.clear();
+    // An answer that took files in, or a save that failed, may leave clips queued: the quit's own save
+    // takes them.
 }
 
 void AutoSaveVmkManager::onQuit()

@@ -71,6 +71,9 @@ public:
     void queueSave(boost::shared_ptr<TOVA::Clip> const& clip);
     // True while a batch taken from the queue still has clips to save.
     bool isSaving() const;
+    // What waits to be saved is saved now, while the window may still ask about a sidecar another program
+    // changed: before a quit, whose own save can no longer ask.
+    void saveBeforeQuit();
 
     void setChangedOnDiskQuestion(ChangedOnDiskQuestion question);
     void setNotWrittenHook(NotWrittenHook hook);
@@ -78,11 +81,14 @@ public:
     QStringList notWritten() const;
     // The clips whose save failed; a clip leaves the list once its sidecar is written.
     std::vector<boost::shared_ptr<TOVA::Clip>> clipsNotWritten() const;
-    // What waits for its countdown is saved now, the saves that failed tried again: before a quit asks.
-    void saveQueuedNow();
     void setTakeInHooks(TakeInHooks hooks);
     // The sidecar reader and writer: the file as it is now is what this program has seen of it.
     void noteSidecarSeen(QString const& path);
+    // A clip that took its look from a copy of its sidecar kept elsewhere (a project's), not from the files
+    // beside it: each of those that holds something else was changed by another program meanwhile, and the
+    // clip's first save asks before it writes over it.
+    void noteSidecarHeldElsewhere(boost::shared_ptr<TOVA::Clip> const& clip, QByteArray const& held,
+                                  int colorVersion);
     // The sidecar writer, before it replaces a file: true when this is the autosave's own save (on the
     // manager's thread) and another program changed the file since this program last saw it, so that it
     // must stay as it is.
@@ -159,4 +165,6 @@ private:
     NotWrittenHook m_notWrittenHook;
     // While the question is open no batch starts: the event loop it runs may fire the countdown.
     bool m_settling = false;
+    // Inside saveBeforeQuit: the whole batch is saved at once and the question is still asked.
+    bool m_askingBeforeQuit = false;
 };

@@ -1,6 +1,7 @@
 #include "clip/LookLutProblems.h"
 
 #include "clip/Clip.h"
+#include "core/RegularFile.h"
 #include "effects/ZarnEffectProperty.h"
 #include "effects/ZarnImageEffect.h"
 #include "effects/ZarnImageEffectStack.h"
@@ -80,6 +81,9 @@ QString lutFileReason(QString const& file)
 {
     if (!fileThere(file))
         return QStringLiteral("the file does not exist");
+    // A FIFO would hold the read until something writes to it.
+    if (QString const why = RegularFile::refusal(file); !why.isEmpty())
+        return why;
     if (isCube(file))
         return QString::fromStdString(
             LUTLoader::describe3DCubeProblem(QFile::encodeName(file).toStdString()));
@@ -130,13 +134,28 @@ QStringList lookLutFiles(Clip const& clip)
     if (!look)
         return files;
     if (auto const raw = boost::dynamic_pointer_cast<K7QClipLookSettings>(look))
-        if (raw->getCreativeLutEnabled() && !raw->getCreativeLutPath().isEmpty())
-            files << raw->getCreativeLutPath();
+        if (raw->getCreativeLutEnabled()) {
+            // One that stopped reading is watched too: the look reads it again once it does.
+            QString const path = raw->getCreativeLutPath();
+            files << (path.isEmpty() ? raw->unreadCreativeLut().path : path);
+        }
     forEachLutEffect(*look, [&](ZarnImageEffect const&, bool, std::string const& path) {
         files << QString::fromStdString(path);
     });
+    files.removeAll(QString());
     files.removeDuplicates();
     return files;
+}
+
+CreativeLutState creativeLutState(Clip const& clip)
+{
+    auto const raw = boost::dynamic_pointer_cast<K7QClipLookSettings>(clip.getLookSettings());
+    if (!raw || !raw->getCreativeLutEnabled())
+        return {};
+    QString const path = raw->getCreativeLutPath();
+    if (!path.isEmpty())
+        return {path, true};
+    return {raw->unreadCreativeLut().path, false};
 }
 
 QString lookLutFault(Clip const& clip)

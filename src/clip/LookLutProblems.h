@@ -36,6 +36,14 @@ QString lutFileReason(QString const& file);
 // The LUT files the clip's look applies now: its creative LUT switched on, the LUT effects it switches on.
 QStringList lookLutFiles(Clip const& clip);
 
+// The creative LUT the clip's look switches on and whether its table is read; an empty file for none.
+struct CreativeLutState
+{
+    QString file;
+    bool read = false;
+};
+CreativeLutState creativeLutState(Clip const& clip);
+
 // The first problem of the clip's look in one line that names the clip; empty when it has none.
 QString lookLutFault(Clip const& clip);
 // The same naming the look's owner in words of the caller's ("the right eye A002_C001 of A001_C001"), read

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QMutexLocker>
 
+#include <cstring>
+
 void SidecarDiskStamps::noteSeen(QString const& path)
 {
     if (path.isEmpty())
@@ -27,6 +29,33 @@ void SidecarDiskStamps::noteIfUnseen(QString const& path)
     // A read or write on another thread meanwhile knows better.
     if (!m_seen.contains(key))
         m_seen.insert(key, now);
+}
+
+void SidecarDiskStamps::noteChangedElsewhere(QString const& path)
+{
+    if (path.isEmpty())
+        return;
+    QMutexLocker const lock(&m_mutex);
+    // A stamp no file on disk has.
+    m_seen.insert(QDir::cleanPath(path), FileStamp());
+}
+
+QByteArray SidecarDiskStamps::withoutRenewedIds(QByteArray document)
+{
+    // The edit's and the audio pairing's, new at every save, and the markers', new for markers read from a
+    // file.
+    for (char const* element : {"<edit id=\"", "<audioclip id=\"", "<marker id=\""}) {
+        for (int start = document.indexOf(element); start >= 0;
+             start = document.indexOf(element, start + 1)) {
+            int const from = start + int(std::strlen(element));
+            int const end = document.indexOf('"', from);
+            if (end <= from)
+                continue;
+            QByteArray const id = document.mid(from, end - from);
+            document.replace(id, QByteArrayLiteral("renewed-id"));
+        }
+    }
+    return document;
 }
 
 bool SidecarDiskStamps::changedSinceSeen(QString const& path) const

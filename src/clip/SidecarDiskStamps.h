@@ -17,6 +17,9 @@ public:
     void noteSeen(QString const& path);
     // As noteSeen, for a file this program has not looked at yet.
     void noteIfUnseen(QString const& path);
+    // The file as it is now is not what this program last wrote or read for its clip: a change another
+    // program made, met as one made since it was read.
+    void noteChangedElsewhere(QString const& path);
     // True when the file is there and differs from what this program last saw of it; false for a file it
     // has never looked at.
     bool changedSinceSeen(QString const& path) const;
@@ -26,6 +29,10 @@ public:
     // True while the file is as it was taken in and the document is what was noted with it; anything else
     // forgets the file's entry.
     bool holdsAsTakenIn(QString const& path, QByteArray const& document);
+
+    // The document with the identifiers that a save or a load renews replaced by a placeholder each, so that
+    // two saves of the same clip compare equal.
+    static QByteArray withoutRenewedIds(QByteArray document);
 
 private:
     struct TakenIn

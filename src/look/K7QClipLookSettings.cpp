@@ -337,7 +337,7 @@ void K7QClipLookSettings::setCreativeLutPath(QString const& path)
     // Stamped before it is read: a write while it reads is seen as a change after.
     FileStamp const stamp = FileStamp::of(path);
     void* handle = m_clip->Load3DLut(path.toUtf8().constData());
-    m_creativeLutRead = {handle, stamp};
+    m_creativeLutRead = {handle, stamp, {}};
     QWriteLocker locker(lookLock());
     m_ips.Creative3DLut = handle;
     m_unreadCreativeLut = handle || path.isEmpty() ? UnreadCreativeLut() : UnreadCreativeLut{path, path, 0};
@@ -346,41 +346,72 @@ void K7QClipLookSettings::setCreativeLutPath(QString const& path)
 bool K7QClipLookSettings::rereadChangedCreativeLut()
 {
     void* handle = nullptr;
+    QString unread;
     {
         QReadLocker locker(lookLock());
         handle = m_ips.Creative3DLut;
+        unread = m_unreadCreativeLut.path;
     }
-    char const* named = handle ? K7QSDK::Get3DLutPath(handle) : nullptr;
-    if (!m_clip || !named || !*named)
+    if (!m_clip)
+        return false;
+    if (!handle)
+        return readLostCreativeLutAgain(unread);
+    char const* named = K7QSDK::Get3DLutPath(handle);
+    if (!named || !*named)
         return false;
     std::string const path(named);
     FileStamp const now = FileStamp::of(path);
     // A handle set from elsewhere (a sidecar, the look this one was copied from) may hold a table read
     // before the file changed: the library answers from its table while the file's time is the one it read.
     bool const firstMet = m_creativeLutRead.handle != handle;
-    if (!now.regular || (!firstMet && now == m_creativeLutRead.stamp)) {
-        m_creativeLutRead = {handle, firstMet ? now : m_creativeLutRead.stamp};
+    if (!firstMet && now == m_creativeLutRead.stamp)
         return false;
-    }
-    m_creativeLutRead = {handle, now};
+    m_creativeLutRead = {handle, now, {}};
     // The limit of the first read: a file grown past it is not read, here on the window's thread least of
-    // all, and the look names it as a LUT it cannot read.
-    if (static_cast<unsigned long long>(now.size) > LUTLoader::support::kMax3DFileBytes) {
+    // all. Over it, moved away, or no longer a table that reads, the old table is no look any file holds:
+    // the look names the file as a LUT it cannot read, and every render refuses it until the file reads.
+    void* const fresh =
+        now.regular && static_cast<unsigned long long>(now.size) <= LUTLoader::support::kMax3DFileBytes
+            ? m_clip->Load3DLut(path.c_str())
+            : nullptr;
+    if (fresh == handle)
+        return false;
+    if (!fresh) {
         int const edge = K7QSDK::Get3DLutEdgeLength(handle);
-        m_creativeLutRead.handle = nullptr;
+        m_creativeLutRead = {nullptr, now, path};
         QString const file = QString::fromStdString(path);
         QWriteLocker locker(lookLock());
         m_ips.Creative3DLut = nullptr;
         m_unreadCreativeLut = {file, file, edge};
         return true;
     }
-    void* const fresh = m_clip->Load3DLut(path.c_str());
-    if (!fresh || fresh == handle)
-        return false;
     m_creativeLutRead.handle = fresh;
     // The old table is the library's to free: a render's copy of the block may still develop with it.
     QWriteLocker locker(lookLock());
     m_ips.Creative3DLut = fresh;
+    return true;
+}
+
+bool K7QClipLookSettings::readLostCreativeLutAgain(QString const& unread)
+{
+    std::string const path = m_creativeLutRead.lost;
+    if (path.empty() || unread != QString::fromStdString(path))
+        return false;
+    FileStamp const now = FileStamp::of(path);
+    if (!now.regular || now == m_creativeLutRead.stamp ||
+        static_cast<unsigned long long>(now.size) > LUTLoader::support::kMax3DFileBytes)
+        return false;
+    m_creativeLutRead.stamp = now;
+    void* const fresh = m_clip->Load3DLut(path.c_str());
+    if (!fresh)
+        return false;
+    m_creativeLutRead = {fresh, now, {}};
+    QWriteLocker locker(lookLock());
+    // Chosen again or dropped meanwhile: the look's own choice stands.
+    if (m_ips.Creative3DLut || m_unreadCreativeLut.path != unread)
+        return false;
+    m_ips.Creative3DLut = fresh;
+    m_unreadCreativeLut = {};
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include "look/ClipLookSettings.h"
 #include "look/LookEffectStacks.h"
 
+#include <string>
+
 namespace K7QSDK {
 class Clip;
 } // namespace K7QSDK
@@ -86,9 +88,10 @@ public:
     void setUnreadCreativeLut(UnreadCreativeLut const& lut);
     // The creative LUT's file changed since its table was read (time, size, inode or status change): its
     // table is read again in the old one's place, the look's settings, path and switch as they were. A
-    // handle first met here is checked against the file as it is now. A file that no longer reads keeps the
-    // table; one over the size a first read takes is not read and becomes the look's unread LUT. True when
-    // the table is new (or gone). GUI thread: renders take the table with the block under the look's lock.
+    // handle first met here is checked against the file as it is now. A file that no longer reads (moved
+    // away, not a regular file, not a table, over the size a first read takes) drops the table and becomes
+    // the look's unread LUT, read again once it reads. True when the table is new (or gone). GUI thread:
+    // renders take the table with the block under the look's lock.
     bool rereadChangedCreativeLut();
     void setLutPath(std::string const&) {}
     K7QSDK::Clip* clip() const { return m_clip; }
@@ -129,7 +132,10 @@ private:
     {
         void* handle = nullptr;
         FileStamp stamp;
+        // The file whose table was dropped when it stopped reading; empty otherwise.
+        std::string lost;
     };
+    bool readLostCreativeLutAgain(QString const& unread);
     CreativeLutRead m_creativeLutRead;
 
     ClipLookProperty::SimpleBarePrimitiveProperty<QString> m_name{"Name"};

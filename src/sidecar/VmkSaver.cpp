@@ -57,23 +57,9 @@ void logVmkSaveError(char const* format, QString const& first, QString const& se
     Logger::Instance().log(1, format, first.toLocal8Bit().constData(), second.toLocal8Bit().constData());
 }
 
-// The document with the identifiers that a save or a load renews replaced by a placeholder each, so that
-// two saves of the same clip compare equal: the edit's and the audio pairing's, new at every save, and the
-// markers', new for markers read from a file.
-QByteArray withoutRenewedIds(QByteArray document)
+QByteArray withoutRenewedIds(QByteArray const& document)
 {
-    for (char const* element : {"<edit id=\"", "<audioclip id=\"", "<marker id=\""}) {
-        for (int start = document.indexOf(element); start >= 0;
-             start = document.indexOf(element, start + 1)) {
-            int const from = start + int(std::strlen(element));
-            int const end = document.indexOf('"', from);
-            if (end <= from)
-                continue;
-            QByteArray const id = document.mid(from, end - from);
-            document.replace(id, QByteArrayLiteral("renewed-id"));
-        }
-    }
-    return document;
+    return SidecarDiskStamps::withoutRenewedIds(document);
 }
 
 } // namespace
@@ -97,6 +83,20 @@ bool VmkSaver::Private::saveVmk(QString const& path, VmkClipPtr const& saveClip)
     // A file this application cannot carry over keeps its backup after the rewrite.
     bool const keepBackup = QFileInfo::exists(path) && !loadToPreserveData(path);
 
+    // A save that does not write the file leaves nothing of its own beside the clip.
+    struct UnwrittenCopies
+    {
+        QStringList& made;
+        bool written = false;
+        ~UnwrittenCopies()
+        {
+            if (!written)
+                for (QString const& copy : made)
+                    QFile::remove(copy);
+            made.clear();
+        }
+    } copies{lutCopiesMade};
+    lutCopiesMade.clear();
     QByteArray document;
     {
         QBuffer buffer(&document);
@@ -118,6 +118,8 @@ bool VmkSaver::Private::saveVmk(QString const& path, VmkClipPtr const& saveClip)
             withoutRenewedIds(current.readAll()) == withoutRenewedIds(document)) {
             if (autoSave)
                 autoSave->noteSidecarSeen(path);
+            // The file names the copy.
+            copies.written = true;
             return true;
         }
     }
@@ -151,6 +153,7 @@ bool VmkSaver::Private::saveVmk(QString const& path, VmkClipPtr const& saveClip)
         logVmkSaveError("Error saving VMK file %s: %s", path, errorMessage);
         return false;
     }
+    copies.written = true;
     if (autoSave)
         autoSave->noteSidecarSeen(path);
     if (keepBackup && !backup.isEmpty())

@@ -462,7 +462,9 @@ void VmkSaver::Private::writeCreative3DLUTProperty(QString const& name, K7QSDK::
         // The LUT travels with the clip: a copy beside the clip's file, named by file name only.
         QString const fileName = QFileInfo(path).fileName();
         QString const beside = QFileInfo(clip->path()).dir().filePath(fileName);
-        QFile::copy(path, beside);
+        bool const fresh = !QFileInfo::exists(beside);
+        if (QFile::copy(path, beside) && fresh)
+            lutCopiesMade << beside;
         // Another LUT of that name already beside the clip, or no copy at all, would read back as the wrong
         // table or none: the LUT is then named where it is.
         if (sameContents(path, beside))

@@ -6,6 +6,7 @@
 #include "look/K7QClipLookSettings.h"
 
 #include <QList>
+#include <QStringList>
 #include <QXmlStreamWriter>
 
 #include <boost/optional.hpp>
@@ -37,6 +38,9 @@ struct VmkSaver::Private
     K7QClipLookSettings::UnreadCreativeLut unreadCreativeLut;
     // The sidecar file being written; empty for a document in memory.
     QString documentPath;
+    // The LUT copies this document's writing put beside the clip: taken away again when the file is not
+    // written.
+    QStringList lutCopiesMade;
 
     // The document.
     bool saveVmk(QString const& path, VmkClipPtr const& clip);

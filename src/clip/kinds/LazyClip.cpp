@@ -201,6 +201,8 @@ boost::shared_ptr<Clip> LazyClip::getClip()
                     boost::shared_ptr<AutoSaveVmkBlocker> const quiet =
                         autoSave ? autoSave->blockSavingForClip(clip) : nullptr;
                     clip->loadVmk(m_vmkFile);
+                    if (autoSave)
+                        autoSave->noteSidecarHeldElsewhere(clip, m_vmkFile, version);
                 }
             } else {
                 clip = ClipFactory::clip(path, version);

@@ -142,6 +142,8 @@ void LevelsWidget::setValue(std::vector<float> const& values)
 
 void LevelsWidget::onBoxFinished(Index index)
 {
+    if (!m_boxes[index]->takeTextEdit())
+        return;
     emit editingStarted();
     setHandle(index, m_boxes[index]->getIntegerValue());
     emit editingFinished();

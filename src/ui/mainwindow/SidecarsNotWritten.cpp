@@ -56,8 +56,9 @@ bool quitWithoutSidecarsNotWritten(QWidget* parent)
     AutoSaveVmkManager* const manager = AutoSaveVmkManager::Instance();
     if (!manager)
         return true;
-    // The edits of the last second are tried first, and the saves that failed once more.
-    manager->saveQueuedNow();
+    // The edits of the last second are written first, while a sidecar another program changed can still be
+    // asked about.
+    manager->saveBeforeQuit();
     QStringList const notWritten = manager->notWritten();
     if (notWritten.isEmpty())
         return true;

@@ -11,6 +11,7 @@
 #include "prefs/reader/PreferenceReader.h"
 
 #include "camera/stream/StreamServer.h"
+#include "clip/AutoSaveVmkManager.h"
 #include "core/AnalyticsUtils.h"
 #include "core/Logger.h"
 #include "core/MediaHelpers.h"
@@ -78,7 +79,8 @@ void TovaMainWindow::migratePreferences()
         newStore.sync();
         if (newStore.status() != QSettings::NoError) {
             // The copy is the only one until it is on disk: the old store stays.
-            Logger::Instance().log(4, "Could not write the preferences file %s", path.toLocal8Bit().constData());
+            Logger::Instance().log(4, "Could not write the preferences file %s",
+                                   path.toLocal8Bit().constData());
             return;
         }
     }
@@ -158,7 +160,8 @@ void TovaMainWindow::loadPlugins()
     bool packageNeedsUpdate = false;
     bool userNeedsUpdate = false;
     std::string const userFolder = (ZarnApplication::appSettingsPath() + "/Plugins/").toStdString();
-    pluginManager->loadAll(ZarnApplication::appPluginsPath().toStdString(), newerApplication, packageNeedsUpdate);
+    pluginManager->loadAll(ZarnApplication::appPluginsPath().toStdString(), newerApplication,
+                           packageNeedsUpdate);
     pluginManager->loadAll(userFolder, newerApplication, userNeedsUpdate);
     if ((packageNeedsUpdate || userNeedsUpdate) && ZarnVersion::getFeedType() != 0 && pluginUpdateQuestion &&
         !m_pluginUpdateAsked) {
@@ -249,7 +252,8 @@ void TovaMainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // A grade whose sidecar could not be written lives only in this session.
+    // A grade whose sidecar could not be written lives only in this session; the last edits are written
+    // first.
     if (!quitWithoutSidecarsNotWritten(this)) {
         Logger::Instance().log(5, "Ignoring Close Event ... ");
         event->ignore();
@@ -375,7 +379,8 @@ void TovaMainWindow::setupAnalytics()
 {
     settings.beginGroup(ZarnPreferences::analyticsGroup);
     QString const clientId =
-        settings.value(ZarnPreferences::analyticsClientId, QString::fromStdString(AnalyticsUtils::newClientId()))
+        settings
+            .value(ZarnPreferences::analyticsClientId, QString::fromStdString(AnalyticsUtils::newClientId()))
             .toString();
     settings.setValue(ZarnPreferences::analyticsClientId, clientId);
     // The account is a deployment value: none is built in.
@@ -422,7 +427,8 @@ void TovaMainWindow::updateApplication()
 {
     if (!preferences)
         return;
-    new UpdateChecker(preferences->getUpdaterSettings(), updateAction, QStringLiteral("Pellix Pro"), nullptr, this);
+    new UpdateChecker(preferences->getUpdaterSettings(), updateAction, QStringLiteral("Pellix Pro"), nullptr,
+                      this);
     updateAction->trigger();
 }
 

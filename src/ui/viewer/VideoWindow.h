@@ -341,6 +341,9 @@ signals:
     void setVideoScrubberBuffer(size_t frames);
     void stillModeChanged(bool still);
     void sigDisplayChangedCC(Clipptr_t clip);
+    // The shown clip's creative LUT read again after its file changed, or no longer readable.
+    void sigCreativeLutRead(QString const& file);
+    void sigCreativeLutUnreadable(QString const& file);
     void sigDisplayChangedColorVersions(int colorVersion);
     void sigDisplayChangedCCList(Clipptr_t clip, QList<Clipptr_t> clips);
     void sigDisplayChangedCCViewer(Clipptr_t clip);
@@ -460,6 +463,7 @@ private:
     // for the frame shown, which is made anew.
     void watchShownLookFiles();
     void onLookFilesChanged();
+    void sayCreativeLut(TOVA::Clip const& clip);
     // Another clip of the shown timeline than the one on screen took another look: the frames kept of it
     // are made anew (the one on screen follows the grading panel).
     void onTimelineLooksChanged(QSet<TOVA::Clip const*> const& clips);

@@ -449,8 +449,21 @@ void VideoWindow::watchShownLookFiles()
                                                       QSet<QString>(watched.begin(), watched.end());
     mLookFiles->setFiles(files);
     // A file that changed while no clip that applies it was shown is read again once one is.
-    if (newlyWatched && clip->rereadChangedCreativeLut())
+    if (newlyWatched && clip->rereadChangedCreativeLut()) {
+        sayCreativeLut(*clip);
         mSceneWidget->refreshDisplay();
+    }
+}
+
+void VideoWindow::sayCreativeLut(TOVA::Clip const& clip)
+{
+    TOVA::CreativeLutState const lut = TOVA::creativeLutState(clip);
+    if (lut.file.isEmpty())
+        return;
+    if (lut.read)
+        emit sigCreativeLutRead(lut.file);
+    else
+        emit sigCreativeLutUnreadable(lut.file);
 }
 
 void VideoWindow::onTimelineLooksChanged(QSet<TOVA::Clip const*> const& clips)
@@ -471,9 +484,13 @@ void VideoWindow::onTimelineLooksChanged(QSet<TOVA::Clip const*> const& clips)
 
 void VideoWindow::onLookFilesChanged()
 {
-    // The table is new, the look as it was: nothing is saved for it.
-    if (Clipptr_t const clip = getCurrentClip())
-        clip->rereadChangedCreativeLut();
+    // The table is new, or gone, the look as it was: nothing is saved for it.
+    if (Clipptr_t const clip = getCurrentClip()) {
+        if (clip->rereadChangedCreativeLut())
+            sayCreativeLut(*clip);
+        // A LUT that stopped or began reading is watched, or no longer, as the look now applies it.
+        mLookFiles->setFiles(TOVA::lookLutFiles(*clip));
+    }
     mSceneWidget->refreshDisplay();
 }
 

@@ -145,6 +145,7 @@ int TovaCorrectionControl::getIntegerValue() const
 
 void TovaCorrectionControl::emitValueChanged()
 {
+    m_spinBox->settleText();
     emit valueChanged(static_cast<float>(m_spinBox->value()));
 }
 
@@ -183,6 +184,9 @@ void TovaCorrectionControl::onSliderWheelMoved(int valueBeforeStep)
 
 void TovaCorrectionControl::onSpinBoxChanged()
 {
+    // Entered and left as it was: a value of finer grain than the field shows stays as it is.
+    if (!m_spinBox->takeTextEdit())
+        return;
     emit editingStarted();
     moveSliderLive(m_spinBox->getIntegerValue());
     emitValueChanged();
@@ -202,6 +206,7 @@ void TovaCorrectionControl::setValue(float value)
     QSignalBlocker const controlBlocker(this);
     m_spinBox->setBlockUpdate(true);
     m_spinBox->setValue(value);
+    m_spinBox->settleText();
     m_spinBox->setBlockUpdate(false);
     QSignalBlocker const sliderBlocker(m_slider);
     m_slider->setValue(m_spinBox->getIntegerValue());
@@ -304,6 +309,8 @@ void TovaIntegerCorrectionControl::syncSliderLive()
 
 void TovaIntegerCorrectionControl::onSpinBoxChanged()
 {
+    if (!m_spinBox->takeTextEdit())
+        return;
     emit editingStarted();
     syncSliderLive();
     emit valueChanged(m_spinBox->value());
@@ -319,6 +326,7 @@ void TovaIntegerCorrectionControl::setValue(int value)
 {
     m_spinBox->setBlockUpdate(true);
     m_spinBox->setSpinValue(value);
+    m_spinBox->settleText();
     m_spinBox->setBlockUpdate(false);
     QSignalBlocker const sliderBlocker(m_slider);
     m_slider->setValue(m_spinBox->value());

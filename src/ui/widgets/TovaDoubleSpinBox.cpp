@@ -2,6 +2,7 @@
 
 #include "ui/widgets/TovaSpinBox.h"
 
+#include <QLineEdit>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -192,6 +193,9 @@ void TovaDoubleSpinBox::wheelEvent(QWheelEvent* event)
 void TovaDoubleSpinBox::focusInEvent(QFocusEvent* event)
 {
     QDoubleSpinBox::focusInEvent(event);
+    // Back from a dialog with typed text, that text is still the edit to commit.
+    if (!lineEdit()->isModified())
+        settleText();
     if (m_ignoreUnfocusedWheel) {
         setFocusPolicy(Qt::WheelFocus);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/TovaSpinBox.h"
+
 #include <QDoubleSpinBox>
 #include <QList>
 
@@ -57,6 +59,11 @@ public:
     bool shouldIgnoreUnfocusedWheel() const { return m_ignoreUnfocusedWheel; }
     void setDeltaTracking(bool enabled) { m_deltaTracking = enabled; }
     QString textFromValue(double value) const override;
+    // Whether the text was edited since code set it, the user committed it or the field was entered; the
+    // text it holds now counts as committed.
+    bool takeTextEdit() { return m_settled.takeEdit(*this); }
+    // The text it holds now counts as committed: the value it shows is the one the model holds.
+    void settleText() { m_settled.settle(*this); }
 
 signals:
     void valueChanged(float value);
@@ -85,6 +92,7 @@ private:
     bool m_deltaTracking = true;
     QTimer* m_deltaTimer;
     bool m_ignoreUnfocusedWheel;
+    SettledText m_settled;
     ToInt m_toInt;
     ToDouble m_toDouble;
     Curve m_forward;

@@ -102,6 +102,19 @@ TovaSpinBox::TovaSpinBox(QWidget* parent, bool ignoreUnfocusedWheel, bool showBu
     connect(this, QOverload<int>::of(&QSpinBox::valueChanged), this, &TovaSpinBox::onValueChanged);
 }
 
+void SettledText::settle(QAbstractSpinBox const& box)
+{
+    m_text = box.text();
+    m_settled = true;
+}
+
+bool SettledText::takeEdit(QAbstractSpinBox const& box)
+{
+    bool const edited = !m_settled || box.text() != m_text;
+    settle(box);
+    return edited;
+}
+
 void TovaSpinBox::setSpinValue(int value)
 {
     m_deltaBase = value;
@@ -160,6 +173,9 @@ void TovaSpinBox::wheelEvent(QWheelEvent* event)
 void TovaSpinBox::focusInEvent(QFocusEvent* event)
 {
     QSpinBox::focusInEvent(event);
+    // Back from a dialog with typed text, that text is still the edit to commit.
+    if (!lineEdit()->isModified())
+        m_settled.settle(*this);
     if (m_ignoreUnfocusedWheel) {
         setFocusPolicy(Qt::WheelFocus);
     }

@@ -2,8 +2,23 @@
 
 #include <QSpinBox>
 
+class QAbstractSpinBox;
 class QKeyEvent;
 class QTimer;
+
+// The text a field showed when code last gave it a value, the user last committed one, or the field was
+// entered: a field left with that text was not edited, whatever its value would round to.
+class SettledText
+{
+public:
+    void settle(QAbstractSpinBox const& box);
+    // True when the text changed since it settled (or it never did); it settles on the text now.
+    bool takeEdit(QAbstractSpinBox const& box);
+
+private:
+    QString m_text;
+    bool m_settled = false;
+};
 
 // The integer spin box: besides every value change it reports a finished change as an old/new delta,
 // 500 ms after the last change and only for at least one step; values set from code report nothing.
@@ -22,6 +37,11 @@ public:
     bool shouldIgnoreUnfocusedWheel() const { return m_ignoreUnfocusedWheel; }
     void setBlockUpdate(bool block) { m_blockUpdate = block; }
     QString textFromValue(int value) const override { return QSpinBox::textFromValue(value); }
+    // Whether the text was edited since code set it, the user committed it or the field was entered; the
+    // text it holds now counts as committed.
+    bool takeTextEdit() { return m_settled.takeEdit(*this); }
+    // The text it holds now counts as committed: the value it shows is the one the model holds.
+    void settleText() { m_settled.settle(*this); }
 
 signals:
     void valueDelta();
@@ -48,6 +68,7 @@ private:
     bool m_deltaTracking = true;
     QTimer* m_deltaTimer;
     bool m_ignoreUnfocusedWheel;
+    SettledText m_settled;
 };
 
 // Gives every spin box the same keys: Up and Down step and commit, no single-key shortcut of the

@@ -24,12 +24,15 @@
 #include "timeline/TimeLine_Core.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 
 #include <cstdio>
 #include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace catchertest;
@@ -406,12 +409,76 @@ TEST_F(ExportLookLutTest, ACreativeLutRevisedOnDiskIsReadAgainForTheViewerAndThe
         pellix::test::sampleDifference(exported(QStringLiteral("creative-replaced")), plainSamples).worst,
         0.0);
 
-    // A file that no longer reads keeps the table it had.
-    write(QStringLiteral("creative-show.cube"), "LUT_3D_SIZE 2\n0 0\n");
-    laterTime(show, 30);
-    EXPECT_FALSE(clip->rereadChangedCreativeLut());
-    EXPECT_EQ(look->getCreativeLutPath(), show);
-    EXPECT_EQ(viewerFrame(), plain);
+    // Each way another program leaves the file unreadable drops its table: the look names it as a LUT it
+    // cannot read, and the next export ends saying why, as for one missing when the look took it. Once it
+    // reads again its table is read again, for the viewer and the export.
+    QString const away = show + QStringLiteral(".away");
+    struct Lost
+    {
+        char const* what;
+        std::function<void()> make;
+        std::function<void()> undo;
+        QString reason;
+    } const ways[] = {
+        {"cut to a table that does not read",
+         [&] { write(QStringLiteral("creative-show.cube"), "LUT_3D_SIZE 2\n0 0\n"); },
+         [&] { write(QStringLiteral("creative-show.cube"), kIdentityCube); },
+         QStringLiteral("line 2 holds only 2 numbers")},
+        {"moved away", [&] { ASSERT_TRUE(QFile::rename(show, away)); },
+         [&] { ASSERT_TRUE(QFile::rename(away, show)); }, QStringLiteral("the file does not exist")},
+        {"replaced by a folder",
+         [&] {
+             ASSERT_TRUE(QFile::rename(show, away));
+             ASSERT_TRUE(QDir().mkdir(show));
+         },
+         [&] {
+             ASSERT_TRUE(QDir().rmdir(show));
+             ASSERT_TRUE(QFile::rename(away, show));
+         },
+         QStringLiteral("is a folder")},
+        {"replaced by a FIFO",
+         [&] {
+             ASSERT_TRUE(QFile::rename(show, away));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(show).constData(), 0600), 0);
+         },
+         [&] {
+             ASSERT_TRUE(QFile::remove(show));
+             ASSERT_TRUE(QFile::rename(away, show));
+         },
+         QStringLiteral("FIFO")},
+    };
+    // Unreadable by its mode is no row: these tests run as root, whom no mode keeps from a file.
+    int turn = 3;
+    for (Lost const& lost : ways) {
+        SCOPED_TRACE(lost.what);
+        ASSERT_NO_FATAL_FAILURE(lost.make());
+        if (QFileInfo(show).isFile())
+            laterTime(show, 10 * ++turn);
+        EXPECT_TRUE(clip->rereadChangedCreativeLut());
+        EXPECT_TRUE(look->getCreativeLutPath().isEmpty()) << "the old table is still applied";
+        EXPECT_EQ(look->unreadCreativeLut().path, show);
+        EXPECT_TRUE(look->getCreativeLutEnabled());
+        QString const out = folder(QStringLiteral("creative-lost%1").arg(turn));
+        auto const job = exportInto(out);
+        ASSERT_TRUE(job);
+        EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+        QString const said = job->getDescription();
+        EXPECT_TRUE(said.contains(QStringLiteral("its creative LUT %1 cannot be read: ").arg(show)))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(lost.reason)) << said.toStdString();
+        EXPECT_TRUE(filesBelow(out, QStringLiteral("*")).isEmpty());
+
+        ASSERT_NO_FATAL_FAILURE(lost.undo());
+        laterTime(show, 10 * ++turn);
+        EXPECT_TRUE(clip->rereadChangedCreativeLut()) << "restored";
+        EXPECT_EQ(look->getCreativeLutPath(), show);
+        EXPECT_TRUE(look->unreadCreativeLut().isEmpty());
+        EXPECT_EQ(viewerFrame(), plain);
+        EXPECT_EQ(pellix::test::sampleDifference(exported(QStringLiteral("creative-back%1").arg(turn)),
+                                                 plainSamples)
+                      .worst,
+                  0.0);
+    }
 }
 
 // The window's exports render copies of their clips. A creative LUT revised in place while its clip is not

@@ -44,6 +44,7 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUndoGroup>
 #include <QUndoStack>
@@ -111,6 +112,30 @@ boost::shared_ptr<TOVA::Clip> readBack(QString const& media)
     fresh->setAutoSaveEnabled(false);
     EXPECT_TRUE(fresh->loadVmk());
     return fresh;
+}
+
+// Another program's sidecar for the media, written before this program opens it: white balance and tint
+// finer than the fields show, in that program's layout; its bytes.
+QByteArray writeFinerThanShown(QString const& media)
+{
+    auto const other = ClipFactory::clipWithoutVmk(media, 0);
+    other->setAutoSaveEnabled(false);
+    other->getLookSettings()->Kelvin().set(3217.0f);
+    other->getLookSettings()->Tint().set(12.0f);
+    QString const sidecar = other->getVmkPath(QString());
+    EXPECT_TRUE(other->saveToVmk(sidecar));
+    QString text = QString::fromUtf8(bytesOf(sidecar));
+    text.replace(QRegularExpression(QStringLiteral("(<kelvin type=\"float\" value=\")[^\"]*")),
+                 QStringLiteral("\\1") + QStringLiteral("3217.77777"));
+    text.replace(QRegularExpression(QStringLiteral("(<tint type=\"float\" value=\")[^\"]*")),
+                 QStringLiteral("\\1") + QStringLiteral("12.345678"));
+    QByteArray bytes = text.toUtf8();
+    bytes.replace("    ", "\t").replace("lastModifiedBy=\"\"", "lastModifiedBy=\"Conform Station\"");
+    EXPECT_TRUE(bytes.contains("3217.77777") && bytes.contains("12.345678")) << bytes.toStdString();
+    QFile out(sidecar);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    EXPECT_EQ(out.write(bytes), bytes.size());
+    return bytes;
 }
 
 class MainWindowCameraSidecarTest : public MainWindowClipsTest
@@ -719,6 +744,274 @@ TEST_F(MainWindowCameraSidecarTest, ABinClipWhoseProjectSidecarIsDamagedSaysItTa
             opened = item->getClip();
     ASSERT_TRUE(opened && opened->is_loaded());
     EXPECT_FLOAT_EQ(opened->getLookSettings()->Kelvin().get(), 5600.0f);
+}
+
+// Another program's sidecar of a clip, its white balance 3217.77777 K and its tint 12.345678, finer than the
+// fields show; the clip opened from the file browser. Each of its grading fields entered with a click and
+// left with nothing typed, in each way a field is left, writes nothing: the file stays byte for byte, also
+// through the quit.
+TEST_F(MainWindowCameraSidecarTest, AFieldEnteredAndLeftWithNothingTypedWritesNothing)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    auto w = std::make_unique<WiredWindow>();
+    w->start();
+    ASSERT_NO_FATAL_FAILURE(showActive(*w));
+    auto* const colour = w->window->findChild<ColorCorrectionWidget*>();
+    ASSERT_NE(colour, nullptr);
+    auto const picture = [&] {
+        QApplication::setActiveWindow(w->window.get());
+        QPoint const centre = w->viewer->rect().center();
+        QWidget* const at = w->viewer->childAt(centre) ? w->viewer->childAt(centre) : w->viewer;
+        QTest::mouseClick(at, Qt::LeftButton, Qt::NoModifier, at->mapFrom(w->viewer, centre));
+        // Where the click puts the focus.
+        w->viewer->setFocus(Qt::MouseFocusReason);
+    };
+    auto const key = [](int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [code, modifiers] { QTest::keyClick(QApplication::focusWidget(), Qt::Key(code), modifiers); };
+    };
+    struct Way
+    {
+        char const* what;
+        std::function<void()> leave;
+    };
+    Way const ways[] = {
+        {"a click on the picture", picture},
+        {"Tab", key(Qt::Key_Tab)},
+        {"Shift+Tab", key(Qt::Key_Backtab, Qt::ShiftModifier)},
+        {"Return", key(Qt::Key_Return)},
+        {"Escape", key(Qt::Key_Escape)},
+        {"Ctrl+S", key(Qt::Key_S, Qt::ControlModifier)},
+        {"closing the window", [&] { w->window->close(); }},
+    };
+    unsigned number = 0;
+    for (Way const& way : ways) {
+        SCOPED_TRACE(way.what);
+        ++number;
+        QString const media = cameraClip(QStringLiteral("card%1").arg(number), number);
+        QByteArray const theirs = writeFinerThanShown(media);
+        QString const sidecar = sidecarOf(media);
+        ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(*w, media));
+        ColorCorrection* const grading = Access::colorCorrection(*w->window);
+        Clipptr_t const clip = w->viewer->getCurrentClip();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grading->getCurrentClip() == clip; }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return colour->control(ColorCorrectionWidget::Kelvin)->getSpinBox()->isVisible(); },
+            20000));
+        // Every field the panel shows of the clip.
+        std::vector<ColorCorrectionWidget::Control> fields;
+        for (int field = 0; field < ColorCorrectionWidget::ControlCount; ++field)
+            if (colour->control(ColorCorrectionWidget::Control(field))->getSpinBox()->isVisible())
+                fields.push_back(ColorCorrectionWidget::Control(field));
+        ASSERT_GE(fields.size(), 2u);
+        ModalScript none;
+        // The first Ctrl+S of an unnamed project asks where it goes.
+        if (QLatin1String(way.what) == QLatin1String("Ctrl+S"))
+            none.chooseFile(folder(QStringLiteral("projects")) + QStringLiteral("/kept.plx"));
+        bool const closes = QLatin1String(way.what) == QLatin1String("closing the window");
+        for (ColorCorrectionWidget::Control field : fields) {
+            if (closes && field != ColorCorrectionWidget::Kelvin)
+                break;
+            SCOPED_TRACE(int(field));
+            TovaCorrectionControl* const control = colour->control(field);
+            QLineEdit* const edit = control->getSpinBox()->findChild<QLineEdit*>();
+            QApplication::setActiveWindow(w->window.get());
+            QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+            ASSERT_EQ(QApplication::focusWidget(), control->getSpinBox());
+            way.leave();
+            QCoreApplication::processEvents();
+        }
+        // Whatever the fields queued for the autosave is written now, as a second later.
+        AutoSaveVmkManager::Instance()->onQuit();
+        EXPECT_TRUE(bytesOf(sidecar) == theirs) << bytesOf(sidecar).toStdString();
+        EXPECT_NEAR(clip->getLookSettings()->Kelvin().get(), 3217.77777, 1e-3);
+        EXPECT_NEAR(clip->getLookSettings()->Tint().get(), 12.345678, 1e-4);
+        if (closes) {
+            w.reset();
+            QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
+            EXPECT_TRUE(bytesOf(sidecar) == theirs) << bytesOf(sidecar).toStdString();
+        }
+    }
+}
+
+// The child's half: the project opened in a fresh process, each bin clip opened in the viewer with a double
+// click on its row and given a white balance. The clip whose sidecar another program changed while the
+// project was closed asks before its sidecar is written, and Keep and Take In keeps that program's file;
+// the other's is written without a question.
+TEST_F(MainWindowCameraSidecarTest, ChildReopensTheBinAndGradesItsClips)
+{
+    if (!std::getenv(kChildVariable))
+        GTEST_SKIP() << "run by ASidecarChangedWhileTheProjectWasClosedIsAskedAboutAtTheReopen";
+    QString const where = QString::fromLocal8Bit(std::getenv(kFolderVariable));
+    QString const changed = where + QStringLiteral("/changed/A001_C001_0101AB.VDF/A001_C001_0101AB_001.K7Q");
+    QString const unchanged =
+        where + QStringLiteral("/unchanged/A001_C002_0101AB.VDF/A001_C002_0101AB_001.K7Q");
+    QByteArray const theirs = bytesOf(sidecarOf(changed));
+    auto w = std::make_unique<WiredWindow>();
+    w->start();
+    ASSERT_NO_FATAL_FAILURE(showActive(*w));
+    {
+        ModalScript script;
+        script.chooseFile(where + QStringLiteral("/bin.plx"));
+        w->menu()->openProjectAction->trigger();
+        ASSERT_TRUE(script.done());
+    }
+    ASSERT_NO_FATAL_FAILURE(showActive(*w));
+    BinBrowserWidget* const bins = w->window->getBrowserView()->getBinBrowserWidget();
+    auto const openFromBin = [&](QString const& media) {
+        BinBrowser* const bin = bins->getActiveBin();
+        ASSERT_NE(bin, nullptr);
+        BinTreeModel* const model = bins->getActiveProject()->getModel();
+        QModelIndex row;
+        for (int r = 0; r < model->rowCount(bin->getRootIndex()); ++r) {
+            QModelIndex const index = model->index(r, 0, bin->getRootIndex());
+            auto const item = model->getItemPtr(index);
+            if (item && QFileInfo(item->getPath()) == QFileInfo(media))
+                row = index;
+        }
+        ASSERT_TRUE(row.isValid());
+        QAbstractItemView* const view = bin->currentItemView();
+        QModelIndex const shown = bin->getSortModel()->mapFromSource(row);
+        view->scrollTo(shown);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->visualRect(shown).isValid(); }, 20000));
+        QPoint const at = view->visualRect(shown).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                Clipptr_t const clip = w->viewer->getCurrentClip();
+                return clip && QFileInfo(clip->path()) == QFileInfo(media) &&
+                       Access::colorCorrection(*w->window)->getCurrentClip() == clip;
+            },
+            60000))
+            << "the double click did not show " << media.toStdString() << " visible " << view->isVisible()
+            << " at " << at.x() << "," << at.y() << " view " << view->metaObject()->className() << " shown "
+            << (w->viewer->getCurrentClip() ? w->viewer->getCurrentClip()->path().toStdString() : "none");
+    };
+    {
+        SCOPED_TRACE("unchanged");
+        ASSERT_NO_FATAL_FAILURE(openFromBin(unchanged));
+        ModalScript none;
+        ASSERT_NO_FATAL_FAILURE(typeKelvin(*w, 4200.0f));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return qAbs(readBack(unchanged)->getLookSettings()->Kelvin().get() - 4200.0f) < 0.5f; },
+            60000));
+        EXPECT_NEAR(readBack(unchanged)->getLookSettings()->Tint().get(), 5.0, 1e-4);
+    }
+    {
+        SCOPED_TRACE("changed by another program");
+        ASSERT_NO_FATAL_FAILURE(openFromBin(changed));
+        ModalScript script;
+        script.answer(QStringLiteral("Sidecar Changed on Disk"), QStringLiteral("Keep and Take In"));
+        ASSERT_NO_FATAL_FAILURE(typeKelvin(*w, 4000.0f));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000)) << "nothing was asked";
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_TRUE(script.seen().front().text.contains(QDir::toNativeSeparators(sidecarOf(changed))))
+            << script.seen().front().text.toStdString();
+        EXPECT_TRUE(bytesOf(sidecarOf(changed)) == theirs) << bytesOf(sidecarOf(changed)).toStdString();
+    }
+    ZarnTovaProjectPtr const project = bins->getActiveProject();
+    quit(w, project && project->isModified());
+    EXPECT_TRUE(bytesOf(sidecarOf(changed)) == theirs) << bytesOf(sidecarOf(changed)).toStdString();
+}
+
+// Two bin clips graded (Tint 5), the project saved and the window quit; another program then sets Tint 12
+// in one clip's sidecar beside its media. A fresh process reopens the project and grades both: the changed
+// sidecar is asked about before it is written, as one changed while the project is open, and the other is
+// written without a question.
+TEST_F(MainWindowCameraSidecarTest, ASidecarChangedWhileTheProjectWasClosedIsAskedAboutAtTheReopen)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    QString const where = QString::fromStdString(dir.path());
+    QString const changed = cameraClip(QStringLiteral("changed"), 1);
+    QString const unchanged = cameraClip(QStringLiteral("unchanged"), 2);
+    ASSERT_EQ(changed, where + QStringLiteral("/changed/A001_C001_0101AB.VDF/A001_C001_0101AB_001.K7Q"));
+    ASSERT_EQ(unchanged, where + QStringLiteral("/unchanged/A001_C002_0101AB.VDF/A001_C002_0101AB_001.K7Q"));
+    {
+        auto w = std::make_unique<WiredWindow>();
+        w->start();
+        ASSERT_NO_FATAL_FAILURE(showActive(*w));
+        QList<boost::shared_ptr<TOVA::Clip>> graded;
+        for (QString const& media : {changed, unchanged}) {
+            auto const clip = ClipFactory::clip(media, 0);
+            ASSERT_TRUE(clip && clip->is_loaded());
+            clip->getLookSettings()->Tint().set(5.0f);
+            ASSERT_TRUE(clip->saveToVmk()) << clip->getVmkErrorMessage().toStdString();
+            graded << clip;
+        }
+        w->window->getBrowserView()->getBinBrowserWidget()->addClipsToActiveBin(graded);
+        ModalScript script;
+        script.chooseFile(where + QStringLiteral("/bin.plx"));
+        w->menu()->saveProjectAsAction->trigger();
+        ASSERT_TRUE(script.done());
+        quit(w);
+    }
+    ASSERT_NEAR(readBack(changed)->getLookSettings()->Tint().get(), 5.0, 1e-4);
+    QByteArray theirs = bytesOf(sidecarOf(changed));
+    {
+        // Tint 12, as another program writes it.
+        QString text = QString::fromUtf8(theirs);
+        text.replace(QRegularExpression(QStringLiteral("(<tint type=\"float\" value=\")[^\"]*")),
+                     QStringLiteral("\\1") + QStringLiteral("12.0"));
+        theirs = text.toUtf8().replace("    ", "\t");
+        QFile out(sidecarOf(changed));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(theirs), theirs.size());
+    }
+    ASSERT_NEAR(readBack(changed)->getLookSettings()->Tint().get(), 12.0, 1e-4);
+
+    auto const child = pellix::test::runCaseInFreshProcess(
+        kChildVariable, QStringLiteral("MainWindowCameraSidecarTest.ChildReopensTheBinAndGradesItsClips"),
+        {{QString::fromLatin1(kFolderVariable), where}});
+    ASSERT_TRUE(child.finished);
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+    EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+    EXPECT_TRUE(bytesOf(sidecarOf(changed)) == theirs) << bytesOf(sidecarOf(changed)).toStdString();
+    EXPECT_NEAR(readBack(unchanged)->getLookSettings()->Kelvin().get(), 4200.0, 0.5);
+}
+
+// A clip opened from the file browser, its sidecar rewritten by another program (3300 K), then a tint typed
+// here and Ctrl+Q at once, before the autosave's second is over: the quit asks, and the answer is what the
+// file holds afterwards.
+TEST_F(MainWindowCameraSidecarTest, AnEditJustBeforeTheQuitOverAChangedSidecarIsAskedAbout)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    auto const tint = [](ClipLookSettings& look) { return double(look.Tint().get()); };
+    struct Answer
+    {
+        char const* button;
+        bool overwrites;
+    } const answers[] = {{"Overwrite", true}, {"Keep and Take In", false}};
+    unsigned number = 0;
+    for (Answer const& answer : answers) {
+        SCOPED_TRACE(answer.button);
+        ++number;
+        QString const media = cameraClip(QStringLiteral("quit%1").arg(number), number);
+        QString const sidecar = sidecarOf(media);
+        std::unique_ptr<WiredWindow> w;
+        Clipptr_t clip;
+        ASSERT_NO_FATAL_FAILURE(openGraded(w, media, clip));
+        QByteArray const theirs = writeAsAnotherProgram(media, 3300.0f);
+        ModalScript script;
+        script.answer(QStringLiteral("Sidecar Changed on Disk"), QString::fromLatin1(answer.button));
+        ASSERT_NO_FATAL_FAILURE(typeInto(*w, ColorCorrectionWidget::Tint, 7.0, tint));
+        QApplication::setActiveWindow(w->window.get());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w->window.get(),
+                        Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_TRUE(script.done()) << "the quit did not ask";
+        clip.reset();
+        w.reset();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
+        auto const onDisk = readBack(media);
+        if (answer.overwrites) {
+            EXPECT_NEAR(onDisk->getLookSettings()->Tint().get(), 7.0, 1e-4);
+            EXPECT_FLOAT_EQ(onDisk->getLookSettings()->Kelvin().get(), 5600.0f);
+        } else {
+            EXPECT_TRUE(bytesOf(sidecar) == theirs) << bytesOf(sidecar).toStdString();
+        }
+    }
 }
 } // namespace
 } // namespace mainwindowtest

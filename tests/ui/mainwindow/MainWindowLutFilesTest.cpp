@@ -4,6 +4,7 @@
 // creative LUT revised while its clip is shown, or only exported, is what the clip's sidecar keeps.
 #include "MainWindowClips.h"
 
+#include "clip/AutoSaveVmkManager.h"
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
 #include "core/ScopedApplicationIdentity.h"
@@ -24,6 +25,7 @@
 #include "ui/export/dialog/SelectExporterDialog.h"
 #include "ui/export/panel/ExportToolWidget.h"
 #include "ui/export/panel/ExportViewAggregate.h"
+#include "ui/grading/imagegrading/CreativeLutWidget.h"
 #include "ui/presets/PresetTreeViewExport.h"
 #include "ui/project/ZarnTovaProject.h"
 #include "ui/project/ZarnTovaProjectManager.h"
@@ -44,8 +46,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -178,9 +182,10 @@ TEST_F(MainWindowLutFilesTest, ALutFileChangedOnDiskIsShownForTheFrameTheViewerI
     int const steps = stack->index();
     int turn = 0;
     // What the viewer showed before each case: at first the clip as it opened, near white.
-    QImage previous = shown.after([&] { w.viewer->view()->refreshDisplay(); },
-                                  [](QImage const& p) { return qGray(p.pixel(p.width() / 2, p.height() / 2)) > 128; },
-                                  "no picture of the clip");
+    QImage previous =
+        shown.after([&] { w.viewer->view()->refreshDisplay(); },
+                    [](QImage const& p) { return qGray(p.pixel(p.width() / 2, p.height() / 2)) > 128; },
+                    "no picture of the clip");
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         QString const copy = luts.filePath(QStringLiteral("%1-copy.cube").arg(++turn));
@@ -465,5 +470,273 @@ TEST_F(MainWindowLutFilesTest,
         // 16-bit frames of an affine table: what remains is the rounding of the two renders.
         EXPECT_LT(pellix::test::sampleDifference(frame, revised).worst, 2e-3);
         EXPECT_GT(pellix::test::sampleDifference(frame, old).worst, 0.1) << "the tables look alike";
+    }
+}
+
+// A clip whose sidecar names a creative LUT in a LUT library, opened from the file browser; another program
+// then writes the sidecar anew (4123.77 K, the same LUT) and a tint is typed here. Keep and Take In keeps
+// that program's file and puts no copy of the LUT beside the clip. A click into the Kelvin field, which
+// shows 4124, and out into Tint with Tab writes nothing over the kept file either.
+TEST_F(MainWindowLutFilesTest, KeepAndTakeInOfASidecarNamingACreativeLutLeavesNothingBesideTheClip)
+{
+    QString const media = rawClip(QStringLiteral("taken"));
+    QString const show = folder(QStringLiteral("luts")) + QStringLiteral("/ce.cube");
+    writeAs(show, kHalfRedCube, 0);
+    ASSERT_NO_FATAL_FAILURE(sidecarNaming(media, show));
+    QString const sidecar = ClipFactory::clipWithoutVmk(media, 0)->getVmkPath(QString());
+    QString const beside = QFileInfo(media).dir().filePath(QStringLiteral("ce.cube"));
+    WiredWindow w;
+    ASSERT_TRUE(w.startShownActive());
+    ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(w, media));
+    Clipptr_t const clip = w.viewer->getCurrentClip();
+    ASSERT_TRUE(clip);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Access::colorCorrection(*w.window)->getCurrentClip() == clip; }, 60000));
+    ASSERT_FALSE(QFileInfo::exists(beside));
+
+    // The other program's version: its white balance finer than the field shows, renamed into place.
+    QByteArray theirs;
+    {
+        auto const other = ClipFactory::clipWithoutVmk(media, 0);
+        other->setAutoSaveEnabled(false);
+        auto const look = boost::dynamic_pointer_cast<K7QClipLookSettings>(other->getLookSettings());
+        ASSERT_TRUE(look);
+        look->setCreativeLutPath(show);
+        look->EnableCreativeLUT().set(true);
+        look->Kelvin().set(4123.77f);
+        QString const next = folder(QStringLiteral("other")) + QStringLiteral("/next.VMK");
+        ASSERT_TRUE(other->saveToVmk(next)) << other->getVmkErrorMessage().toStdString();
+        theirs = textOf(next).toUtf8();
+        ASSERT_TRUE(theirs.contains(QStringLiteral("lut_path=\"%1\"").arg(show).toUtf8()));
+        ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(sidecar).constData()),
+                  0);
+    }
+    {
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("Sidecar Changed on Disk"), QStringLiteral("Keep and Take In"));
+        ASSERT_NO_FATAL_FAILURE(typeInto(w, ColorCorrectionWidget::Tint, 5.0,
+                                         [](ClipLookSettings& look) { return double(look.Tint().get()); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000)) << "nothing was asked";
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return qAbs(clip->getLookSettings()->Kelvin().get() - 4123.77f) < 1e-2f; }, 60000));
+    EXPECT_EQ(textOf(sidecar).toUtf8(), theirs);
+    EXPECT_FALSE(QFileInfo::exists(beside)) << "a copy of the LUT was left beside the clip";
+
+    auto* const colour = w->findChild<ColorCorrectionWidget*>();
+    QLineEdit* const kelvin =
+        colour->control(ColorCorrectionWidget::Kelvin)->getSpinBox()->findChild<QLineEdit*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kelvin->text().startsWith(QStringLiteral("4124")); }, 60000))
+        << kelvin->text().toStdString();
+    {
+        pellix::test::ModalScript none;
+        QApplication::setActiveWindow(w.window.get());
+        QTest::mouseClick(kelvin, Qt::LeftButton, Qt::NoModifier, kelvin->rect().center());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        AutoSaveVmkManager::Instance()->onQuit();
+    }
+    EXPECT_EQ(textOf(sidecar).toUtf8(), theirs);
+    EXPECT_FALSE(QFileInfo::exists(beside));
+}
+
+// A clip whose sidecar names a creative LUT, shown; another program then leaves the LUT unreadable in each
+// way it can: cut to a table that does not read, moved away, replaced by a folder or by a FIFO (a mode that
+// forbids reading is no row: the tests run as root, whom no mode keeps out). The grading panel says the LUT
+// cannot be read, the viewer shows the clip without it, and File > Export... of the clip in the viewer ends
+// "Finished with Error" naming the file, as for a LUT missing when the clip opened. Put back, the LUT is
+// read again: the panel names it, the viewer shows it, and the export renders it, as ffmpeg applies the
+// table to the clip rendered without it. VOLTrun in a process of its own, from the sidecar, refuses the LUT
+// moved away, naming it.
+TEST_F(MainWindowLutFilesTest, ACreativeLutThatStopsReadingWhileShownIsNeverRendered)
+{
+    ScopedApplicationIdentity const named(QStringLiteral("zarn"), QStringLiteral("Pellix"));
+    constexpr int kFrames = 2;
+    QString const media = QString::fromStdString(pellix::test::makeK7QClip(
+        folder(QStringLiteral("lost")).toStdString(), pellix::test::tinySpec(), kFrames));
+    QString const show = folder(QStringLiteral("luts")) + QStringLiteral("/show.cube");
+    QString const away = show + QStringLiteral(".away");
+    writeAs(show, kHalfRedCube, 0);
+    ASSERT_NO_FATAL_FAILURE(sidecarNaming(media, show));
+    QString const sidecar = ClipFactory::clipWithoutVmk(media, 0)->getVmkPath(QString());
+
+    QString const presetName = QStringLiteral("Lost LUT TIFF");
+    auto const preset = boost::make_shared<ExportPreset>();
+    preset->name = presetName;
+    preset->outputFolderSelMode = 1;
+    auto const format = boost::make_shared<ExportFormat>();
+    format->formatType = ExportFormat::TIFF;
+    format->pixelType = unsigned(ZarnImage::RGB16I);
+    format->useClipResolution = true;
+    format->imagePipeline = preset->imagePipeline = QStringLiteral("Full");
+    for (OutputTransformSettings* transform : {&format->outputTransform, &preset->outputTransform}) {
+        transform->setColorSpace(ClipLookTypes::ColorSpaceZarnWideGamutRGB);
+        transform->setGamma(ClipLookTypes::GammaLogM4P);
+    }
+    preset->formats.append(format);
+
+    auto w = std::make_unique<WiredWindow>();
+    ASSERT_TRUE(w->startShownActive());
+    ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(*w, media));
+    ShownPictures shown(*w->viewer);
+    QLineEdit* const named_ = (*w)->findChild<CreativeLutWidget*>()->findChild<QLineEdit*>();
+    ASSERT_NE(named_, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return named_->text() == QStringLiteral("show"); }, 60000))
+        << named_->text().toStdString();
+    QImage const withLut = shown.settledAfter([&] { w->viewer->view()->refreshDisplay(); });
+    ASSERT_FALSE(withLut.isNull());
+
+    ExportToolWidget* const tool = Access::exportView(*w->window)->getExportToolWidget();
+    int turn = 0;
+    // File > Export... of the clip in the viewer into a folder of its own: the job's status and description.
+    auto const exportShown = [&](QString const& out, QString& status, QString& said) {
+        preset->outputFolder = out;
+        QModelIndex const made = tool->addNewPreset(preset);
+        ASSERT_TRUE(made.isValid());
+        tool->setCurrentPreset(made);
+        BatchListModel* const jobs = Access::exportView(*w->window)->getBatchMonitorWidget()->model();
+        int const row = jobs->rowCount();
+        pellix::test::ModalScript script;
+        script.then([](QWidget* widget) {
+            auto* const dialog = qobject_cast<SelectExporterDialog*>(widget);
+            if (!dialog)
+                return false;
+            auto* const top = dialog->findChild<ExportDialogTopWidget*>();
+            for (int entry = 0; top && entry < top->sourceBox()->count(); ++entry)
+                if (top->sourceBox()->itemData(entry).toInt() == ExportPresetController::ClipInViewer)
+                    top->sourceBox()->setCurrentIndex(entry);
+            EXPECT_TRUE(top && top->currentTarget() == ExportPresetController::ClipInViewer);
+            QAbstractButton* const button = pellix::test::findButton(dialog, QStringLiteral("Export"));
+            if (button)
+                QTimer::singleShot(0, button, &QAbstractButton::click);
+            return true;
+        });
+        w->menu()->exportAction->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return jobs->rowCount() > row &&
+                       jobs->getSelectedBatchJobStatus(jobs->index(row, 0)) >= BatchJob::Aborted;
+            },
+            120000));
+        status = jobs->data(jobs->index(row, 7)).toString();
+        said = jobs->getBatchJobDescription(row);
+    };
+
+    struct Lost
+    {
+        char const* what;
+        std::function<void()> make;
+        std::function<void()> undo;
+        QString reason;
+    } const ways[] = {
+        {"cut to a table that does not read", [&] { writeAs(show, "LUT_3D_SIZE 2\n0 0\n", 10 * ++turn); },
+         [&] { writeAs(show, kHalfRedCube, 10 * ++turn); }, QStringLiteral("line 2 holds only 2 numbers")},
+        {"moved away", [&] { ASSERT_TRUE(QFile::rename(show, away)); },
+         [&] { ASSERT_TRUE(QFile::rename(away, show)); }, QStringLiteral("the file does not exist")},
+        {"replaced by a folder",
+         [&] {
+             ASSERT_TRUE(QFile::rename(show, away));
+             ASSERT_TRUE(QDir().mkdir(show));
+         },
+         [&] {
+             ASSERT_TRUE(QDir().rmdir(show));
+             ASSERT_TRUE(QFile::rename(away, show));
+         },
+         QStringLiteral("is a folder")},
+        {"replaced by a FIFO",
+         [&] {
+             ASSERT_TRUE(QFile::rename(show, away));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(show).constData(), 0600), 0);
+         },
+         [&] {
+             ASSERT_TRUE(QFile::remove(show));
+             ASSERT_TRUE(QFile::rename(away, show));
+         },
+         QStringLiteral("FIFO")},
+    };
+    QImage withoutLut;
+    QString windowFolder;
+    for (Lost const& lost : ways) {
+        SCOPED_TRACE(lost.what);
+        ASSERT_NO_FATAL_FAILURE(lost.make());
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return named_->text().contains(QStringLiteral("cannot be read")); }, 60000))
+            << named_->text().toStdString();
+        QImage const now = shown.settledAfter([] {}, withLut);
+        EXPECT_FALSE(now.isNull()) << "the viewer still shows the old table";
+        if (withoutLut.isNull())
+            withoutLut = now;
+        else
+            EXPECT_EQ(now, withoutLut);
+        QString status;
+        QString said;
+        QString const out = folder(QStringLiteral("out/lost%1").arg(&lost - ways));
+        ASSERT_NO_FATAL_FAILURE(exportShown(out, status, said));
+        EXPECT_EQ(status, QStringLiteral("Finished with Error")) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("its creative LUT %1 cannot be read: ").arg(show)))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(lost.reason)) << said.toStdString();
+        int frames = 0;
+        framesFolder(out, &frames);
+        EXPECT_EQ(frames, 0);
+
+        ASSERT_NO_FATAL_FAILURE(lost.undo());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return named_->text() == QStringLiteral("show"); }, 60000))
+            << named_->text().toStdString();
+        EXPECT_TRUE(shown.comesToShow(withLut)) << "put back";
+        QString const back = folder(QStringLiteral("out/back%1").arg(&lost - ways));
+        ASSERT_NO_FATAL_FAILURE(exportShown(back, status, said));
+        EXPECT_EQ(status, QStringLiteral("Finished")) << said.toStdString();
+        int backFrames = 0;
+        QString const rendered = framesFolder(back, &backFrames);
+        EXPECT_EQ(backFrames, kFrames);
+        if (windowFolder.isEmpty())
+            windowFolder = rendered;
+    }
+
+    // Moved away once more and exported: the sidecar the session leaves names the file it cannot read.
+    ASSERT_TRUE(QFile::rename(show, away));
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return named_->text().contains(QStringLiteral("cannot be read")); },
+                                    60000));
+        QString status;
+        QString said;
+        ASSERT_NO_FATAL_FAILURE(exportShown(folder(QStringLiteral("out/last")), status, said));
+        EXPECT_EQ(status, QStringLiteral("Finished with Error")) << said.toStdString();
+    }
+    quit(w);
+    QString const refused = voltrun(presetName, media, folder(QStringLiteral("out/voltrun")), kFrames - 1);
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("exit 5: "))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(show)) << refused.toStdString();
+    ASSERT_TRUE(QFile::rename(away, show));
+
+    // The table the export applied once it was put back, against ffmpeg's over the clip rendered without it.
+    QString const plateLook = folder(QStringLiteral("looks")) + QStringLiteral("/plate.VMK");
+    {
+        QString text = textOf(sidecar);
+        ASSERT_TRUE(text.contains(QStringLiteral("lut_enabled=\"true\""))) << text.toStdString();
+        text.replace(QStringLiteral("lut_enabled=\"true\""), QStringLiteral("lut_enabled=\"false\""));
+        QFile out(plateLook);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text.toUtf8());
+    }
+    QString const plate = folder(QStringLiteral("out/plate"));
+    QString const plateFailed = voltrun(presetName, media, plate, kFrames - 1, plateLook);
+    ASSERT_TRUE(plateFailed.isEmpty()) << plateFailed.toStdString();
+    int plateFrames = 0;
+    QString const plateFolder = framesFolder(plate, &plateFrames);
+    ASSERT_EQ(plateFrames, kFrames);
+    QStringList const plates =
+        QDir(plateFolder).entryList({QStringLiteral("*.tif")}, QDir::Files, QDir::Name);
+    QStringList const exported =
+        QDir(windowFolder).entryList({QStringLiteral("*.tif")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(plates.size(), exported.size());
+    for (int i = 0; i < plates.size(); ++i) {
+        std::vector<float> const frame =
+            pellix::test::ffmpegFrameSamples(QDir(windowFolder).filePath(exported.at(i)));
+        std::vector<float> const applied = pellix::test::ffmpegFrameSamples(
+            QDir(plateFolder).filePath(plates.at(i)), QStringLiteral("lut3d=file=") + show);
+        EXPECT_LT(pellix::test::sampleDifference(frame, applied).worst, 2e-3);
     }
 }

@@ -244,6 +244,8 @@ void HdrWidget::applySlider(int position, TovaDoubleSpinBox* spinBox)
 
 void HdrWidget::applySpinBox(TovaDoubleSpinBox* spinBox, TovaSlider* slider)
 {
+    if (!spinBox->takeTextEdit())
+        return;
     float const value = static_cast<float>(spinBox->value());
     if (boost::shared_ptr<HdrBlendSettings> const settings = currentSettings())
         settings->setBias(value);

@@ -1,14 +1,14 @@
 #include "ui/grading/imagegrading/ImageGradingWidget.h"
 
-#include "ui/lut/CdlFileWidget.h"
-#include "ui/lut/CdlSliders.h"
-#include "ui/lut/CdlWheels.h"
-#include "ui/lut/LutManagerWidget.h"
 #include "ui/grading/curves/CurveSettingsWidget.h"
 #include "ui/grading/curves/CurveToolWidget.h"
 #include "ui/grading/imagegrading/ContrastWidget.h"
 #include "ui/grading/imagegrading/CreativeLutWidget.h"
 #include "ui/grading/imagegrading/ImageGradingHeaders.h"
+#include "ui/lut/CdlFileWidget.h"
+#include "ui/lut/CdlSliders.h"
+#include "ui/lut/CdlWheels.h"
+#include "ui/lut/LutManagerWidget.h"
 #include "ui/widgets/AccordionPanel.h"
 #include "ui/widgets/GridLayoutRowCollapser.h"
 #include "ui/widgets/TovaPushButton.h"
@@ -39,10 +39,9 @@ QWidget* imageGradingHolder(QHBoxLayout* row)
 
 ImageGradingWidget::ImageGradingWidget(QWidget* parent)
     : QWidget(parent), m_grid(new QGridLayout(this)), m_creativeLut(new CreativeLutWidget(this)),
-      m_cdlSliders(new CdlSliders), m_cdlWheels(new CdlWheelsWidget),
-      m_cdlFile(new CdlFileWidget(true)), m_curveTool(new CurveToolWidget),
-      m_curveSettings(new CurveSettingsWidget), m_lutManager(new LutManagerWidget),
-      m_loadButton(TovaWidgetFactory::newPushButton(tr("Load"))),
+      m_cdlSliders(new CdlSliders), m_cdlWheels(new CdlWheelsWidget), m_cdlFile(new CdlFileWidget(true)),
+      m_curveTool(new CurveToolWidget), m_curveSettings(new CurveSettingsWidget),
+      m_lutManager(new LutManagerWidget), m_loadButton(TovaWidgetFactory::newPushButton(tr("Load"))),
       m_exportButton(TovaWidgetFactory::newPushButton(tr("Export"))), m_contrast(new ContrastWidget),
       m_lutLabel(new QLabel(tr("3D LUT")))
 {
@@ -142,8 +141,12 @@ void ImageGradingWidget::connectTo(QObject* colourModel, QObject* actionSource, 
         connect(actionSource, SIGNAL(plxActionEventOccurred(PLXActionEvent*)), m_cdlWheels,
                 SLOT(plxActionEventOccurred(PLXActionEvent*)));
     }
-    if (viewer)
+    if (viewer) {
         connect(viewer, SIGNAL(sigDisplayChangedCC(Clipptr_t)), m_lutManager, SLOT(setClip(Clipptr_t)));
+        connect(viewer, SIGNAL(sigCreativeLutRead(QString)), m_creativeLut, SLOT(setCreativeLut(QString)));
+        connect(viewer, SIGNAL(sigCreativeLutUnreadable(QString)), m_creativeLut,
+                SLOT(showUnreadableLut(QString)));
+    }
     connect(m_curveTool, SIGNAL(curveChanged(ClipLookTypes::CurveType, QVector<QPointF>)), colourModel,
             SLOT(curveChanged(ClipLookTypes::CurveType, QVector<QPointF>)));
     connect(m_curveTool,

@@ -118,7 +118,8 @@ Stereo3dWidget::Stereo3dWidget(QWidget* parent) : QWidget(parent)
 
 Stereo3dWidget::~Stereo3dWidget() = default;
 
-void Stereo3dWidget::buildConvergenceRow(Axis& axis, QString const& label, QWidget* parent, QVBoxLayout* layout)
+void Stereo3dWidget::buildConvergenceRow(Axis& axis, QString const& label, QWidget* parent,
+                                         QVBoxLayout* layout)
 {
     axis.slider = new TovaSliderFlat(parent, true);
     axis.slider->setOrientation(Qt::Horizontal);
@@ -204,7 +205,7 @@ void Stereo3dWidget::pushOffset(int offset)
 
 void Stereo3dWidget::onOffsetSpinBoxEdited()
 {
-    if (m_clip)
+    if (m_clip && m_offset->takeTextEdit())
         pushOffset(m_offset->value());
 }
 
