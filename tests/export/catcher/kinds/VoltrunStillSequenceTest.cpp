@@ -3,12 +3,16 @@
 // paddings of one number rendered as the sequence opened; a damaged frame ending the render naming it.
 #include "RendererTestSupport.h"
 
+#include "clip/ClipFactory.h"
 #include "clip/kinds/StillSequenceClip.h"
 #include "effects/ZarnImage3DLutEffect.h"
 #include "effects/ZarnImageEffectStack.h"
 #include "effects/ZarnImageLevelsEffect.h"
+#include "export/catcher/ExportJobCatcher.h"
+#include "export/catcher/kinds/ExportClipDesc.h"
 #include "look/ClipLookSettings.h"
 #include "look/OutputTransformSettings.h"
+#include "timeline/TimeLine_Core.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -530,15 +534,17 @@ TEST_F(VoltrunStillSequenceTest, AGradedSequenceRendersInTheOutputsEncodingOrIsR
                          {"Grading", 1003, 1007, "ZARNWideGamutRGB/LogM4P"},
                          {"Log", 1, 1007, "REC 709/LogM4P"},
                          {"Wide linear", 1003, 0, "ZARNWideGamutRGB/Linear"}};
-    for (Output const& o : outputs) {
-        ExportPresetPtr const preset = presetOf(ExportFormat::TIFF);
+    auto const presetFor = [](Output const& o, int mode, QString const& out) {
+        ExportPresetPtr const preset = presetOf(ExportFormat::TIFF, mode, out);
         preset->name = QLatin1String(o.preset);
         preset->formats.first()->outputTransform.setColorSpace(
             OutputTransformSettings::OtsColorSpace(o.colorSpace));
         preset->formats.first()->outputTransform.setGamma(OutputTransformSettings::OtsGamma(o.gamma));
         preset->outputTransform = preset->formats.first()->outputTransform;
-        addTreePreset(preset);
-    }
+        return preset;
+    };
+    for (Output const& o : outputs)
+        addTreePreset(presetFor(o, 0, QString()));
     QString const cube = folder(QStringLiteral("cubes")) + QStringLiteral("/root.cube");
     ASSERT_NO_FATAL_FAILURE(writeRootCube(cube, 17));
 
@@ -572,22 +578,53 @@ TEST_F(VoltrunStillSequenceTest, AGradedSequenceRendersInTheOutputsEncodingOrIsR
             ASSERT_NO_FATAL_FAILURE(g.grade(*clip->getLookSettings()));
             ASSERT_TRUE(clip->saveToVmk());
         }
+        auto const said = [](Output const& o) {
+            return QStringLiteral(
+                       "frame 0 could not be made: g_0001: No colour conversion from REC709/REC709 "
+                       "to %1: frames refused")
+                .arg(QLatin1String(o.refusedTo));
+        };
         for (Output const& o : outputs) {
             SCOPED_TRACE(o.preset);
             QString const out = folder(QStringLiteral("graded-out-%1-%2").arg(tag).arg(&o - outputs));
             RenderRun const run = render(QLatin1String(o.preset), first, out, 1);
-            if (*o.refusedTo == '\0') {
+            bool const refused = *o.refusedTo != '\0';
+            if (!refused) {
                 ASSERT_EQ(run.code, 0) << run.error.right(2000).toStdString();
                 ASSERT_NO_FATAL_FAILURE(expectFrameMeans(out, {g.expected, g.expected}, run.error));
-                continue;
+            } else {
+                EXPECT_NE(run.code, 0);
+                EXPECT_TRUE(run.error.contains(said(o))) << run.error.right(2000).toStdString();
+                EXPECT_TRUE(rendered(out).isEmpty());
             }
-            EXPECT_NE(run.code, 0);
-            QString const said =
-                QStringLiteral("frame 0 could not be made: g_0001: No colour conversion from "
-                               "REC709/REC709 to %1: frames refused")
-                    .arg(QLatin1String(o.refusedTo));
-            EXPECT_TRUE(run.error.contains(said)) << run.error.right(2000).toStdString();
-            EXPECT_TRUE(rendered(out).isEmpty());
+
+            // The window's road: the job catcher given the clip, as File > Export hands it over.
+            QString const windowOut =
+                folder(QStringLiteral("graded-window-%1-%2").arg(tag).arg(&o - outputs));
+            auto const clip = ClipFactory::clip(first, 0);
+            ASSERT_TRUE(clip && clip->is_loaded());
+            clip->setInAndOut(0, 1);
+            ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+            std::vector<BatchJobPtr> made;
+            QObject::connect(&catcher, &ExportJobCatcher::addBatchJob,
+                             [&made](BatchJobPtr job) { made.push_back(job); });
+            auto filename = boost::make_shared<ExportJobDescription::Filename>();
+            filename->name = QStringLiteral("g");
+            filename->folder = windowOut + QLatin1Char('/');
+            catcher.exportJobs(
+                boost::make_shared<ExportClipDesc>(presetFor(o, 1, windowOut), filename,
+                                                   boost::make_shared<TIMELINE::TimeLine_Core>(clip, true)));
+            ASSERT_EQ(made.size(), 1u);
+            runJob(*made.front());
+            QString const description = made.front()->getDescription();
+            if (!refused) {
+                EXPECT_EQ(made.front()->getStatus(), BatchJob::Finished) << description.toStdString();
+                ASSERT_NO_FATAL_FAILURE(expectFrameMeans(windowOut, {g.expected, g.expected}, description));
+            } else {
+                EXPECT_EQ(made.front()->getStatus(), BatchJob::FinishedWithError);
+                EXPECT_TRUE(description.contains(said(o))) << description.toStdString();
+                EXPECT_TRUE(rendered(windowOut).isEmpty());
+            }
         }
     }
 }
