@@ -186,9 +186,10 @@ public:
     QString frameError() const override;
     // Frame numbers held by two or more files (s_001.tif and s_0001.tif), and which one each frame takes.
     QString getWarningText() const override { return m_numberClashes; }
-    // Records that frames cannot convert from `from` to `to`; true (and logged) only the first time for
-    // that pair, so that a refused sequence does not log every frame it is asked for.
-    bool refuseConversion(pixel::ColorSpace const& from, pixel::ColorSpace const& to);
+    // Records that frames cannot convert from `from` to `to` (named `toText` when given); true (and logged)
+    // only the first time for that pair, so that a refused sequence does not log every frame it is asked for.
+    bool refuseConversion(pixel::ColorSpace const& from, pixel::ColorSpace const& to,
+                          QString const& toText = QString());
     // A graph that converts again ends the error (a refusal stays remembered, so it logs no more).
     void clearRefusedConversion();
 

@@ -74,22 +74,20 @@ OutputRequest firstStillOutput(FrameContext const& request)
 
 // The space a render's frames are in, by the raw clip's rule: the output transform's colour space when the
 // output asks for one, else the look's; the look's curve when it is linear (an OpenEXR render makes it so)
-// or no transform is asked for, else the transform's. A part the colour maths has no curve or gamut of is
-// taken as the display's, as the viewer shows it.
-pixel::ColorSpace renderColorSpace(OutputRequest const& output, ClipLookSettings& look)
+// or no transform is asked for, else the transform's. A BT1886 output is the Rec. 709 signal its display
+// shows, as the viewer shows it. A part the colour maths has no curve or gamut of stays NONE and is named by
+// `text`: the render is refused, as its file would claim a space it does not hold.
+pixel::ColorSpace renderColorSpace(OutputRequest const& output, ClipLookSettings& look, QString& text)
 {
     ClipLookTypes::ColorSpaceType const space =
         output.overrideOutput ? output.colorSpace : look.ColorSpace().get();
     ClipLookTypes::GammaCurveType const lookCurve = look.GammaCurve().get();
     ClipLookTypes::GammaCurveType const curve =
         output.overrideOutput && lookCurve != ClipLookTypes::GammaLinear ? output.gammaCurve : lookCurve;
-    pixel::ColorSpace target = StillSequenceClip::pixelColorSpace(space, curve);
-    pixel::ColorSpace const display = pixel::displayColorSpace();
-    if (target.gamut == pixel::ColorSpaceGamut::NONE)
-        target.gamut = display.gamut;
-    if (target.gamma == pixel::ColorSpaceGamma::NONE)
-        target.gamma = display.gamma;
-    return target;
+    text = QStringLiteral("%1/%2").arg(ClipLookTypeConversions::getColorSpaceText(space),
+                                       ClipLookTypeConversions::getGammaSpaceText(curve));
+    return StillSequenceClip::pixelColorSpace(
+        space, curve == ClipLookTypes::GammaBT1886 ? ClipLookTypes::GammaRec709 : curve);
 }
 
 QString conversionText(pixel::ColorSpace const& space)
@@ -126,10 +124,11 @@ QString StillSequenceClip::frameError() const
     return m_conversionError;
 }
 
-bool StillSequenceClip::refuseConversion(pixel::ColorSpace const& from, pixel::ColorSpace const& to)
+bool StillSequenceClip::refuseConversion(pixel::ColorSpace const& from, pixel::ColorSpace const& to,
+                                         QString const& toText)
 {
     QString const text = QStringLiteral("No colour conversion from %1 to %2: frames refused")
-                             .arg(conversionText(from), conversionText(to));
+                             .arg(conversionText(from), toText.isEmpty() ? conversionText(to) : toText);
     {
         std::lock_guard<std::mutex> lock(m_conversionLock);
         m_conversionError = text;
@@ -193,10 +192,13 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
             pixel::getGamut(ClipHooks::expandMetadata("|image color space|", self, request.frame, 0, 0));
         from.gamma =
             pixel::getGamma(ClipHooks::expandMetadata("|image gamma space|", self, request.frame, 0, 0));
-        pixel::ColorSpace const to =
-            render ? renderColorSpace(output, *look) : pixel::targetOrDisplay(output.targetColorSpace);
-        if (!pixel::isConversionSupported(from, to)) {
-            refuseConversion(from, to);
+        QString toText;
+        pixel::ColorSpace const to = render ? renderColorSpace(output, *look, toText)
+                                            : pixel::targetOrDisplay(output.targetColorSpace);
+        bool const lacking =
+            render && (to.gamut == pixel::ColorSpaceGamut::NONE || to.gamma == pixel::ColorSpaceGamma::NONE);
+        if (lacking || !pixel::isConversionSupported(from, to)) {
+            refuseConversion(from, to, toText);
             return NodePtr();
         }
         clearRefusedConversion();

@@ -21,6 +21,7 @@
 #include "imaging/opencl/OpenCLTestContext.h"
 #include "imaging/opencl/Rotate_OCLComponent.h"
 #include "look/ClipLookSettings.h"
+#include "look/ClipLookTypeConversions.h"
 #include "support/StillSequenceFixture.h"
 #include "support/TempDir.h"
 
@@ -227,8 +228,8 @@ TEST_F(StillSequenceClipDecodeGraphTest, ColourConversionFromTheStillsSpaceIntoT
 }
 
 // A render's target, by the raw clip's rule: the output transform's colour space when one is asked for, its
-// curve unless the look's is linear (as an OpenEXR render makes it); a part the colour maths lacks is the
-// display's.
+// curve unless the look's is linear (as an OpenEXR render makes it); BT1886 is the Rec. 709 signal; a part
+// the colour maths lacks refuses the frame.
 TEST_F(StillSequenceClipDecodeGraphTest, ARenderConvertsIntoTheOutputsSpaceAsARawClipIsDeveloped)
 {
     using G = pixel::ColorSpaceGamma;
@@ -247,8 +248,9 @@ TEST_F(StillSequenceClipDecodeGraphTest, ARenderConvertsIntoTheOutputsSpaceAsARa
         {"a linear transform", true, 1, 0, 1, M::REC709, G::LINEAR},
         {"a P3 gamma 2.2 transform", true, 1001, 1001, 1, M::DCI_P3, G::GAMMA22},
         {"a transform over an OpenEXR look", true, 1001, 1005, 0, M::DCI_P3, G::LINEAR},
-        {"a curve the maths lacks", true, 1, 1005, 1, M::REC709, G::REC709},
-        {"a gamut the maths lacks", true, 1003, 0, 1, M::REC709, G::LINEAR},
+        {"a BT1886 transform, the Rec. 709 signal", true, 1, 1005, 1, M::REC709, G::REC709},
+        {"a curve the maths lacks", true, 1, 1007, 1, M::NONE, G::NONE},
+        {"a gamut the maths lacks", true, 1003, 0, 1, M::NONE, G::NONE},
     };
     request.useOpenCL = true;
     request.requestKind = 4;
@@ -262,6 +264,14 @@ TEST_F(StillSequenceClipDecodeGraphTest, ARenderConvertsIntoTheOutputsSpaceAsARa
         out.gammaCurve = ClipLookTypes::GammaCurveType(row.gamma);
         clip->getLookSettings()->GammaCurve().set(ClipLookTypes::GammaCurveType(row.lookGamma));
         Node const root = build();
+        if (row.curve == G::NONE) {
+            // Refused, naming what the output asks for.
+            EXPECT_FALSE(root);
+            EXPECT_TRUE(clip->frameError().contains(
+                ClipLookTypeConversions::getGammaSpaceText(ClipLookTypes::GammaCurveType(row.gamma))))
+                << clip->frameError().toStdString();
+            continue;
+        }
         auto const conversion = stageOf<ColorspaceConversion_OpenCLComponent>(root);
         ASSERT_TRUE(conversion);
         EXPECT_EQ(conversion->srcColorSpace.gamma, G::LINEAR);

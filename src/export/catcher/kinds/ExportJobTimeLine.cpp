@@ -832,8 +832,20 @@ bool ExportJobTimeLine::startJob()
         if (shouldAbort())
             return finishRun(Aborted, QString(), true);
         boost::shared_ptr<TOVA::TovaZarnImage> image = list.isEmpty() ? nullptr : list.front().image;
-        if (!image)
+        if (!image) {
+            // A clip that refuses to make its frame (a colour conversion it lacks) says so, named.
+            QString const refused = clip->frameError();
+            if (!refused.isEmpty()) {
+                chain->finishHandedFrames();
+                processingComplete(int(i), false);
+                abortJob();
+                QString const text =
+                    QStringLiteral("frame %1 could not be made: %2: %3").arg(i).arg(clip->name(), refused);
+                Logger::Instance().log(9, "Error: %s", text.toLocal8Bit().constData());
+                return finishRun(FinishedWithError, text, false);
+            }
             return finishRun(Error, QStringLiteral("Invalid memory buffer :%1").arg(i), false);
+        }
         if (image->isDecoding() || !image->isDecodeOk()) {
             // A frame that could not be made fails the run: no earlier frame stands in for it in a movie,
             // and a sequence keeps no gap. The writers first finish the frames handed to them, all before

@@ -3,13 +3,20 @@
 // paddings of one number rendered as the sequence opened; a damaged frame ending the render naming it.
 #include "RendererTestSupport.h"
 
+#include "clip/ClipFactory.h"
 #include "clip/kinds/StillSequenceClip.h"
+#include "effects/ZarnImage3DLutEffect.h"
 #include "effects/ZarnImageEffectStack.h"
 #include "effects/ZarnImageLevelsEffect.h"
+#include "export/catcher/ExportJobCatcher.h"
+#include "export/catcher/kinds/ExportClipDesc.h"
 #include "look/ClipLookSettings.h"
+#include "look/OutputTransformSettings.h"
+#include "timeline/TimeLine_Core.h"
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTextStream>
 
 #include <boost/make_shared.hpp>
 
@@ -491,6 +498,133 @@ TEST_F(VoltrunStillSequenceTest, ASequencesGammaAndColourSpaceReachEveryRender)
             for (std::array<double, 3> const& m : means)
                 for (std::size_t k = 0; k < 3; ++k)
                     EXPECT_NEAR(m[k], o.expected[k], o.tolerance) << "channel " << k;
+        }
+    }
+}
+
+// A cube of `edge` points a side mapping each channel to its square root, as a grading package writes one.
+void writeRootCube(QString const& path, int edge)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    QTextStream text(&file);
+    text << "LUT_3D_SIZE " << edge << "\n";
+    for (int b = 0; b < edge; ++b)
+        for (int g = 0; g < edge; ++g)
+            for (int r = 0; r < edge; ++r)
+                text << QString::number(std::sqrt(r / double(edge - 1)), 'f', 6) << ' '
+                     << QString::number(std::sqrt(g / double(edge - 1)), 'f', 6) << ' '
+                     << QString::number(std::sqrt(b / double(edge - 1)), 'f', 6) << "\n";
+}
+
+// A graded Rec. 709 sequence (a square-root cube) applies its grade to the output's code values: a Rec. 709
+// render, and a BT1886 one (the Rec. 709 signal its display shows), follow the formula.
+// An output whose curve or gamut the still conversion lacks (the log encoding of the wide gamut, that curve
+// alone, the wide gamut in linear light) ends the render naming the clip and the conversion, and writes no
+// file claiming a space it does not hold.
+TEST_F(VoltrunStillSequenceTest, AGradedSequenceRendersInTheOutputsEncodingOrIsRefused)
+{
+    struct Output
+    {
+        char const* preset;
+        int colorSpace, gamma;
+        char const* refusedTo; // empty: rendered
+    } const outputs[] = {{"Display", 1, 1, ""},
+                         {"Broadcast", 1, 1005, ""},
+                         {"Grading", 1003, 1007, "ZARNWideGamutRGB/LogM4P"},
+                         {"Log", 1, 1007, "REC 709/LogM4P"},
+                         {"Wide linear", 1003, 0, "ZARNWideGamutRGB/Linear"}};
+    auto const presetFor = [](Output const& o, int mode, QString const& out) {
+        ExportPresetPtr const preset = presetOf(ExportFormat::TIFF, mode, out);
+        preset->name = QLatin1String(o.preset);
+        preset->formats.first()->outputTransform.setColorSpace(
+            OutputTransformSettings::OtsColorSpace(o.colorSpace));
+        preset->formats.first()->outputTransform.setGamma(OutputTransformSettings::OtsGamma(o.gamma));
+        preset->outputTransform = preset->formats.first()->outputTransform;
+        return preset;
+    };
+    for (Output const& o : outputs)
+        addTreePreset(presetFor(o, 0, QString()));
+    QString const cube = folder(QStringLiteral("cubes")) + QStringLiteral("/root.cube");
+    ASSERT_NO_FATAL_FAILURE(writeRootCube(cube, 17));
+
+    struct Grade
+    {
+        char const* name;
+        double plate;
+        std::function<void(ClipLookSettings&)> grade;
+        double expected; // the formula on the plate's code value
+    } const grades[] = {
+        {"square-root cube", 0.25,
+         [&](ClipLookSettings& look) {
+             auto const lut = boost::make_shared<ZarnImage3DLutEffect>();
+             lut->setLutPath(cube);
+             lut->setLutEdgeLength(17);
+             look.getEffectStack()->addEffect(lut);
+         },
+         0.5},
+    };
+    for (Grade const& g : grades) {
+        SCOPED_TRACE(g.name);
+        QString const tag = QString::fromLatin1(g.name).replace(QLatin1Char(' '), QLatin1Char('-'));
+        QString const shots = folder(QStringLiteral("graded-") + tag);
+        for (int i = 1; i <= 2; ++i)
+            ASSERT_NO_FATAL_FAILURE(
+                writePlate(shots + QStringLiteral("/g_%1.tif").arg(i, 4, 10, QLatin1Char('0')), g.plate));
+        QString const first = shots + QStringLiteral("/g_0001.tif");
+        {
+            auto const clip = boost::make_shared<TOVA::StillSequenceClip>(first);
+            ASSERT_TRUE(clip->is_loaded());
+            ASSERT_NO_FATAL_FAILURE(g.grade(*clip->getLookSettings()));
+            ASSERT_TRUE(clip->saveToVmk());
+        }
+        auto const said = [](Output const& o) {
+            return QStringLiteral(
+                       "frame 0 could not be made: g_0001: No colour conversion from REC709/REC709 "
+                       "to %1: frames refused")
+                .arg(QLatin1String(o.refusedTo));
+        };
+        for (Output const& o : outputs) {
+            SCOPED_TRACE(o.preset);
+            QString const out = folder(QStringLiteral("graded-out-%1-%2").arg(tag).arg(&o - outputs));
+            RenderRun const run = render(QLatin1String(o.preset), first, out, 1);
+            bool const refused = *o.refusedTo != '\0';
+            if (!refused) {
+                ASSERT_EQ(run.code, 0) << run.error.right(2000).toStdString();
+                ASSERT_NO_FATAL_FAILURE(expectFrameMeans(out, {g.expected, g.expected}, run.error));
+            } else {
+                EXPECT_NE(run.code, 0);
+                EXPECT_TRUE(run.error.contains(said(o))) << run.error.right(2000).toStdString();
+                EXPECT_TRUE(rendered(out).isEmpty());
+            }
+
+            // The window's road: the job catcher given the clip, as File > Export hands it over.
+            QString const windowOut =
+                folder(QStringLiteral("graded-window-%1-%2").arg(tag).arg(&o - outputs));
+            auto const clip = ClipFactory::clip(first, 0);
+            ASSERT_TRUE(clip && clip->is_loaded());
+            clip->setInAndOut(0, 1);
+            ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+            std::vector<BatchJobPtr> made;
+            QObject::connect(&catcher, &ExportJobCatcher::addBatchJob,
+                             [&made](BatchJobPtr job) { made.push_back(job); });
+            auto filename = boost::make_shared<ExportJobDescription::Filename>();
+            filename->name = QStringLiteral("g");
+            filename->folder = windowOut + QLatin1Char('/');
+            catcher.exportJobs(
+                boost::make_shared<ExportClipDesc>(presetFor(o, 1, windowOut), filename,
+                                                   boost::make_shared<TIMELINE::TimeLine_Core>(clip, true)));
+            ASSERT_EQ(made.size(), 1u);
+            runJob(*made.front());
+            QString const description = made.front()->getDescription();
+            if (!refused) {
+                EXPECT_EQ(made.front()->getStatus(), BatchJob::Finished) << description.toStdString();
+                ASSERT_NO_FATAL_FAILURE(expectFrameMeans(windowOut, {g.expected, g.expected}, description));
+            } else {
+                EXPECT_EQ(made.front()->getStatus(), BatchJob::FinishedWithError);
+                EXPECT_TRUE(description.contains(said(o))) << description.toStdString();
+                EXPECT_TRUE(rendered(windowOut).isEmpty());
+            }
         }
     }
 }
