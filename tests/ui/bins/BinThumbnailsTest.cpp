@@ -465,6 +465,33 @@ TEST_F(BinThumbnailsTest, ATrimStoresAndClosesTheClipsItLetsGoOffTheWindowsThrea
     }
 }
 
+// Items shown long ago whose facts are still being computed keep their handler until those come: the trim
+// lets them go then, and never the handlers of the items just painted, whose pictures would then not come.
+TEST_F(BinThumbnailsTest, ATrimWaitingOnOlderItemsFactsKeepsTheHandlersOfTheItemsShownNow)
+{
+    auto facts = std::make_unique<PoolGate>(m_model.thumbnailCache()->factsPool());
+    m_queue.start();
+    open();
+    std::vector<LazyClipPtr> const top = onScreen();
+    ASSERT_TRUE(waitForPictures(top));
+    ASSERT_TRUE(std::any_of(top.begin(), top.end(),
+                            [&](auto const& i) { return m_model.findHandler(i.get())->computingFacts(); }));
+    m_model.setKeptThumbnails(int(top.size()) + 4);
+
+    scrollTo(view()->verticalScrollBar()->maximum());
+    std::vector<LazyClipPtr> const end = onScreen();
+    QCoreApplication::processEvents();
+    for (LazyClipPtr const& item : end)
+        EXPECT_TRUE(m_model.findHandler(item.get())) << "a trim let go of an item shown now";
+    EXPECT_TRUE(waitForPictures(end));
+
+    // Once the facts have come, the items shown longest ago go down to the bound.
+    facts->open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return itemsWithHandlers() <= m_model.keptThumbnails(); }, 60000));
+    for (LazyClipPtr const& item : end)
+        EXPECT_TRUE(m_model.findHandler(item.get()));
+}
+
 // A hover over an item whose clip was never loaded asks the model's threads for its text, which shows once
 // made while the pointer is still there; and the list view behind the icons, measuring its first row, loads
 // no clip either.

@@ -56,17 +56,16 @@ void ThumbnailHandlerCache::trim()
         return;
     QVector<QPair<quint64, TOVA::LazyClip const*>> byAge;
     byAge.reserve(m_entries.size());
-    // A handler still computing its clip's facts would hold this thread in its destructor: it goes later.
-    for (auto it = m_entries.constBegin(); it != m_entries.constEnd(); ++it) {
-        if (!it.value().handler->computingFacts())
-            byAge.append({it.value().lastShown, it.key()});
-    }
-    int const count = std::min(excess, int(byAge.size()));
-    if (count <= 0)
-        return;
-    std::nth_element(byAge.begin(), byAge.begin() + (count - 1), byAge.end());
-    for (int i = 0; i < count; ++i) {
+    for (auto it = m_entries.constBegin(); it != m_entries.constEnd(); ++it)
+        byAge.append({it.value().lastShown, it.key()});
+    std::nth_element(byAge.begin(), byAge.begin() + (excess - 1), byAge.end());
+    // Only the items shown longest ago go. One still computing its clip's facts would hold this thread in
+    // its destructor: it goes at a later trim, once they have come, and no item shown since goes instead
+    // (an item just painted would lose the picture it is waiting for).
+    for (int i = 0; i < excess; ++i) {
         auto const found = m_entries.find(byAge.at(i).second);
+        if (found.value().handler->computingFacts())
+            continue;
         LazyClipPtr const item = found.value().handler->lazyClip();
         m_entries.erase(found);
         if (m_dropped && item)
