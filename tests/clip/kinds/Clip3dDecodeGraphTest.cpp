@@ -129,7 +129,7 @@ TEST_F(Clip3dDecodeGraphTest, CombinedViewsSplitTheFrame)
         int fit;
     };
     for (Case const& c : {Case{2, 3840, 1080, 1920, 1080, 8}, Case{4, 1920, 2160, 1920, 1080, 9},
-                          Case{3, 1920, 2160, 1920, 1080, 9}, Case{14, 1920, 2160, 1920, 2160, 0},
+                          Case{3, 1920, 2160, 1920, 1080, 9}, Case{14, 1920, 2160, 1920, 1080, 0},
                           Case{7, 1920, 1080, 1920, 1080, 0}}) {
         SCOPED_TRACE(c.mode);
         left->requests.clear();
@@ -229,7 +229,7 @@ TEST_F(Clip3dDecodeGraphTest, AnEyeOfAnotherSizeIsPaddedOrCroppedToTheEyeSize)
             root = build(mode);
             ASSERT_TRUE(root);
             EXPECT_TRUE(pair->frameError().isEmpty()) << pair->frameError().toStdString();
-            std::uint64_t const eyeW = mode == 2 ? 320 : 640, eyeH = (mode == 3 || mode == 4) ? 180 : 360;
+            std::uint64_t const eyeW = mode == 2 ? 320 : 640, eyeH = (mode == 3 || mode == 4 || mode == 14) ? 180 : 360;
             Node const compositor = below(root->children[0]);
             ASSERT_EQ(compositor, below(root->children[1]));
             for (int eye : {0, 1}) {

@@ -238,18 +238,21 @@ public:
             kept.leftEnabled = stereo->isLeftEnabled();
             kept.rightEnabled = stereo->isRightEnabled();
         }
-        if (mOpenExr) {
-            if (boost::shared_ptr<ClipLookSettings> const look = clip->getLookSettings()) {
-                // The export grades a copy; the user's look object goes back when the run ends.
-                boost::shared_ptr<ClipLookSettings> const reset = look->copy();
-                if (reset) {
-                    resetForOpenExr(*reset);
-                    kept.look = look;
-                    clip->setLookSettings(reset);
-                }
+        // Both eyes of a pair whose frames hold both are graded for the file, not only the active one.
+        bool const eyesApart = mOpenExr && stereo && combinedStereo(*clip);
+        if (mOpenExr && !eyesApart)
+            kept.look = gradeForOpenExr(*clip);
+        mKept.push_back(kept);
+        if (eyesApart) {
+            for (boost::shared_ptr<TOVA::Clip> const& eye : {stereo->getLeftClip(), stereo->getRightClip()}) {
+                if (!eye || !mSeen.insert(eye.get()).second)
+                    continue;
+                Kept eyeKept;
+                eyeKept.clip = eye;
+                eyeKept.look = gradeForOpenExr(*eye);
+                mKept.push_back(eyeKept);
             }
         }
-        mKept.push_back(kept);
         if (stereo && separateEyeMode(mMode))
             stereo->setActiveEyeEnabledOnly();
         else if (stereo && combinedStereo(*clip))
@@ -257,6 +260,18 @@ public:
     }
 
 private:
+    // The export grades a copy; the user's look object, returned here, goes back when the run ends.
+    static boost::shared_ptr<ClipLookSettings> gradeForOpenExr(TOVA::Clip& clip)
+    {
+        boost::shared_ptr<ClipLookSettings> const look = clip.getLookSettings();
+        boost::shared_ptr<ClipLookSettings> const reset = look ? look->copy() : nullptr;
+        if (!reset)
+            return nullptr;
+        resetForOpenExr(*reset);
+        clip.setLookSettings(reset);
+        return look;
+    }
+
     struct Kept
     {
         boost::shared_ptr<TOVA::Clip> clip;
