@@ -29,7 +29,7 @@ LazyClipPtr ProjectClipAccess::makeEntry(QString const& path, QString const& nam
     LazyClipPtr const entry(new TOVA::LazyClip(path, colorVersion));
     entry->setName(name);
     if (!sidecar.isEmpty())
-        entry->setVmkFile(sidecar);
+        entry->setVmkFile(sidecar, true);
     return entry;
 }
 

@@ -136,10 +136,17 @@ QByteArray LazyClip::getVmkFile() const
     return m_vmkFile;
 }
 
-void LazyClip::setVmkFile(QByteArray const& bytes)
+void LazyClip::setVmkFile(QByteArray const& bytes, bool keptElsewhere)
 {
     QWriteLocker lock(&m_vmkLock);
     m_vmkFile = bytes;
+    m_vmkKeptElsewhere = keptElsewhere && !bytes.isEmpty();
+}
+
+bool LazyClip::isVmkFileKeptElsewhere() const
+{
+    QReadLocker lock(&m_vmkLock);
+    return m_vmkKeptElsewhere;
 }
 
 OfflineClipSource::Told LazyClip::heldSource() const
@@ -201,7 +208,7 @@ boost::shared_ptr<Clip> LazyClip::getClip()
                     boost::shared_ptr<AutoSaveVmkBlocker> const quiet =
                         autoSave ? autoSave->blockSavingForClip(clip) : nullptr;
                     clip->loadVmk(m_vmkFile);
-                    if (autoSave)
+                    if (autoSave && m_vmkKeptElsewhere)
                         autoSave->noteSidecarHeldElsewhere(clip, m_vmkFile, version);
                 }
             } else {
@@ -286,6 +293,7 @@ bool LazyClip::releaseClipKeepingState(std::function<bool(boost::shared_ptr<Clip
         !state.isEmpty()) {
         storeFactsOf(*m_clip);
         m_vmkFile = state;
+        m_vmkKeptElsewhere = false;
         m_heldSource = OfflineClipSource::toldOf(*m_clip);
         internalSetName(m_clip->name());
         dropped.swap(m_clip);
@@ -418,7 +426,7 @@ boost::shared_ptr<LazyClip> LazyClip::copy(bool first, bool second)
     }
     if (!node)
         node.reset(new LazyClip(getPath(), m_colorVersion));
-    node->setVmkFile(getVmkFile());
+    node->setVmkFile(getVmkFile(), isVmkFileKeptElsewhere());
     node->setHeldSource(heldSource());
     node->setParent(getParent());
     node->internalSetName(internalGetName());

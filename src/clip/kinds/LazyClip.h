@@ -54,8 +54,12 @@ public:
     // Points the node at another path and drops the clip; name, id and held sidecar bytes stay.
     void relink(QString const& path);
     QByteArray getVmkFile() const;
-    // Sidecar bytes used by the next load instead of the clip's own sidecar files.
-    void setVmkFile(QByteArray const& bytes);
+    // Sidecar bytes used by the next load instead of the clip's own sidecar files. Bytes kept elsewhere (a
+    // project's copy, written in another session) are held against the files beside the media when the clip
+    // is loaded: a file that differs was changed by another program meanwhile. This session's own held state
+    // (an undo's, a released clip's) is not.
+    void setVmkFile(QByteArray const& bytes, bool keptElsewhere = false);
+    bool isVmkFileKeptElsewhere() const;
     // What a list told of an offline clip's source, kept beside the sidecar bytes: the next load gives it
     // to the clip, and a save writes it while the clip is not open.
     OfflineClipSource::Told heldSource() const;
@@ -169,6 +173,7 @@ private:
     boost::shared_ptr<Clip> m_clip;
     std::atomic<int> m_loadRequested{0};
     QByteArray m_vmkFile;
+    bool m_vmkKeptElsewhere = false;
     OfflineClipSource::Told m_heldSource;
     mutable QReadWriteLock m_pathLock;
     mutable QReadWriteLock m_vmkLock;
