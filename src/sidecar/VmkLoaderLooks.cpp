@@ -168,6 +168,14 @@ void VmkLoader::Private::readLookModules(boost::shared_ptr<ClipLookSettings> con
         QByteArray const content = VmkXml::readXmlUntilEndOfElement(reader, false);
         if (reader.hasError())
             return;
+        // An effect value that is no number would render as the effect's default, or not at all.
+        QString badValue;
+        QString badName;
+        if (VmkXml::findNonFiniteValue(content, badValue, badName)) {
+            reader.raiseError(QStringLiteral("The value \"%1\" of %2 in the module %3 is not a finite number")
+                                  .arg(badValue, badName, name));
+            return;
+        }
         boost::shared_ptr<ZarnImageEffect> effect =
             look->getBuiltInEffectStack() ? look->getBuiltInEffectStack()->getEffectWithClassId(name)
                                           : boost::shared_ptr<ZarnImageEffect>();

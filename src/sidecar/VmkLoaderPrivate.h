@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -101,7 +102,8 @@ struct VmkLoader::Private
     void readCurve(QString const& name, float* curve);
     void readLiftGammaGain(K7QSDK::ImageProcessingSettings& settings);
     void readSlopeOffsetPowerSaturation(K7QSDK::ImageProcessingSettings& settings, QXmlStreamReader& reader);
-    static void readSopRgb(float& red, float& green, float& blue, QXmlStreamReader& reader);
+    // The numbers of one CDL element (three, or one for the saturation) into values.
+    void readCdlValues(QString const& name, QString const& text, std::initializer_list<float*> values);
     void readColorSpace(K7QSDK::ImageProcessingSettings& settings);
     void readGammaSpace(K7QSDK::ImageProcessingSettings& settings);
     void readCreative3DLut(K7QSDK::ImageProcessingSettings& settings);

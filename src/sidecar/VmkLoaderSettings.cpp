@@ -200,14 +200,20 @@ void VmkLoader::Private::readSlopeOffsetPowerSaturation(K7QSDK::ImageProcessingS
             name == QLatin1String("SATNode"))
             continue;
         if (name == QLatin1String("Slope")) {
-            readSopRgb(s.SlopeR, s.SlopeG, s.SlopeB, cdlReader);
+            readCdlValues(QStringLiteral("Slope"),
+                          cdlReader.readElementText(QXmlStreamReader::SkipChildElements),
+                          {&s.SlopeR, &s.SlopeG, &s.SlopeB});
         } else if (name == QLatin1String("Offset")) {
-            readSopRgb(s.OffsetR, s.OffsetG, s.OffsetB, cdlReader);
+            readCdlValues(QStringLiteral("Offset"),
+                          cdlReader.readElementText(QXmlStreamReader::SkipChildElements),
+                          {&s.OffsetR, &s.OffsetG, &s.OffsetB});
         } else if (name == QLatin1String("Power")) {
-            readSopRgb(s.PowerR, s.PowerG, s.PowerB, cdlReader);
+            readCdlValues(QStringLiteral("Power"),
+                          cdlReader.readElementText(QXmlStreamReader::SkipChildElements),
+                          {&s.PowerR, &s.PowerG, &s.PowerB});
         } else if (name == QLatin1String("Saturation")) {
-            VmkXml::parseFloat(cdlReader.readElementText(QXmlStreamReader::SkipChildElements),
-                               s.CdlSaturation);
+            readCdlValues(QStringLiteral("Saturation"),
+                          cdlReader.readElementText(QXmlStreamReader::SkipChildElements), {&s.CdlSaturation});
         } else {
             raiseUnexpectedWarning(
                 QStringLiteral("Unexpected element %1 within the element cdl").arg(name.toString()));
@@ -216,15 +222,26 @@ void VmkLoader::Private::readSlopeOffsetPowerSaturation(K7QSDK::ImageProcessingS
     }
 }
 
-void VmkLoader::Private::readSopRgb(float& red, float& green, float& blue, QXmlStreamReader& sopReader)
+void VmkLoader::Private::readCdlValues(QString const& name, QString const& text,
+                                       std::initializer_list<float*> values)
 {
-    QStringList const parts =
-        sopReader.readElementText(QXmlStreamReader::SkipChildElements).split(QLatin1Char(' '));
-    if (parts.size() != 3)
+    // Numbers split at single spaces. A word that reads as a number beyond a float is damage; any other
+    // count or word leaves the defaults.
+    QStringList const parts = text.split(QLatin1Char(' '));
+    for (QString const& part : parts) {
+        bool ok = false;
+        float const parsed = part.toFloat(&ok);
+        if (ok && !std::isfinite(parsed)) {
+            reader.raiseError(
+                QStringLiteral("The value \"%1\" of the CDL %2 is not a finite number").arg(part, name));
+            return;
+        }
+    }
+    if (parts.size() != int(values.size()))
         return;
-    VmkXml::parseFloat(parts.at(0), red);
-    VmkXml::parseFloat(parts.at(1), green);
-    VmkXml::parseFloat(parts.at(2), blue);
+    int index = 0;
+    for (float* value : values)
+        VmkXml::parseFloat(parts.at(index++), *value);
 }
 
 void VmkLoader::Private::readColorSpace(K7QSDK::ImageProcessingSettings& s)

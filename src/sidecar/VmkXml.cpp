@@ -94,6 +94,48 @@ bool parseFloat(QString const& text, float& value)
     return true;
 }
 
+namespace {
+
+bool isNonFiniteNumber(QStringRef const& text)
+{
+    bool ok = false;
+    float const parsed = text.toFloat(&ok);
+    return ok && !std::isfinite(parsed);
+}
+
+} // namespace
+
+bool findNonFiniteValue(QByteArray const& content, QString& value, QString& name)
+{
+    // The module's content is read without its own element: a root around it keeps siblings one document.
+    QXmlStreamReader scan(QByteArray("<module>") + content + QByteArray("</module>"));
+    QString element;
+    while (!scan.atEnd()) {
+        QXmlStreamReader::TokenType const token = readNext(scan);
+        if (scan.hasError())
+            return false;
+        if (token == QXmlStreamReader::StartElement) {
+            element = scan.name().toString();
+            for (QXmlStreamAttribute const& attribute : scan.attributes()) {
+                if (isNonFiniteNumber(attribute.value())) {
+                    value = attribute.value().toString();
+                    name = attribute.name().toString();
+                    return true;
+                }
+            }
+        } else if (token == QXmlStreamReader::Characters && !scan.isWhitespace()) {
+            for (QStringRef const& word : scan.text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (isNonFiniteNumber(word.trimmed())) {
+                    value = word.trimmed().toString();
+                    name = element;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 int toInt(std::string const& text)
 {
     char const* begin = text.c_str();

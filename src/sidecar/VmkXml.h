@@ -34,6 +34,9 @@ tinyxml2::XMLElement const* zarnInfo(tinyxml2::XMLDocument const& document);
 
 // A finite number, or false (empty texts, "nan" and "inf" are malformed).
 bool parseFloat(QString const& text, float& value);
+// The first value in an effect module's XML (an attribute, or a word of an element's text) that reads as a
+// number that is not finite, and the name of what holds it; false when there is none.
+bool findNonFiniteValue(QByteArray const& content, QString& value, QString& name);
 // The leading decimal integer of the text in the C locale, 0 when it does not start with one.
 int toInt(std::string const& text);
 

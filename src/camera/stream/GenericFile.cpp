@@ -1,5 +1,6 @@
 #include "camera/stream/GenericFile.h"
 
+#include "camera/stream/RetrievedFile.h"
 #include "core/Logger.h"
 #include "imaging/core/CpuMemoryPool.h"
 
@@ -72,11 +73,12 @@ void writeDataToFile(const boost::shared_ptr<GenericFileWriteJob>& job, int)
     }
     if (job->openFile) {
         // The file's folders are made as it lands, as a retrieval of a clip folder needs them.
-        boost::system::error_code made;
-        fs::create_directories(fs::path(info->partPath).parent_path(), made);
-        info->file = made ? nullptr : std::fopen(info->partPath.c_str(), "wb+");
+        bool const made =
+            makeRetrievalFolder(fs::path(info->partPath).parent_path().string(), info->madeFolders);
+        int const folderError = errno ? errno : EACCES;
+        info->file = made ? std::fopen(info->partPath.c_str(), "wb+") : nullptr;
         if (!info->file) {
-            info->error = made ? made.value() : errno;
+            info->error = made ? errno : folderError;
             Logger::Instance().log(3, "Failed to open file: %s (%s)", info->filePath.c_str(),
                                    std::strerror(info->error));
             job->completeJob(job, K7QSink::CreateFileError);
@@ -161,18 +163,23 @@ bool GenericFile::closeFile(bool complete)
         Logger::Instance().log(8, "Closed output file");
     }
     boost::system::error_code ec;
-    if (!fs::exists(info->partPath, ec))
+    if (!fs::exists(info->partPath, ec)) {
+        removeEmptyMadeFolders(info->madeFolders);
         return !complete;
+    }
     if (complete && closed)
         fs::rename(info->partPath, info->filePath, ec);
-    if (complete && closed && !ec)
+    if (complete && closed && !ec) {
+        info->madeFolders.clear();
         return true;
+    }
     if (ec) {
         info->error = ec.value();
         Logger::Instance().log(3, "Unable to rename \"%s\": %s", info->partPath.c_str(),
                                ec.message().c_str());
     }
     fs::remove(info->partPath, ec);
+    removeEmptyMadeFolders(info->madeFolders);
     return !complete;
 }
 

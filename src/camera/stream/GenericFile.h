@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace ZarnImageProcessing {
 class CpuMemoryPool;
@@ -30,6 +31,8 @@ struct GenericFileInfo
     std::string filePath;
     // Where the bytes go until the file is complete.
     std::string partPath;
+    // The folders made for it, deepest first; removed when empty if the file does not land.
+    std::vector<std::string> madeFolders;
     FILE* file = nullptr;
     // The system's error number of the step that failed (making the folder, opening, writing, renaming);
     // written by the write worker, read by any report.

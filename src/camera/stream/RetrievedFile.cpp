@@ -115,6 +115,32 @@ void RetrievedFile::discard()
         ::unlink(m_temporary.c_str());
 }
 
+bool makeRetrievalFolder(const std::string& folder, std::vector<std::string>& made)
+{
+    std::vector<std::string> missing;
+    QFileInfo step(QString::fromStdString(folder));
+    while (!step.exists() && !step.isRoot() && step.absoluteFilePath() != step.absolutePath()) {
+        missing.push_back(step.absoluteFilePath().toStdString());
+        step.setFile(step.absolutePath());
+    }
+    errno = 0;
+    bool const madeAll = QDir().mkpath(QString::fromStdString(folder));
+    int const why = errno;
+    for (const std::string& path : missing)
+        if (QFileInfo(QString::fromStdString(path)).isDir())
+            made.push_back(path);
+    errno = why;
+    return madeAll;
+}
+
+void removeEmptyMadeFolders(std::vector<std::string>& made)
+{
+    // rmdir takes only an empty folder, so a file that landed meanwhile keeps its folder.
+    for (const std::string& path : made)
+        ::rmdir(path.c_str());
+    made.clear();
+}
+
 int64_t retrievalRoom(const std::string& path)
 {
     QFileInfo folder(QFileInfo(QString::fromStdString(path)).absolutePath());

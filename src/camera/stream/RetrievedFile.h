@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace K7QStreamServer {
 
@@ -40,6 +41,13 @@ private:
     int m_errno = 0;
     bool m_placed = false;
 };
+
+// Makes the folder and those above it that are missing; the folders made, deepest first (false when the
+// folder could not be made, with errno set).
+bool makeRetrievalFolder(const std::string& folder, std::vector<std::string>& made);
+// Removes those of the folders made that are empty, deepest first: a retrieval that did not land leaves no
+// folder of its own behind.
+void removeEmptyMadeFolders(std::vector<std::string>& made);
 
 // Why a file retrieved from the camera could not be written at `localPath`, in words: a file where one of
 // its folders should be, a read-only disk, no permission, a disk without the `needed` bytes (of which

@@ -801,11 +801,13 @@ TEST(StreamServerFullDisk, APushTheDiskCannotTakeNamesTheFilesSizeAndTheRoomItHa
     EXPECT_EQ(code, Held) << "the child's outcome (see its output)";
 }
 
-// A push broken off by the next start leaves nothing behind, and its retrieval ends saying why.
+// A push into a clip folder not there yet, broken off by the next start, leaves nothing behind, the folder
+// made for it neither, and its retrieval ends saying why.
 TEST_F(StreamServerPushTest, AnInterruptedPushLeavesNothingBehind)
 {
     const std::vector<uint8_t> bytes = randomBytes(20000, 3);
-    const std::string local = output + "/half.bin";
+    const std::string clipFolder = output + "/A001/A001_C002.VDF";
+    const std::string local = clipFolder + "/half.bin";
     ASSERT_TRUE(retrieve("/half.bin", bytes, local));
     const Packets packets = CameraSimStream::fileFragments(bytes, 4096);
     CameraSimStream cam = streamCamera();
@@ -813,7 +815,7 @@ TEST_F(StreamServerPushTest, AnInterruptedPushLeavesNothingBehind)
     ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
     ASSERT_TRUE(cam.sendReliably(Packets(packets.begin(), packets.begin() + 12)));
     // The written fragments sit in a hidden part file until the transfer completes.
-    ASSERT_TRUE(waitFor([&] { return fs::exists(output + "/.half.bin.part"); }));
+    ASSERT_TRUE(waitFor([&] { return fs::exists(clipFolder + "/.half.bin.part"); }));
     EXPECT_FALSE(fs::exists(local));
     cam.send(ServerFixture::k7qStart());
     EXPECT_EQ(cam.reply(), (StreamReply{2, 0}));

@@ -14,6 +14,8 @@
 #include "look/ClipLookSettings.h"
 #include "look/ClipLookTypes.h"
 #include "platform/k7qsdk/ReferenceDevelopment.h"
+#include "sidecar/VmkClipRecord.h"
+#include "sidecar/VmkLoader.h"
 
 #include <QJsonArray>
 #include <QProcess>
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 using namespace renderertest;
 
@@ -913,6 +916,134 @@ TEST_F(VoltrunOptionsTest, ALooksCreativeLutStaysWhereItIsAndTheClipsFolderIsLef
     EXPECT_FALSE(QFileInfo::exists(camera.filePath(QStringLiteral("good.cube"))));
     EXPECT_TRUE(QDir(out).entryList({QStringLiteral("*.cube")}, QDir::Files).isEmpty());
     EXPECT_EQ(QDir(QFileInfo(lookFile).absolutePath()).entryList(QDir::Files), QStringList{"graded.VMK"});
+}
+
+// Each number a sidecar holds, written by the program for a look with every effect kind: a value there that
+// is no finite number (nan, inf, -inf) is damage. The reader refuses the file naming the value and what held
+// it, and the renderer ends before any frame naming the file and the value, as it does for any look that
+// does not read.
+TEST_F(VoltrunOptionsTest, ASidecarNumberThatIsNotFiniteEndsTheRunNamingTheFileAndTheValue)
+{
+    addTiffPreset(QStringLiteral("Finite"));
+    auto const look = clip->getLookSettings();
+    look->ExposureCompensation().set(-1.0f);
+    look->getEffectStack()->clearEffects();
+    for (char const* id :
+         {"com.zarn.effect.saturation", "com.zarn.effect.filmlook.v1", "com.zarn.effect.unsharpmask.v1",
+          "com.zarn.effect.highpass.v1", "com.zarn.effect.levels.v1", "com.zarn.effect.cdl",
+          "com.zarn.effect.smpte", "com.zarn.effect.alchemygroup"}) {
+        auto const effect = ZarnImageEffectFactory::createImageEffect(QLatin1String(id));
+        ASSERT_TRUE(effect && effect->isImplemented()) << id;
+        effect->setEnabled(true);
+        look->getEffectStack()->addEffect(effect);
+    }
+    ASSERT_TRUE(clip->saveToVmk()) << clip->getVmkErrorMessage().toStdString();
+    QString const own = clip->getVmkPaths().value(0);
+    QByteArray whole;
+    {
+        QFile file(own);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        whole = file.readAll();
+    }
+
+    // Every place a number is written, in each look that holds it: the spans of its text, and the name the
+    // reader gives it.
+    struct Place
+    {
+        QString what;
+        QString name;
+        std::vector<std::pair<int, int>> spans;
+    };
+    std::vector<Place> places;
+    QString const text = QString::fromUtf8(whole);
+    auto const add = [&](QString const& what, QString const& name, int from, int to) {
+        for (Place& p : places) {
+            if (p.what == what) {
+                p.spans.emplace_back(from, to);
+                return;
+            }
+        }
+        places.push_back({what, name, {{from, to}}});
+    };
+    QRegularExpression const lookValue(QStringLiteral("<(\\w+) type=\"float\" value=\"([^\"]*)\""));
+    for (auto it = lookValue.globalMatch(text); it.hasNext();) {
+        auto const m = it.next();
+        add(QStringLiteral("look value ") + m.captured(1), m.captured(1), m.capturedStart(2),
+            m.capturedEnd(2));
+    }
+    QRegularExpression const module(QStringLiteral("<module name=\"([^\"]+)\"[^>]*>(.*?)</module>"),
+                                    QRegularExpression::DotMatchesEverythingOption);
+    QRegularExpression const attribute(QStringLiteral("(\\w+)=\"(-?[0-9][0-9.eE+-]*)\""));
+    std::set<QString> kinds;
+    std::vector<std::pair<QString, std::pair<int, int>>> effects; // each effect module's content
+    for (auto it = module.globalMatch(text); it.hasNext();) {
+        auto const m = it.next();
+        if (m.captured(1) == QLatin1String("K7QIPS"))
+            continue;
+        kinds.insert(m.captured(1));
+        effects.push_back({m.captured(1), {m.capturedStart(2), m.capturedEnd(2)}});
+        for (auto at = attribute.globalMatch(text.mid(m.capturedStart(2), m.capturedLength(2)));
+             at.hasNext();) {
+            auto const a = at.next();
+            add(m.captured(1) + QLatin1Char(' ') + a.captured(1), a.captured(1),
+                m.capturedStart(2) + a.capturedStart(2), m.capturedStart(2) + a.capturedEnd(2));
+        }
+    }
+    // The look's CDL, and the CDL effect's own.
+    QRegularExpression const cdl(QStringLiteral("<(Slope|Offset|Power|Saturation)>([^ <]+)"));
+    for (auto it = cdl.globalMatch(text); it.hasNext();) {
+        auto const m = it.next();
+        QString holder = QStringLiteral("CDL");
+        for (auto const& effect : effects)
+            if (m.capturedStart() >= effect.second.first && m.capturedStart() < effect.second.second)
+                holder = effect.first;
+        add(holder + QLatin1Char(' ') + m.captured(1), m.captured(1), m.capturedStart(2), m.capturedEnd(2));
+    }
+    // The fixture holds what the table is about.
+    EXPECT_EQ(kinds.size(), 8u);
+    for (char const* held : {"look value kelvin", "CDL Slope", "CDL Saturation", "com.zarn.effect.cdl Power",
+                             "com.zarn.effect.filmlook.v1 strength", "com.zarn.effect.levels.v1 levels_rgb1"})
+        EXPECT_TRUE(std::any_of(places.begin(), places.end(), [&](Place const& p) { return p.what == held; }))
+            << held;
+
+    char const* const values[] = {"nan", "inf", "-inf"};
+    int n = 0;
+    for (Place const& place : places) {
+        ++n;
+        for (char const* value : values) {
+            SCOPED_TRACE((place.what + QLatin1Char(' ') + QLatin1String(value)).toStdString());
+            QString damaged = text;
+            for (auto span = place.spans.rbegin(); span != place.spans.rend(); ++span)
+                damaged.replace(span->first, span->second - span->first, QLatin1String(value));
+            QByteArray const named = "The value \"" + QByteArray(value) + "\" of ";
+
+            auto const record = boost::make_shared<VmkClipRecord>(clip->path(), 0);
+            VmkLoader loader;
+            EXPECT_FALSE(loader.loadVmk(damaged.toUtf8(), record));
+            QByteArray const why = loader.getErrorMessage().toUtf8();
+            EXPECT_TRUE(why.contains(named) && why.contains(place.name.toUtf8())) << why.toStdString();
+
+            // The renderer reads the same reader's verdict: each place once, the values taken in turn.
+            if (value != values[n % 3])
+                continue;
+            {
+                QFile file(own);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(damaged.toUtf8());
+            }
+            QString const out = QString::fromStdString(home.path()) + QStringLiteral("/finite%1").arg(n);
+            QStringList args = arguments(out);
+            args[1] = QStringLiteral("Finite");
+            Ended const ended = runRenderer(args);
+            EXPECT_EQ(ended.code, 4) << ended.error.toStdString();
+            int const at = ended.error.indexOf("VOLTrun: cannot read the look " + own.toLocal8Bit() + ": ");
+            EXPECT_GE(at, 0) << ended.error.toStdString();
+            QByteArray const line =
+                at < 0 ? QByteArray() : ended.error.mid(at, ended.error.indexOf('\n', at) - at);
+            EXPECT_TRUE(line.contains(named) && line.contains(place.name.toUtf8())) << line.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(out));
+        }
+    }
 }
 
 } // namespace voltrunoptions
