@@ -90,6 +90,27 @@ protected:
         }
     }
 
+    // The pair handed to the job catcher as File > Export hands it over, named "pair" in the folder: the one
+    // job it queued, run; null when it queued another number of jobs.
+    static BatchJobPtr exportedByTheWindow(boost::shared_ptr<TOVA::Clip> const& pair,
+                                           ExportPresetPtr const& preset, QString const& out)
+    {
+        ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+        std::vector<BatchJobPtr> made;
+        QObject::connect(&catcher, &ExportJobCatcher::addBatchJob,
+                         [&made](BatchJobPtr job) { made.push_back(job); });
+        auto filename = boost::make_shared<ExportJobDescription::Filename>();
+        filename->name = QStringLiteral("pair");
+        filename->folder = out + QLatin1Char('/');
+        catcher.exportJobs(boost::make_shared<ExportClipDesc>(
+            preset, filename, boost::make_shared<TIMELINE::TimeLine_Core>(pair, true)));
+        EXPECT_EQ(made.size(), 1u);
+        if (made.size() != 1)
+            return nullptr;
+        runJob(*made.front());
+        return made.front();
+    }
+
     QString const left = greySequence(QStringLiteral("plateL"), 0.2);
     QString const right = greySequence(QStringLiteral("plateR"), 0.8);
 };
@@ -249,18 +270,9 @@ TEST_F(VoltrunStereoTest, AMultiViewOpenExrHoldsEachWholeEyeAsSeparateEyesRender
         ClipFactory::clip3d(ClipFactory::clip(leftEye, 0), ClipFactory::clip(rightEye, 0), 0, 0);
     ASSERT_TRUE(pair && pair->is_loaded());
     pair->setInAndOut(0, 1);
-    ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
-    std::vector<BatchJobPtr> made;
-    QObject::connect(&catcher, &ExportJobCatcher::addBatchJob,
-                     [&made](BatchJobPtr job) { made.push_back(job); });
-    auto filename = boost::make_shared<ExportJobDescription::Filename>();
-    filename->name = QStringLiteral("pair");
-    filename->folder = out + QLatin1Char('/');
-    catcher.exportJobs(boost::make_shared<ExportClipDesc>(
-        preset, filename, boost::make_shared<TIMELINE::TimeLine_Core>(pair, true)));
-    ASSERT_EQ(made.size(), 1u);
-    runJob(*made.front());
-    EXPECT_EQ(made.front()->getStatus(), BatchJob::Finished) << made.front()->getDescription().toStdString();
+    BatchJobPtr const job = exportedByTheWindow(pair, preset, out);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
     expectViews(out);
 }
 
@@ -311,20 +323,11 @@ TEST_F(VoltrunStereoTest, ARightEyeWhoseOwnLookCannotBeUsedEndsEveryLayoutBefore
     QString const out = folder(QStringLiteral("window"));
     ExportPresetPtr const preset = stereoPreset(Export3dSideBySide, out);
     pair->setInAndOut(0, 1);
-    ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
-    std::vector<BatchJobPtr> made;
-    QObject::connect(&catcher, &ExportJobCatcher::addBatchJob,
-                     [&made](BatchJobPtr job) { made.push_back(job); });
-    auto filename = boost::make_shared<ExportJobDescription::Filename>();
-    filename->name = QStringLiteral("pair");
-    filename->folder = out + QLatin1Char('/');
-    catcher.exportJobs(boost::make_shared<ExportClipDesc>(
-        preset, filename, boost::make_shared<TIMELINE::TimeLine_Core>(pair, true)));
-    ASSERT_EQ(made.size(), 1u);
-    runJob(*made.front());
-    EXPECT_EQ(made.front()->getStatus(), BatchJob::FinishedWithError);
-    EXPECT_TRUE(made.front()->getDescription().contains(QString::fromLocal8Bit(said.mid(9))))
-        << made.front()->getDescription().toStdString();
+    BatchJobPtr const job = exportedByTheWindow(pair, preset, out);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+    EXPECT_TRUE(job->getDescription().contains(QString::fromLocal8Bit(said.mid(9))))
+        << job->getDescription().toStdString();
     EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
 
     // The right eye's look stands in the way of no render that leaves the right eye out.
