@@ -9,7 +9,6 @@
 
 namespace {
 
-// Enough names to recognise the files by; a card's worth would not fit the box.
 constexpr int NamedFiles = 10;
 
 // Whether the step, or a command inside it, edits the clip.
@@ -64,18 +63,23 @@ void letGoStepsOfClipThatTookItsSidecarIn(QUndoGroup* group, boost::shared_ptr<T
     }
 }
 
-void sayKeptSidecarsDoNotRead(QStringList const& unread)
+QString listedSidecars(QStringList const& lines)
 {
     QStringList named;
-    for (QString const& line : unread.mid(0, NamedFiles))
+    for (QString const& line : lines.mid(0, NamedFiles))
         named << QDir::toNativeSeparators(line);
-    if (unread.size() > NamedFiles)
-        named << QStringLiteral("and %1 more").arg(unread.size() - NamedFiles);
+    if (lines.size() > NamedFiles)
+        named << QStringLiteral("and %1 more").arg(lines.size() - NamedFiles);
+    return named.join(QLatin1Char('\n'));
+}
+
+void sayKeptSidecarsDoNotRead(QStringList const& unread)
+{
     QString const text =
         QStringLiteral("A sidecar file another program changed cannot be read, so its clip did not take it "
                        "in:\n%1\n\nThe file is left as it is and the clip keeps what it held here. The "
                        "clip's next edit asks again before anything is written over the file.")
-            .arg(named.join(QLatin1Char('\n')));
+            .arg(listedSidecars(unread));
     TovaMessageBox box(text, QStringLiteral("Sidecar Not Read"), nullptr);
     box.exec();
 }

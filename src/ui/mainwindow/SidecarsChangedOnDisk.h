@@ -20,6 +20,10 @@ bool overwriteSidecarsChangedOnDisk(QStringList const& sidecars);
 // values over the kept file); a step of several clips goes whole.
 void letGoStepsOfClipThatTookItsSidecarIn(QUndoGroup* group, boost::shared_ptr<TOVA::Clip> const& clip);
 
+// The first ten of the lines (sidecar files, or "FILE: REASON"), one a line with the platform's separators,
+// and how many more there are: enough to recognise them by, where a card's worth would not fit a box.
+QString listedSidecars(QStringList const& lines);
+
 // Tells that kept sidecar files do not read ("FILE: REASON" each): they stay as they are, and their clips
 // keep what they held here.
 void sayKeptSidecarsDoNotRead(QStringList const& unread);

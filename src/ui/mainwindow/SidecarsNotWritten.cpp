@@ -3,25 +3,13 @@
 #include "clip/AutoSaveVmkManager.h"
 #include "clip/Clip.h"
 #include "core/Logger.h"
+#include "ui/mainwindow/SidecarsChangedOnDisk.h"
 #include "ui/widgets/TovaErrorDialog.h"
 #include "ui/widgets/TovaMessageBox.h"
 
 #include <QDir>
 
 namespace {
-
-// Enough files to recognise them by; a card's worth would not fit the box.
-constexpr int NamedUnwritten = 10;
-
-QString listedUnwritten(QStringList const& notWritten)
-{
-    QStringList lines;
-    for (QString const& line : notWritten.mid(0, NamedUnwritten))
-        lines << QDir::toNativeSeparators(line);
-    if (notWritten.size() > NamedUnwritten)
-        lines << QStringLiteral("and %1 more").arg(notWritten.size() - NamedUnwritten);
-    return lines.join(QLatin1Char('\n'));
-}
 
 // Where the sidecars of media that cannot be written can go instead.
 QString masterFolderHint()
@@ -42,7 +30,7 @@ QString sidecarsNotWrittenText(QStringList const& notWritten)
     return QStringLiteral(
                "The sidecar file of a clip could not be written, so its grade is kept only in this "
                "session:\n%1\n\n%2")
-        .arg(listedUnwritten(notWritten), masterFolderHint());
+        .arg(listedSidecars(notWritten), masterFolderHint());
 }
 
 void saySidecarsNotWritten(TovaNonModalErrorDialog* box, QStringList const& notWritten)
@@ -65,7 +53,7 @@ bool quitWithoutSidecarsNotWritten(QWidget* parent)
     QString const text =
         QStringLiteral("The grades of these clips are not in their sidecar files, which could "
                        "not be written:\n%1\n\nThey are lost when the program quits. %2")
-            .arg(listedUnwritten(notWritten), masterFolderHint());
+            .arg(listedSidecars(notWritten), masterFolderHint());
     TovaTwoButtonMessageBox box(text, QStringLiteral("Grades Not Written"), QStringLiteral("Quit Anyway"),
                                 QStringLiteral("Cancel"), parent);
     if (box.exec() != 1)
