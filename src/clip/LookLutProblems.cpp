@@ -42,10 +42,7 @@ QVariant enabledValue(ZarnImageEffect const& effect, QLatin1String key)
 // Each LUT effect the look's stack switches on and names a file for, as the render's graph takes them.
 template <typename Each> void forEachLutEffect(ClipLookSettings& look, Each const& each)
 {
-    auto const stack = look.getEffectStack();
-    if (!stack)
-        return;
-    for (auto const& effect : stack->getEffectsForColorVersion(int(look.ColorVersion().get()))) {
+    for (auto const& effect : look.renderedEffects()) {
         if (!effect || !effect->isEnabled())
             continue;
         bool const threeD = effect->getEffectId() == ZarnImageEffect::Lut3D;

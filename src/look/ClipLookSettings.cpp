@@ -1,5 +1,15 @@
 #include "look/ClipLookSettings.h"
 
+#include "effects/ZarnImageEffectStack.h"
+
+QList<boost::shared_ptr<ZarnImageEffect>> ClipLookSettings::renderedEffects()
+{
+    auto const stack = getEffectStack();
+    if (!stack)
+        return {};
+    return effectsKeepToQlm2() ? stack->getEffectsForColorVersion(3) : stack->getEffects();
+}
+
 QList<ClipLookProperty::Property*> ClipLookSettings::commonHead()
 {
     return {&Name(),

@@ -112,6 +112,10 @@ public:
     virtual QByteArray getKeyForL1Cache() const = 0;
     virtual QString getCreativeLutPath() { return QString(); }
     virtual bool getCreativeLutEnabled() { return false; }
+    // Whether a render of this look leaves out the effects the QLM2 development has no place for.
+    virtual bool effectsKeepToQlm2() { return int(ColorVersion().get()) == 3; }
+    // The effects of the effect stack that a render of this look builds, enabled or not, in order.
+    QList<boost::shared_ptr<ZarnImageEffect>> renderedEffects();
 
 protected:
     QReadWriteLock* lookLock() const { return &m_lookLock; }

@@ -498,9 +498,7 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
         data.width = full.width();
         data.height = full.height();
         data.frame = std::int32_t(frame);
-        EffectList effects;
-        if (auto const stack = look->getEffectStack())
-            effects = stack->getEffectsForColorVersion(int(look->ColorVersion().get()));
+        EffectList const effects = look->renderedEffects();
         bool const fullRender = request.requestKind != 7;
         NodePtr last;
         if (stages == RawGraphBackend::Metal)

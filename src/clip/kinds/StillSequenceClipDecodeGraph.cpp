@@ -315,9 +315,7 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
     data.width = std::int32_t(width);
     data.height = std::int32_t(height);
     data.frame = std::int32_t(request.frame);
-    EffectList effects;
-    if (auto const stack = look->getEffectStack())
-        effects = stack->getEffectsForColorVersion(int(look->ColorVersion().get()));
+    EffectList const effects = look->renderedEffects();
     bool const fullRender = request.requestKind != 7;
     if (!openCL || request.softwareOnly)
         createSoftwareEffectsGraph(context, tail, data, pixelType, effects, fullRender);

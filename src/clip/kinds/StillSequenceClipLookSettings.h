@@ -116,6 +116,8 @@ public:
     QByteArray getKeyForL1Cache() const override;
     BoolProperty& Qlm2Advanced() override { return m_qlm2Advanced; }
     BoolProperty& CdlEnabled() override { return m_cdlEnabled; }
+    // A still is not developed: its graph applies every effect of its stack, whatever the colour version.
+    bool effectsKeepToQlm2() override { return false; }
 
     virtual float BrightnessMin() { return -10.0f; }
     virtual float BrightnessMax() { return 10.0f; }

@@ -42,7 +42,7 @@ void EffectsManagerWidget::setLook(boost::shared_ptr<ClipLookSettings> const& lo
 {
     auto shown = boost::make_shared<ZarnImageEffectStack>();
     if (look && look->getEffectStack()) {
-        bool const onlyQlm2 = int(look->ColorVersion().get()) == 3 && !allowAll;
+        bool const onlyQlm2 = look->effectsKeepToQlm2() && !allowAll;
         for (ZarnImageEffectPtr const& effect : look->getEffectStack()->getEffects())
             if (!onlyQlm2 || effect->isAvailableInQlm2())
                 shown->addEffect(effect);

@@ -81,7 +81,7 @@ void EffectsPanelManager::bindEffectWidgets(boost::shared_ptr<ClipLookSettings> 
 {
     if (!look || !look->getEffectStack())
         return;
-    bool const letThrough = allowAll || int(look->ColorVersion().get()) != 3;
+    bool const letThrough = allowAll || !look->effectsKeepToQlm2();
     for (boost::shared_ptr<ZarnImageEffect> const& effect : look->getEffectStack()->getEffects()) {
         QString const classId = effect->getClassID().toQString();
         EffectsWidget* editor = m_editors.value(classId);

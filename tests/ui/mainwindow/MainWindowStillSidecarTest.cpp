@@ -5,11 +5,16 @@
 
 #include "clip/ClipFactory.h"
 #include "clip/kinds/StillSequenceClip.h"
+#include "effects/ZarnImageCDLEffect.h"
+#include "effects/ZarnImageEffectStack.h"
+#include "effects/ZarnImageSaturationEffect.h"
 #include "export/jobs/BatchListModel.h"
+#include "grading/ColorCorrection.h"
 #include "support/ChildRun.h"
 #include "support/FileOpenSink.h"
 #include "support/ModalScript.h"
 #include "support/SidecarAutoSaveOn.h"
+#include "support/StillLookSidecar.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/bins/BinBrowser.h"
 #include "ui/bins/BinBrowserWidget.h"
@@ -17,13 +22,17 @@
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/bins/model/BinTreeSortModel.h"
 #include "ui/browser/model/BrowserFilter.h"
+#include "ui/effects/EffectsManagerWidget.h"
+#include "ui/effects/EffectsStackModel.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/dialog/SelectExporterDialog.h"
 #include "ui/export/panel/ExportViewAggregate.h"
+#include "ui/grading/panel/ClipSettingsPanel.h"
 #include "ui/stills/Dialog.h"
 #include "ui/stills/Editor.h"
 #include "ui/stills/View.h"
 #include "ui/timeline/timeline_win.h"
+#include "ui/widgets/AccordionPanel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -411,6 +420,156 @@ TEST_F(MainWindowStillSidecarTest, AnEditedSequenceShowsAndRendersItsGammaAndFol
     ASSERT_TRUE(child.finished);
     EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
     EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+}
+
+// A still sequence whose sidecar holds the effect stack's CDL, as saved and as an older writer leaves it
+// (the look reads colour version 3 either way), and one with a saturation effect beside the CDL switched
+// off, opened from the file browser: the effects list offers the CDL and its panel is available, the
+// Grading panel (the look's own CDL, which a still's graph has no stage for) is not; the viewer shows the
+// formula on the plate's code values and the window's export holds it frame by frame.
+TEST_F(MainWindowStillSidecarTest, AStillsEffectsShowAndRenderByTheirFormulaThroughTheWindow)
+{
+    if (std::getenv(kChildVariable) || std::getenv(kMovedChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    using pellix::test::Cdl;
+    using pellix::test::effectModule;
+    using pellix::test::SidecarForm;
+    std::array<double, 3> const plate{0.55, 0.30, 0.20};
+    Cdl const cdl{{1.20, 0.90, 1.00}, {0.05, -0.02, 0.00}, {2.00, 1.00, 0.50}, 0.80};
+    QByteArray saturationSession;
+    {
+        ZarnImageSaturationEffect saturation;
+        saturation.setValue(1.5f);
+        saturationSession = saturation.getSessionData();
+    }
+    struct Case
+    {
+        char const* name;
+        SidecarForm form;
+        char const* extension;
+        char const* type;
+        double steps;
+        bool cdlOn;
+    } const cases[] = {
+        {"as saved, tiff", SidecarForm::Saved, "tif", "uint16", 65535, true},
+        {"older without marker, dpx", SidecarForm::OlderWithoutMarker, "dpx", "uint10", 1023, true},
+        {"saturation beside the cdl off", SidecarForm::Saved, "tif", "uint16", 65535, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const home =
+            QString::fromStdString(dir.path()) + QStringLiteral("/effects-%1").arg(&c - cases);
+        QString const shots = home + QStringLiteral("/plates");
+        QDir().mkpath(shots);
+        for (int i = 1; i <= 2; ++i)
+            ASSERT_EQ(
+                QProcess::execute(
+                    QStringLiteral("oiiotool"),
+                    {QStringLiteral("--pattern"),
+                     QStringLiteral("constant:color=%1,%2,%3").arg(plate[0]).arg(plate[1]).arg(plate[2]),
+                     QStringLiteral("32x16"), QStringLiteral("3"), QStringLiteral("-d"),
+                     QLatin1String(c.type), QStringLiteral("-o"),
+                     QStringLiteral("%1/e_%2.%3")
+                         .arg(shots)
+                         .arg(i, 4, 10, QLatin1Char('0'))
+                         .arg(QLatin1String(c.extension))}),
+                0);
+        QByteArray effects = effectModule(ZarnImageCDLEffect::ClassId, c.cdlOn, 1, cdl.session());
+        if (!c.cdlOn)
+            effects += effectModule(ZarnImageSaturationEffect::ClassId, true, 2, saturationSession);
+        {
+            QFile sidecar(shots + QStringLiteral("/e_#.") + QLatin1String(c.extension) +
+                          QStringLiteral(".VMK"));
+            ASSERT_TRUE(sidecar.open(QIODevice::WriteOnly));
+            sidecar.write(pellix::test::stillSidecar(c.form, effects));
+        }
+        std::array<double, 3> code{};
+        for (std::size_t k = 0; k < 3; ++k)
+            code[k] = std::round(plate[k] * c.steps) / c.steps;
+        std::array<double, 3> const expected =
+            c.cdlOn ? cdl.apply(code) : Cdl::applySaturation(code, 1.5, {0.212671, 0.715160, 0.072169});
+
+        auto w = std::make_unique<WiredWindow>();
+        w->start();
+        w->window->show();
+        w->window->getBrowserView()->getFileBrowserWidget()->currentBrowser()->setShowStillSequences(true);
+        QString const first = shots + QStringLiteral("/e_0001.") + QLatin1String(c.extension);
+        ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(*w, first));
+        auto const clip = boost::dynamic_pointer_cast<TOVA::StillSequenceClip>(w->viewer->getCurrentClip());
+        ASSERT_TRUE(clip);
+        // The grading controller takes the look the clip read from its sidecar.
+        ColorCorrection* const controller = Access::colorCorrection(*w->window);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return controller->getLookSettings() == clip->getLookSettings(); }, 60000));
+
+        // What the grading panels offer for the still: the effects list shows the effects of the look's
+        // stack the render applies.
+        auto* const grading = w->window->findChild<ClipSettingsPanel*>();
+        ASSERT_NE(grading, nullptr);
+        ASSERT_NE(grading->panelByName(QStringLiteral("cdl")), nullptr);
+        EXPECT_FALSE(grading->panelByName(QStringLiteral("cdl"))->isAvailable());
+        auto* const list = w->window->findChild<EffectsManagerWidget*>();
+        ASSERT_NE(list, nullptr);
+        auto const listed = [&] {
+            ZarnImageEffectStack::EffectList effects;
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                effects << list->model()->getEffect(list->model()->index(row, 0));
+            return effects;
+        };
+        auto const stack = clip->getLookSettings()->getEffectStack();
+        auto const cdlEffect = stack->getEffectWithClassId(QLatin1String(ZarnImageCDLEffect::ClassId));
+        auto const saturationEffect =
+            stack->getEffectWithClassId(QLatin1String(ZarnImageSaturationEffect::ClassId));
+        ASSERT_TRUE(cdlEffect && saturationEffect);
+        EXPECT_EQ(cdlEffect->isEnabled(), c.cdlOn);
+        // The sidecar's effects reach the shown list once the controller has announced the look it read.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return listed().contains(cdlEffect) && listed().contains(saturationEffect); }, 20000));
+        AccordionPanel* cdlPanel = nullptr;
+        for (AccordionPanel* panel : w->window->findChildren<AccordionPanel*>())
+            if (panel->windowTitle().startsWith(QStringLiteral("Image : Effect : CDL")))
+                cdlPanel = panel;
+        ASSERT_NE(cdlPanel, nullptr);
+        EXPECT_TRUE(cdlPanel->isAvailable());
+
+        ShownPictures shown(*w->viewer);
+        QImage const picture = shown.settledAfter([] {});
+        ASSERT_FALSE(picture.isNull());
+        QColor const centre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+        EXPECT_NEAR(centre.red(), 255 * expected[0], 2.5);
+        EXPECT_NEAR(centre.green(), 255 * expected[1], 2.5);
+        EXPECT_NEAR(centre.blue(), 255 * expected[2], 2.5);
+
+        // The sequence on the timeline, exported from the window with the dialog's defaults.
+        timeline_win* const timeline = Access::timelineWindow(*w->window);
+        ASSERT_NE(timeline, nullptr);
+        timeline->addVideoTrackToActiveTimeline();
+        timeline->getTimeLine()->AppendClip(clip, 0);
+        BatchListModel* const jobs = Access::exportView(*w->window)->getBatchMonitorWidget()->model();
+        QString const movie = home + QStringLiteral("/out/graded.mov");
+        QDir().mkpath(QFileInfo(movie).absolutePath());
+        {
+            ModalScript script;
+            script.then(pressExport()).chooseFile(movie);
+            w->menu()->exportAction->trigger();
+            ASSERT_TRUE(pellix::test::processUntil([&] { return script.done(); }, 60000));
+        }
+        ASSERT_EQ(jobs->rowCount(), 1);
+        ASSERT_TRUE(pellix::test::processUntil(
+            [&] { return jobs->getSelectedBatchJobStatus(jobs->index(0, 0)) >= BatchJob::Aborted; }, 120000));
+        EXPECT_EQ(jobs->data(jobs->index(0, 7)).toString(), QStringLiteral("Finished"));
+        QStringList written;
+        for (QDirIterator it(QFileInfo(movie).absolutePath(), QDir::Files); it.hasNext();)
+            written << it.next();
+        ASSERT_EQ(written.size(), 1);
+        std::vector<std::array<double, 3>> const means = movieMeans(written.first());
+        ASSERT_EQ(means.size(), 2u);
+        for (std::array<double, 3> const& m : means)
+            for (std::size_t k = 0; k < 3; ++k)
+                EXPECT_NEAR(m[k], expected[k], 0.012) << "channel " << k;
+        EXPECT_NEAR(means[0][0] * 255, centre.red(), 3.5);
+        quit(w, true);
+    }
 }
 
 // An edit in the Still Sequence Editor reaches the sidecar beside the frames on Accept, whether it moves

@@ -6,12 +6,15 @@
 #include "clip/ClipFactory.h"
 #include "clip/kinds/StillSequenceClip.h"
 #include "effects/ZarnImage3DLutEffect.h"
+#include "effects/ZarnImageCDLEffect.h"
 #include "effects/ZarnImageEffectStack.h"
 #include "effects/ZarnImageLevelsEffect.h"
+#include "effects/ZarnImageSaturationEffect.h"
 #include "export/catcher/ExportJobCatcher.h"
 #include "export/catcher/kinds/ExportClipDesc.h"
 #include "look/ClipLookSettings.h"
 #include "look/OutputTransformSettings.h"
+#include "support/StillLookSidecar.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <QProcess>
@@ -20,12 +23,17 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
 
 using namespace renderertest;
+using pellix::test::Cdl;
+using pellix::test::effectModule;
+using pellix::test::SidecarForm;
+using pellix::test::stillSidecar;
 
 // Named apart: the suites of this folder build in one unit.
 namespace stillrender {
@@ -627,6 +635,152 @@ TEST_F(VoltrunStillSequenceTest, AGradedSequenceRendersInTheOutputsEncodingOrIsR
             }
         }
     }
+}
+
+// The colour ffmpeg's lut3d filter makes of `rgb` through the cube, from a 16-bit plate of it.
+std::array<double, 3> ffmpegCube(QString const& cube, std::array<double, 3> const& rgb,
+                                 QString const& scratch)
+{
+    QString const plate = scratch + QStringLiteral("/cube-in.tif");
+    writeColour(plate, rgb, "uint16");
+    QProcess filter;
+    filter.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), plate,
+                  QStringLiteral("-vf"), QStringLiteral("lut3d=file=%1:interp=trilinear").arg(cube),
+                  QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+                  QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb48le"),
+                  QStringLiteral("-")});
+    if (!filter.waitForFinished(kDeadlineMs))
+        return {-1, -1, -1};
+    QByteArray const bytes = filter.readAllStandardOutput();
+    if (bytes.size() < 6)
+        return {-1, -1, -1};
+    auto const* samples = reinterpret_cast<unsigned char const*>(bytes.constData());
+    return {(samples[0] | (samples[1] << 8)) / 65535.0, (samples[2] | (samples[3] << 8)) / 65535.0,
+            (samples[4] | (samples[5] << 8)) / 65535.0};
+}
+
+// A still's effects in each sidecar form, DPX and TIFF: the effect stack's CDL, a saturation effect beside
+// the CDL switched off, the CDL before a square-root cube; each renders through VOLTrun and the window's
+// export road by the formula on the plate's code values (the cube by ffmpeg's lut3d), though the still's
+// look reads colour version 3. The look's own CDL has no stage in a still's graph and changes nothing.
+TEST_F(VoltrunStillSequenceTest, AStillsEffectsRenderByTheirFormulaInEverySidecarForm)
+{
+    std::array<double, 3> const plate{0.55, 0.30, 0.20};
+    Cdl const cdl{{1.20, 0.90, 1.00}, {0.05, -0.02, 0.00}, {2.00, 1.00, 0.50}, 0.80};
+    QString const cube = folder(QStringLiteral("still-cubes")) + QStringLiteral("/root.cube");
+    ASSERT_NO_FATAL_FAILURE(writeRootCube(cube, 17));
+    QByteArray lutSession;
+    {
+        ZarnImage3DLutEffect lut;
+        lut.setLutPath(cube);
+        lut.setLutEdgeLength(17);
+        lutSession = lut.getSessionData();
+    }
+    QByteArray saturationSession;
+    {
+        ZarnImageSaturationEffect saturation;
+        saturation.setValue(1.5f);
+        saturationSession = saturation.getSessionData();
+    }
+    using Expect = std::function<std::array<double, 3>(std::array<double, 3> const&)>;
+    QString const scratch = folder(QStringLiteral("still-cube-scratch"));
+    struct Grade
+    {
+        char const* name;
+        QByteArray effects;
+        Expect expected;
+    } const grades[] = {
+        {"cdl", effectModule(ZarnImageCDLEffect::ClassId, true, 1, cdl.session()),
+         [&](auto const& in) { return cdl.apply(in); }},
+        {"cdl disabled, saturation",
+         effectModule(ZarnImageCDLEffect::ClassId, false, 1, cdl.session()) +
+             effectModule(ZarnImageSaturationEffect::ClassId, true, 2, saturationSession),
+         [](auto const& in) {
+             return Cdl::applySaturation(in, 1.5, {0.212671, 0.715160, 0.072169});
+         }},
+        {"cdl then cube",
+         effectModule(ZarnImageCDLEffect::ClassId, true, 1, cdl.session()) +
+             effectModule(ZarnImage3DLutEffect::ClassId, true, 2, lutSession),
+         [&](auto const& in) { return ffmpegCube(cube, cdl.apply(in), scratch); }},
+    };
+    struct Form
+    {
+        char const* name;
+        SidecarForm form;
+    } const forms[] = {{"as saved", SidecarForm::Saved},
+                       {"with the look's cdl", SidecarForm::WithSettingsModule},
+                       {"older without marker", SidecarForm::OlderWithoutMarker}};
+    struct Plate
+    {
+        char const* extension;
+        char const* type;
+        double steps;
+    } const plates[] = {{"dpx", "uint10", 1023}, {"tif", "uint16", 65535}};
+    for (Grade const& g : grades)
+        for (Form const& f : forms)
+            for (Plate const& p : plates) {
+                SCOPED_TRACE(
+                    QStringLiteral("%1, %2, %3")
+                        .arg(QLatin1String(g.name), QLatin1String(f.name), QLatin1String(p.extension))
+                        .toStdString());
+                QString const tag = QStringLiteral("%1-%2-%3")
+                                        .arg(&g - grades)
+                                        .arg(&f - forms)
+                                        .arg(QLatin1String(p.extension));
+                QString const shots = folder(QStringLiteral("effects-") + tag);
+                for (int i = 1; i <= 2; ++i)
+                    ASSERT_NO_FATAL_FAILURE(writeColour(shots + QStringLiteral("/e_%1.%2")
+                                                                    .arg(i, 4, 10, QLatin1Char('0'))
+                                                                    .arg(QLatin1String(p.extension)),
+                                                        plate, p.type));
+                QString const first = shots + QStringLiteral("/e_0001.") + QLatin1String(p.extension);
+                {
+                    QFile sidecar(shots + QStringLiteral("/e_#.") + QLatin1String(p.extension) +
+                                  QStringLiteral(".VMK"));
+                    ASSERT_TRUE(sidecar.open(QIODevice::WriteOnly));
+                    sidecar.write(stillSidecar(f.form, g.effects));
+                }
+                std::array<double, 3> code{};
+                for (std::size_t k = 0; k < 3; ++k)
+                    code[k] = std::round(plate[k] * p.steps) / p.steps;
+                std::array<double, 3> const expected = g.expected(code);
+
+                auto const expectFrames = [&](QString const& out, QString const& said) {
+                    QStringList const frames = rendered(out);
+                    ASSERT_EQ(frames.size(), 2) << said.right(2000).toStdString();
+                    for (QString const& frame : frames) {
+                        std::array<double, 3> const m = channelMeans(frame);
+                        for (std::size_t k = 0; k < 3; ++k)
+                            EXPECT_NEAR(m[k], expected[k], 0.004) << frame.toStdString() << " channel " << k;
+                    }
+                };
+                QString const out = folder(QStringLiteral("effects-out-") + tag);
+                RenderRun const run = render(QStringLiteral("Plates"), first, out, 1);
+                ASSERT_EQ(run.code, 0) << run.error.right(2000).toStdString();
+                ASSERT_NO_FATAL_FAILURE(expectFrames(out, run.error));
+
+                // The window's road: the job catcher given the clip, as File > Export hands it over.
+                QString const windowOut = folder(QStringLiteral("effects-window-") + tag);
+                auto const clip = ClipFactory::clip(first, 0);
+                ASSERT_TRUE(clip && clip->is_loaded());
+                clip->setInAndOut(0, 1);
+                ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+                std::vector<BatchJobPtr> made;
+                QObject::connect(&catcher, &ExportJobCatcher::addBatchJob,
+                                 [&made](BatchJobPtr job) { made.push_back(job); });
+                auto filename = boost::make_shared<ExportJobDescription::Filename>();
+                filename->name = QStringLiteral("e");
+                filename->folder = windowOut + QLatin1Char('/');
+                catcher.exportJobs(boost::make_shared<ExportClipDesc>(
+                    presetOf(ExportFormat::TIFF, 1, windowOut), filename,
+                    boost::make_shared<TIMELINE::TimeLine_Core>(clip, true)));
+                ASSERT_EQ(made.size(), 1u);
+                runJob(*made.front());
+                EXPECT_EQ(made.front()->getStatus(), BatchJob::Finished)
+                    << made.front()->getDescription().toStdString();
+                ASSERT_NO_FATAL_FAILURE(expectFrames(windowOut, made.front()->getDescription()));
+            }
 }
 
 } // namespace stillrender
