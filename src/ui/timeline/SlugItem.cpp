@@ -458,8 +458,8 @@ void SlugItem::renderThumbnail()
 
 void SlugItem::onStartChanged()
 {
+    // The markers stand where the slug does, at places relative to it: a new start only moves them.
     moveToStart();
-    drawMarkers();
 }
 
 void SlugItem::onBoundsChanged()
