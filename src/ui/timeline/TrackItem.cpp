@@ -29,7 +29,7 @@ namespace {
 constexpr int SlugOrderKey = 0;
 // The items a turn of the event loop makes, about 50 ms' worth.
 constexpr int SlugsMadeAtOnce = 400;
-// The items off screen a turn of the event loop rescales after a zoom step.
+// The items off screen a turn of the event loop rescales after a zoom step, or moves after an edit.
 constexpr int SlugsRescaledAtOnce = 400;
 
 QImage scaledTile(QImage const& tile, double trackHeight)
@@ -307,6 +307,46 @@ bool TrackItem::scaledNow(SlugItem const* item) const
     return item->scaledFor() == mapToView(1L);
 }
 
+bool TrackItem::currentNow(SlugItem const* item) const
+{
+    return scaledNow(item) && item->placedAt() == item->Start();
+}
+
+void TrackItem::bringUpToDate(SlugItem* item)
+{
+    if (!scaledNow(item))
+        item->resizeToTrack();
+    else if (item->placedAt() != item->Start())
+        item->moveToStart();
+}
+
+bool TrackItem::inSight(double left, double right) const
+{
+    if (scene() == nullptr)
+        return false;
+    for (QGraphicsView const* view : scene()->views()) {
+        QRectF const seen = view->mapToScene(view->viewport()->rect()).boundingRect();
+        if (right >= seen.left() && left <= seen.right())
+            return true;
+    }
+    return false;
+}
+
+bool TrackItem::placesLater(SlugItem* item)
+{
+    // A ripple moves every slug after the cut: those in sight, at their old place or their new one, move
+    // in the edit's turn, and the rest a batch per turn after it, or when they come into sight.
+    if (scene() == nullptr || !scaledNow(item))
+        return false;
+    double const left = pos().x() + mapToView(long(item->Start()));
+    double const width = item->boundingRect().width();
+    if (inSight(left, left + width) || inSight(item->x(), item->x() + width))
+        return false;
+    m_rescaleFrom = 0;
+    scheduleRescale();
+    return true;
+}
+
 void TrackItem::rescaleInSight()
 {
     if (slugItemsScaled() || scene() == nullptr)
@@ -316,7 +356,7 @@ void TrackItem::rescaleInSight()
         QRectF const seen = view->mapToScene(view->viewport()->rect()).boundingRect();
         for (int i = m_rescaleFrom; i < m_slugItems.size(); ++i) {
             SlugItem* const item = m_slugItems.at(i);
-            if (scaledNow(item))
+            if (currentNow(item))
                 continue;
             double const left = origin + mapToView(long(item->Start()));
             double const right = left + mapToView(long(item->duration()));
@@ -330,7 +370,7 @@ void TrackItem::rescaleInSight()
             if (item->isNarrow() && right - left < SlugItem::NarrowWidth)
                 continue;
             if (there || was)
-                item->resizeToTrack();
+                bringUpToDate(item);
         }
     }
 }
@@ -340,8 +380,8 @@ void TrackItem::rescaleNext()
     int done = 0;
     while (m_rescaleFrom < m_slugItems.size() && done < SlugsRescaledAtOnce) {
         SlugItem* const item = m_slugItems.at(m_rescaleFrom++);
-        if (!scaledNow(item)) {
-            item->resizeToTrack();
+        if (!currentNow(item)) {
+            bringUpToDate(item);
             ++done;
         }
     }
