@@ -159,11 +159,17 @@ void TrackItem::makeNextSlugItems(bool late)
     });
 }
 
+QList<SlugItem*> const& TrackItem::madeSlugItems()
+{
+    if (!m_pendingSlugs.isEmpty())
+        makeSlugItems(m_pendingSlugs.size(), true);
+    return m_slugItems;
+}
+
 QList<SlugItem*> const& TrackItem::allSlugItems() const
 {
     TrackItem* const self = const_cast<TrackItem*>(this);
-    if (!m_pendingSlugs.isEmpty())
-        self->makeSlugItems(m_pendingSlugs.size(), true);
+    self->madeSlugItems();
     // Whatever looks items up finds each at its place under the view's scale.
     while (!slugItemsScaled())
         self->rescaleNext();
@@ -180,7 +186,8 @@ void TrackItem::onSlugsRemoved(QList<boost::shared_ptr<TIMELINE::Slug>> const& s
 {
     clearGapItems();
     QList<SlugItem*> taken;
-    QList<SlugItem*> const& items = allSlugItems();
+    // Which items go, not where the others stand: the ones a ripple left to follow keep following.
+    QList<SlugItem*> const& items = madeSlugItems();
     for (boost::shared_ptr<TIMELINE::Slug> const& slug : slugs) {
         auto const found =
             std::find_if(items.begin(), items.end(), [&](SlugItem* item) { return item->getSlug() == slug; });
@@ -206,7 +213,7 @@ void TrackItem::removeSlug(SlugItem* item)
 
 void TrackItem::removeSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> slugs)
 {
-    QList<SlugItem*> const items = allSlugItems();
+    QList<SlugItem*> const items = madeSlugItems();
     for (SlugItem* item : items) {
         if (slugs.contains(item->getSlug()))
             removeSlug(item);

@@ -263,6 +263,8 @@ private:
     void makeSlugItems(int count, bool late);
     void makeNextSlugItems(bool late);
     QList<SlugItem*> const& allSlugItems() const;
+    // Every slug's item, made, at whatever scale and place it has yet.
+    QList<SlugItem*> const& madeSlugItems();
     bool scaledNow(SlugItem const* item) const;
     // Whether the item has the view's scale and stands at its slug's start.
     bool currentNow(SlugItem const* item) const;
