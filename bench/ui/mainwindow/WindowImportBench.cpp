@@ -12,7 +12,8 @@
 // sequence fitted in the window, until the pictures of the slugs that came into view are made;
 // ZoomInWindowUnderX runs it in a child on a private X server with a window manager, pings included, alone
 // or beside a CPU load of the machine's size. RippleDeleteInWindow deletes a picture slug and its grouped
-// sound of a 1,000- or 5,000-event sequence with Delete and with Shift+Delete, each undone and redone.
+// sound of a 1,000-, 5,000- or 10,000-event sequence over clips that carry a marker each with Delete and with
+// Shift+Delete, each undone and redone; RippleDeleteInWindowUnderX runs it as the zoom's child runs.
 #include "bench/WindowPinger.h"
 #include "bench/ui/ResidentMemory.h"
 #include "core/Logger.h"
@@ -615,9 +616,9 @@ QAction* actionFor(QWidget const& window, QKeySequence::StandardKey key)
     return nullptr;
 }
 
-// Delete and Shift+Delete (the ripple delete) of one picture slug and its grouped sound in a 1,000- or
-// 5,000-event sequence of clips with sound, each followed by Edit > Undo and Edit > Redo and undone again:
-// the window thread's longest stall in the 1.5 s from each gesture.
+// Delete and Shift+Delete (the ripple delete) of one picture slug and its grouped sound in a 1,000-, 5,000-
+// or 10,000-event sequence of clips with sound and a marker each, each followed by Edit > Undo and Edit >
+// Redo and undone again: the window thread's longest stall in the 1.5 s from each gesture.
 void RippleDeleteInWindow(benchmark::State& state)
 {
     Fixture& f = fixture();
