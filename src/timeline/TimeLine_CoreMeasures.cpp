@@ -276,6 +276,8 @@ void TimeLine_Core::updateMarkersVisibility()
 {
     Logger::Instance().log(Logger::LevelVerbose, " >>  %s \n", "updateMarkersVisibility");
     QList<TrackPtr> const tracks = getTracks();
+    // Once for every marker of a long sequence.
+    QList<TrackPtr> const visible = getVisibleTracks();
     for (TrackPtr const& track : tracks) {
         if (track->trackType() != TrackVideo)
             continue;
@@ -296,7 +298,7 @@ void TimeLine_Core::updateMarkersVisibility()
                     marker->setThumbnailVisible(false);
                     continue;
                 }
-                for (TrackPtr const& above : getVisibleTracks()) {
+                for (TrackPtr const& above : visible) {
                     if (above->getTrackIndex() < index && above->findSlug(static_cast<unsigned long>(p))) {
                         marker->setThumbnailVisible(false);
                         break;

@@ -12,7 +12,8 @@
 // sequence fitted in the window, until the pictures of the slugs that came into view are made;
 // ZoomInWindowUnderX runs it in a child on a private X server with a window manager, pings included, alone
 // or beside a CPU load of the machine's size. RippleDeleteInWindow deletes a picture slug and its grouped
-// sound of a 1,000- or 5,000-event sequence with Delete and with Shift+Delete, each undone and redone.
+// sound of a 1,000-, 5,000- or 10,000-event sequence over clips that carry a marker each with Delete and with
+// Shift+Delete, each undone and redone; RippleDeleteInWindowUnderX runs it as the zoom's child runs.
 #include "bench/WindowPinger.h"
 #include "bench/ui/ResidentMemory.h"
 #include "core/Logger.h"
@@ -74,6 +75,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -160,8 +162,28 @@ struct Fixture
             pellix::test::makeK7QClip(sounding.toStdString(), format, 48);
             soundingReels << QString::fromStdString(format.baseName());
         }
-        for (int events : {1000, 3000, 5000, 10000})
+        for (int events : {1000, 3000, 10000})
             zoomLists[events] = writeList(events, soundingReels, QStringLiteral("sounding"), 0, "AA/V");
+        // The ripple's lists cut clips with sound that carry a marker each: the slugs the ripple moves show
+        // theirs, and the marker list and the viewer's slider name every one.
+        QString const markedSounding =
+            QString::fromStdString(files.path()) + QStringLiteral("/markedsounding");
+        QDir().mkpath(markedSounding);
+        QStringList markedSoundingReels;
+        for (unsigned i = 1; i <= SoundingClips; ++i) {
+            k7q::ClipSpec format = pellix::test::tinySpec();
+            format.reel = 4;
+            format.clip = i;
+            format.audio = true;
+            pellix::test::K7QFixtureOptions options;
+            options.frames = 48;
+            options.markers = {12};
+            pellix::test::makeK7QClip(markedSounding.toStdString(), format, options);
+            markedSoundingReels << QString::fromStdString(format.baseName());
+        }
+        for (int events : {1000, 5000, 10000})
+            rippleLists[events] =
+                writeList(events, markedSoundingReels, QStringLiteral("markedsounding"), 0, "AA/V");
 
         // The window as the program builds and starts it.
         window = std::make_unique<TovaMainWindow>();
@@ -178,7 +200,7 @@ struct Fixture
             ImportGuiSettings& settings = *preferences->getImportGuiSettings();
             settings.prompt = false;
             settings.destination = 1;
-            settings.sources = QStringList{media, marked, sounding};
+            settings.sources = QStringList{media, marked, sounding, markedSounding};
         }
         if (manager)
             QObject::connect(manager, &FileImportManager::toTimeline,
@@ -227,6 +249,7 @@ struct Fixture
     std::map<int, QString> edls;
     std::map<int, QString> editLists;
     std::map<int, QString> zoomLists;
+    std::map<int, QString> rippleLists;
     QString dissolves;
     SequencePtr imported;
 };
@@ -593,9 +616,9 @@ QAction* actionFor(QWidget const& window, QKeySequence::StandardKey key)
     return nullptr;
 }
 
-// Delete and Shift+Delete (the ripple delete) of one picture slug and its grouped sound in a 1,000- or
-// 5,000-event sequence of clips with sound, each followed by Edit > Undo and Edit > Redo and undone again:
-// the window thread's longest stall in the 1.5 s from each gesture.
+// Delete and Shift+Delete (the ripple delete) of one picture slug and its grouped sound in a 1,000-, 5,000-
+// or 10,000-event sequence of clips with sound and a marker each, each followed by Edit > Undo and Edit >
+// Redo and undone again: the window thread's longest stall in the 1.5 s from each gesture.
 void RippleDeleteInWindow(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -609,7 +632,7 @@ void RippleDeleteInWindow(benchmark::State& state)
     SequencePtr const current = f.timeline->getTimeLine();
     if (!current || current != f.imported || current->totalSlugCount() != slugs) {
         f.imported.reset();
-        DialogAnswer answer(f.zoomLists[events]);
+        DialogAnswer answer(f.rippleLists[events]);
         f.importAction->trigger();
         auto const shown = [&f, slugs] {
             SequencePtr const sequence = f.timeline->getTimeLine();
@@ -688,6 +711,7 @@ void RippleDeleteInWindow(benchmark::State& state)
 BENCHMARK(RippleDeleteInWindow)
     ->Arg(1000)
     ->Arg(5000)
+    ->Arg(10000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
@@ -912,18 +936,17 @@ private:
     std::vector<std::thread> m_loops;
 };
 
-// ZoomInWindow in a process of its own on a private 1920x1080 X server framed by openbox, as users run the
-// window: its figures, pings included, are this run's; with a third argument of 1, beside a busy loop on
-// each of the machine's CPUs from the child's start to its end.
-void ZoomInWindowUnderX(benchmark::State& state)
+// Runs the benchmarks that `filter` names in a process of its own on a private 1920x1080 X server framed by
+// openbox, as users run the window, beside a busy loop on each of the machine's CPUs from the child's start
+// to its end where `loaded` is set: the first run's figures, which must hold `needed`, or none after an
+// error given to `state`.
+std::optional<QJsonObject> figuresUnderX(benchmark::State& state, QString const& filter, bool loaded,
+                                         char const* needed)
 {
-    int const events = int(state.range(0));
-    int const style = int(state.range(1));
-    bool const loaded = state.range(2) != 0;
     pellix::test::XvfbDisplay display("1920x1080x24");
     if (!display.running() || !pellix::test::WindowManager::available()) {
         state.SkipWithError("Xvfb or openbox is missing");
-        return;
+        return std::nullopt;
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", QString::fromStdString(display.display()));
@@ -931,36 +954,48 @@ void ZoomInWindowUnderX(benchmark::State& state)
     pellix::test::WindowManager manager;
     if (QString const failure = manager.start(environment); !failure.isEmpty()) {
         state.SkipWithError(failure.toStdString().c_str());
-        return;
+        return std::nullopt;
     }
     pellix::test::TempDir out;
-    QString const results = QString::fromStdString(out.file("zoom.json"));
+    QString const results = QString::fromStdString(out.file("figures.json"));
+    BusyLoops const load(loaded);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                {QStringLiteral("--benchmark_filter=") + filter, QStringLiteral("--benchmark_out=") + results,
+                 QStringLiteral("--benchmark_out_format=json")});
+    if (!child.waitForFinished(GiveUpMs * 2) || child.exitCode() != 0) {
+        child.kill();
+        child.waitForFinished();
+        state.SkipWithError("the window's process did not end its gestures");
+        return std::nullopt;
+    }
+    QFile file(results);
+    file.open(QIODevice::ReadOnly);
+    QJsonArray const runs = QJsonDocument::fromJson(file.readAll()).object().value("benchmarks").toArray();
+    QJsonObject const figures = runs.isEmpty() ? QJsonObject() : runs.first().toObject();
+    if (figures.value("error_occurred").toBool() || !figures.contains(needed)) {
+        state.SkipWithError(figures.value("error_message").toString("no figures came").toStdString().c_str());
+        return std::nullopt;
+    }
+    return figures;
+}
+
+// ZoomInWindow under X (figuresUnderX): its figures, pings included, are this run's; with a third argument
+// of 1, beside a busy loop on each of the machine's CPUs.
+void ZoomInWindowUnderX(benchmark::State& state)
+{
+    int const events = int(state.range(0));
+    int const style = int(state.range(1));
+    bool const loaded = state.range(2) != 0;
     QJsonObject figures;
     for (auto _ : state) {
-        BusyLoops const load(loaded);
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                    {QStringLiteral("--benchmark_filter=^ZoomInWindow/%1/%2/").arg(events).arg(style),
-                     QStringLiteral("--benchmark_out=") + results,
-                     QStringLiteral("--benchmark_out_format=json")});
-        if (!child.waitForFinished(GiveUpMs * 2) || child.exitCode() != 0) {
-            child.kill();
-            child.waitForFinished();
-            state.SkipWithError("the window's process did not end its zoom steps");
+        std::optional<QJsonObject> const got = figuresUnderX(
+            state, QStringLiteral("^ZoomInWindow/%1/%2/").arg(events).arg(style), loaded, "ping_longest_ms");
+        if (!got)
             return;
-        }
-        QFile file(results);
-        file.open(QIODevice::ReadOnly);
-        QJsonArray const runs =
-            QJsonDocument::fromJson(file.readAll()).object().value("benchmarks").toArray();
-        figures = runs.isEmpty() ? QJsonObject() : runs.first().toObject();
-        if (figures.value("error_occurred").toBool() || !figures.contains("ping_longest_ms")) {
-            state.SkipWithError(
-                figures.value("error_message").toString("no figures came").toStdString().c_str());
-            return;
-        }
+        figures = *got;
         state.SetIterationTime(1e-3 * std::max({figures.value("zoom_in_longest_ms").toDouble(),
                                                 figures.value("zoom_out_longest_ms").toDouble(),
                                                 figures.value("fitted_in_longest_ms").toDouble(),
@@ -982,6 +1017,38 @@ BENCHMARK(ZoomInWindowUnderX)
     ->Args({10000, 1, 0})
     ->Args({10000, 0, 1})
     ->Args({10000, 1, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// RippleDeleteInWindow under X (figuresUnderX), with a second argument of 1 beside a busy loop on each of
+// the machine's CPUs.
+void RippleDeleteInWindowUnderX(benchmark::State& state)
+{
+    int const events = int(state.range(0));
+    bool const loaded = state.range(1) != 0;
+    QJsonObject figures;
+    for (auto _ : state) {
+        std::optional<QJsonObject> const got = figuresUnderX(
+            state, QStringLiteral("^RippleDeleteInWindow/%1/").arg(events), loaded, "ripple_longest_ms");
+        if (!got)
+            return;
+        figures = *got;
+        state.SetIterationTime(1e-3 * std::max({figures.value("ripple_longest_ms").toDouble(),
+                                                figures.value("ripple_undo_longest_ms").toDouble(),
+                                                figures.value("ripple_redo_longest_ms").toDouble()}));
+    }
+    for (char const* name :
+         {"events", "delete_longest_ms", "delete_undo_longest_ms", "delete_redo_longest_ms",
+          "ripple_longest_ms", "ripple_undo_longest_ms", "ripple_redo_longest_ms", "load_start", "load_end"})
+        state.counters[name] = figures.value(name).toDouble();
+    state.counters["busy_loops"] = loaded ? std::max(1u, std::thread::hardware_concurrency()) : 0;
+}
+
+// Events, and whether the machine's CPUs each run a busy loop meanwhile.
+BENCHMARK(RippleDeleteInWindowUnderX)
+    ->Args({5000, 1})
+    ->Args({10000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -314,7 +314,8 @@ void SlugItem::endTrimGroupWrapper()
 
 void SlugItem::moveToStart()
 {
-    setPos(m_parent->origin() + QPointF(m_parent->mapToView(long(Start())), 0));
+    m_placedAt = Start();
+    setPos(m_parent->origin() + QPointF(m_parent->mapToView(long(m_placedAt)), 0));
     for (boost::shared_ptr<SlugMarkerItem> const& marker : m_markerItems)
         marker->setPos(pos());
 }
@@ -458,8 +459,9 @@ void SlugItem::renderThumbnail()
 
 void SlugItem::onStartChanged()
 {
-    moveToStart();
-    drawMarkers();
+    // The markers stand where the slug does, at places relative to it: a new start only moves them.
+    if (!m_parent->placesLater(this))
+        moveToStart();
 }
 
 void SlugItem::onBoundsChanged()

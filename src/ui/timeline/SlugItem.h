@@ -86,6 +86,8 @@ public:
     void resizeToTrack();
     // The track's scale at the item's last resize: a rescale of a long track reaches items off screen later.
     double scaledFor() const { return m_scaledFor; }
+    // The start the item stands at: a parent that places it later lets it lag behind its slug's.
+    unsigned long placedAt() const { return m_placedAt; }
     void scheduleRender();
     void drawMarkers();
     // Moves the item, and its markers with it, to its start on the track.
@@ -154,6 +156,7 @@ private:
     boost::shared_ptr<BoostConnectionList> m_slugConnections;
     bool m_painted = false;
     double m_scaledFor = 0.0;
+    unsigned long m_placedAt = 0;
     QList<boost::shared_ptr<SlugMarkerItem>> m_markerItems;
     QRectF m_rect;
     SizerItem* m_leftSizer = nullptr;

@@ -43,4 +43,7 @@ public:
     // A slug item became narrow or wide, or a narrow one's selection changed: what the track paints for
     // its narrow slugs changed.
     virtual void narrowSlugsChanged() {}
+    // A slug's start changed: true where the parent moves the item itself later (it is out of sight, and
+    // the parent brings it to its place before it shows or is looked up), false where it moves now.
+    virtual bool placesLater(SlugItem* /*item*/) { return false; }
 };

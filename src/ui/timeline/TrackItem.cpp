@@ -29,7 +29,7 @@ namespace {
 constexpr int SlugOrderKey = 0;
 // The items a turn of the event loop makes, about 50 ms' worth.
 constexpr int SlugsMadeAtOnce = 400;
-// The items off screen a turn of the event loop rescales after a zoom step.
+// The items off screen a turn of the event loop rescales after a zoom step, or moves after an edit.
 constexpr int SlugsRescaledAtOnce = 400;
 
 QImage scaledTile(QImage const& tile, double trackHeight)
@@ -159,11 +159,17 @@ void TrackItem::makeNextSlugItems(bool late)
     });
 }
 
+QList<SlugItem*> const& TrackItem::madeSlugItems()
+{
+    if (!m_pendingSlugs.isEmpty())
+        makeSlugItems(m_pendingSlugs.size(), true);
+    return m_slugItems;
+}
+
 QList<SlugItem*> const& TrackItem::allSlugItems() const
 {
     TrackItem* const self = const_cast<TrackItem*>(this);
-    if (!m_pendingSlugs.isEmpty())
-        self->makeSlugItems(m_pendingSlugs.size(), true);
+    self->madeSlugItems();
     // Whatever looks items up finds each at its place under the view's scale.
     while (!slugItemsScaled())
         self->rescaleNext();
@@ -180,7 +186,8 @@ void TrackItem::onSlugsRemoved(QList<boost::shared_ptr<TIMELINE::Slug>> const& s
 {
     clearGapItems();
     QList<SlugItem*> taken;
-    QList<SlugItem*> const& items = allSlugItems();
+    // Which items go, not where the others stand: the ones a ripple left to follow keep following.
+    QList<SlugItem*> const& items = madeSlugItems();
     for (boost::shared_ptr<TIMELINE::Slug> const& slug : slugs) {
         auto const found =
             std::find_if(items.begin(), items.end(), [&](SlugItem* item) { return item->getSlug() == slug; });
@@ -206,7 +213,7 @@ void TrackItem::removeSlug(SlugItem* item)
 
 void TrackItem::removeSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> slugs)
 {
-    QList<SlugItem*> const items = allSlugItems();
+    QList<SlugItem*> const items = madeSlugItems();
     for (SlugItem* item : items) {
         if (slugs.contains(item->getSlug()))
             removeSlug(item);
@@ -307,6 +314,46 @@ bool TrackItem::scaledNow(SlugItem const* item) const
     return item->scaledFor() == mapToView(1L);
 }
 
+bool TrackItem::currentNow(SlugItem const* item) const
+{
+    return scaledNow(item) && item->placedAt() == item->Start();
+}
+
+void TrackItem::bringUpToDate(SlugItem* item)
+{
+    if (!scaledNow(item))
+        item->resizeToTrack();
+    else if (item->placedAt() != item->Start())
+        item->moveToStart();
+}
+
+bool TrackItem::inSight(double left, double right) const
+{
+    if (scene() == nullptr)
+        return false;
+    for (QGraphicsView const* view : scene()->views()) {
+        QRectF const seen = view->mapToScene(view->viewport()->rect()).boundingRect();
+        if (right >= seen.left() && left <= seen.right())
+            return true;
+    }
+    return false;
+}
+
+bool TrackItem::placesLater(SlugItem* item)
+{
+    // A ripple moves every slug after the cut: those in sight, at their old place or their new one, move
+    // in the edit's turn, and the rest a batch per turn after it, or when they come into sight.
+    if (scene() == nullptr || !scaledNow(item))
+        return false;
+    double const left = pos().x() + mapToView(long(item->Start()));
+    double const width = item->boundingRect().width();
+    if (inSight(left, left + width) || inSight(item->x(), item->x() + width))
+        return false;
+    m_rescaleFrom = 0;
+    scheduleRescale();
+    return true;
+}
+
 void TrackItem::rescaleInSight()
 {
     if (slugItemsScaled() || scene() == nullptr)
@@ -316,7 +363,7 @@ void TrackItem::rescaleInSight()
         QRectF const seen = view->mapToScene(view->viewport()->rect()).boundingRect();
         for (int i = m_rescaleFrom; i < m_slugItems.size(); ++i) {
             SlugItem* const item = m_slugItems.at(i);
-            if (scaledNow(item))
+            if (currentNow(item))
                 continue;
             double const left = origin + mapToView(long(item->Start()));
             double const right = left + mapToView(long(item->duration()));
@@ -330,7 +377,7 @@ void TrackItem::rescaleInSight()
             if (item->isNarrow() && right - left < SlugItem::NarrowWidth)
                 continue;
             if (there || was)
-                item->resizeToTrack();
+                bringUpToDate(item);
         }
     }
 }
@@ -340,8 +387,8 @@ void TrackItem::rescaleNext()
     int done = 0;
     while (m_rescaleFrom < m_slugItems.size() && done < SlugsRescaledAtOnce) {
         SlugItem* const item = m_slugItems.at(m_rescaleFrom++);
-        if (!scaledNow(item)) {
-            item->resizeToTrack();
+        if (!currentNow(item)) {
+            bringUpToDate(item);
             ++done;
         }
     }

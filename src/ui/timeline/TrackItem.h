@@ -97,6 +97,7 @@ public:
     long mapToModel(double x) const override;
     QPointF origin() const override { return pos(); }
     void narrowSlugsChanged() override { update(); }
+    bool placesLater(SlugItem* item) override;
     double getWidth() const { return m_width; }
     bool isLocked() const { return m_locked; }
     void setLocked(bool locked) { onLockTrackToggled(locked); }
@@ -108,7 +109,7 @@ public:
     double scaleX();
     // Rescales the slug items that a view shows, at their new place or still at their old one.
     void rescaleInSight();
-    // Whether every slug item has the view's scale yet.
+    // Whether every slug item has the view's scale, and stands at its slug's start, yet.
     bool slugItemsScaled() const { return m_rescaleFrom >= m_slugItems.size(); }
     void refresh();
     void removeSlug(SlugItem* item);
@@ -262,7 +263,15 @@ private:
     void makeSlugItems(int count, bool late);
     void makeNextSlugItems(bool late);
     QList<SlugItem*> const& allSlugItems() const;
+    // Every slug's item, made, at whatever scale and place it has yet.
+    QList<SlugItem*> const& madeSlugItems();
     bool scaledNow(SlugItem const* item) const;
+    // Whether the item has the view's scale and stands at its slug's start.
+    bool currentNow(SlugItem const* item) const;
+    // Gives the item the view's scale and its slug's start.
+    void bringUpToDate(SlugItem* item);
+    // Whether a view shows any part of the scene span from `left` to `right`.
+    bool inSight(double left, double right) const;
     void rescaleNext();
     void scheduleRescale();
     void connectToTrack(boost::shared_ptr<TIMELINE::Track> const& track);
@@ -281,7 +290,7 @@ private:
     // Slugs whose items are still to be made, in order.
     QList<boost::shared_ptr<TIMELINE::Slug>> m_pendingSlugs;
     bool m_pendingScheduled = false;
-    // Items before this index have the view's scale; the rest may still have an earlier one.
+    // Items before this index have the view's scale and their place; the rest may still lag behind.
     int m_rescaleFrom = 0;
     bool m_rescaleScheduled = false;
     double m_height;

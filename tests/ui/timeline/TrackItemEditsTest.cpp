@@ -1,8 +1,10 @@
 #include "ui/timeline/TrackItem.h"
 
+#include "clip/K7QMarker.h"
 #include "clip/kinds/LazyClip.h"
 #include "timeline/SlugGroup.h"
 #include "ui/timeline/SlugItem.h"
+#include "ui/timeline/SlugMarkerItem.h"
 #include "ui/timeline/TimelineSlugMimeData.h"
 #include "ui/timeline/TrackGapItem.h"
 
@@ -11,6 +13,8 @@
 #include <QAction>
 #include <QScrollBar>
 #include <QUndoStack>
+
+#include <functional>
 
 using pellix::test::spans;
 using TIMELINE::TrackAudio;
@@ -401,6 +405,88 @@ TEST_F(TrackItemEditsTest, ADragCarriesTheSelectionOfEveryTrackThenThePressedSlu
     EXPECT_EQ(data->getOriginatingTrack(), tracks.at(0));
     EXPECT_EQ(data->getTimeline(), timeline);
     EXPECT_EQ(data->getClips().size(), 3);
+}
+
+// Shift+Delete of the first slug, its undo and its redo: each later slug's marker stands on its clip frame,
+// for a slug in sight at once, for one out of sight as soon as the view scrolls to it, and for one never
+// scrolled to once the turns after the edit have run.
+TEST_F(TrackItemEditsTest, MarkersFollowTheSlugsARippleDeleteMovesUndoesAndRedoes)
+{
+    struct Marked
+    {
+        char const* name;
+        unsigned long start;
+        long markerFrame;
+        bool scrolledTo;
+    };
+    std::vector<Marked> const rows{
+        {"in sight", 20, 10, false},
+        {"out of sight, scrolled to", 1000, 5, true},
+        {"out of sight, left to the turns", 2000, 30, false},
+    };
+    TIMELINE::SlugPtr const first = addSlug(tracks.at(0), 0, 0, 19); // 0..20, the frames the ripple closes
+    std::vector<TIMELINE::SlugPtr> slugs;
+    for (Marked const& row : rows) {
+        slugs.push_back(addSlug(tracks.at(0), row.start, 0, 39));
+        auto const clip = boost::static_pointer_cast<LabelledTestClip>(slugs.back()->getClip());
+        clip->markers = {boost::shared_ptr<K7QMarker>(
+            new MarkerNamespace::FrameMarker(row.markerFrame, 0, QString::fromLatin1(row.name), {}, "id"))};
+    }
+    show();
+    std::vector<SlugItem*> items;
+    for (TIMELINE::SlugPtr const& slug : slugs)
+        items.push_back(itemOf(slug));
+    ripple.setEnabled(true);
+    v->setRippleDeleteAction(&ripple);
+
+    // Where the marker's tip stands in the scene, and where its clip frame is at 2 pixels per frame.
+    auto const tip = [&](size_t i) {
+        return items[i]->markerItems().size() == 1
+                   ? items[i]->markerItems().first()->scenePos().x() + items[i]->markerItems().first()->x()
+                   : -1.0;
+    };
+    auto const wanted = [&](size_t i) {
+        return band(0)->pos().x() + 2.0 * double(slugs[i]->Start() + rows[i].markerFrame);
+    };
+    auto const check = [&](char const* step, size_t i) {
+        SCOPED_TRACE(std::string(step) + ", " + rows[i].name);
+        ASSERT_EQ(items[i]->markerItems().size(), 1);
+        EXPECT_EQ(items[i]->markerItems().first()->scene(), v->scene());
+        EXPECT_EQ(tip(i), wanted(i));
+    };
+    struct Step
+    {
+        char const* name;
+        std::function<void()> run;
+        unsigned long shift;
+    };
+    std::vector<Step> const steps{
+        {"ripple delete",
+         [&] {
+             v->scene()->clearSelection();
+             itemOf(first)->setSelected(true);
+             QTest::keyClick(v.get(), Qt::Key_Delete, Qt::ShiftModifier);
+         },
+         20},
+        {"undo", [&] { stack.undo(); }, 0},
+        {"redo", [&] { stack.redo(); }, 20},
+    };
+    for (Step const& step : steps) {
+        step.run();
+        ASSERT_EQ(slugs[0]->Start(), rows[0].start - step.shift) << step.name;
+        check(step.name, 0);
+        for (size_t i = 1; i < rows.size(); ++i) {
+            if (!rows[i].scrolledTo)
+                continue;
+            QScrollBar* const bar = v->horizontalScrollBar();
+            bar->setValue(bar->value() + int(v->mapFromScene(QPointF(wanted(i), 0)).x()) - 100);
+            check(step.name, i);
+            bar->setValue(0);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return band(0)->slugItemsScaled(); }, 20000)) << step.name;
+        for (size_t i = 0; i < rows.size(); ++i)
+            check(step.name, i);
+    }
 }
 
 } // namespace

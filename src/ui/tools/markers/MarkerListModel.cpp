@@ -4,14 +4,12 @@
 #include "clip/ClipStillStore.h"
 #include "clip/K7QMarker.h"
 #include "clip/kinds/AudioClip.h"
-#include "core/BoostConnectionList.h"
 #include "ui/tools/markers/MarkerCommands.h"
 #include "ui/tools/markers/MarkerThumbnailHandler.h"
 
 #include <QBrush>
 #include <QIcon>
 #include <QPointer>
-#include <QSet>
 #include <QThread>
 #include <QUndoCommand>
 
@@ -26,7 +24,7 @@ constexpr int ThumbnailCoalesceMs = 100;
 
 MarkerListModel::MarkerListModel(QObject* parent)
     : QAbstractTableModel(parent), m_placeholder(256, 128), m_thumbnailTimer(new QTimer(this)),
-      m_rowsExpiry(new QTimer(this)), m_clipConnections(std::make_unique<BoostConnectionList>())
+      m_rowsExpiry(new QTimer(this))
 {
     m_rowsExpiry->setSingleShot(true);
     m_rowsExpiry->setInterval(0);
@@ -40,7 +38,8 @@ MarkerListModel::MarkerListModel(QObject* parent)
 
 MarkerListModel::~MarkerListModel()
 {
-    m_clipConnections->removeAll();
+    for (auto& entry : m_followed)
+        entry.second.connection.disconnect();
 }
 
 void MarkerListModel::setViewerClip(Clipptr_t const& clip)
@@ -64,31 +63,39 @@ void MarkerListModel::setClipList(ClipptrList const& clips)
 
 void MarkerListModel::connectToClips()
 {
-    m_clipConnections->removeAll();
-    QSet<TOVA::Clip const*> owners;
+    std::unordered_map<TOVA::Clip const*, Followed> followed;
+    followed.reserve(m_clips.size());
     for (Clipptr_t const& clip : m_clips) {
         TOVA::Clip const* const owner = TOVA::AudioClip::markerOwner(clip);
-        if (!owner || owners.contains(owner))
+        if (!owner || followed.count(owner) != 0)
             continue;
-        owners.insert(owner);
+        if (auto const kept = m_followed.find(owner); kept != m_followed.end()) {
+            followed.emplace(owner, kept->second);
+            m_followed.erase(kept);
+            continue;
+        }
         // A channel copy hands its signal on to its owner, so the owner's alone tells of both.
         Clipptr_t const held =
             owner == clip.get() ? clip : boost::static_pointer_cast<TOVA::AudioClip>(clip)->editOwner();
         QPointer<MarkerListModel> const self(this);
-        m_clipConnections->add(held->markersChanged.connect([this, self, owner] {
-            if (QThread::currentThread() == thread()) {
-                followMarkers(owner);
-                return;
-            }
-            QMetaObject::invokeMethod(
-                this,
-                [self, owner] {
-                    if (self)
-                        self->followMarkers(owner);
-                },
-                Qt::QueuedConnection);
-        }));
+        followed[owner] = Followed{held, held->markersChanged.connect([this, self, owner] {
+                                       if (QThread::currentThread() == thread()) {
+                                           followMarkers(owner);
+                                           return;
+                                       }
+                                       QMetaObject::invokeMethod(
+                                           this,
+                                           [self, owner] {
+                                               if (self)
+                                                   self->followMarkers(owner);
+                                           },
+                                           Qt::QueuedConnection);
+                                   })};
     }
+    // The owners no longer listed.
+    for (auto& entry : m_followed)
+        entry.second.connection.disconnect();
+    m_followed = std::move(followed);
 }
 
 void MarkerListModel::followMarkers(TOVA::Clip const* owner)
@@ -193,7 +200,8 @@ Clipptr_t MarkerListModel::getMarkerClip(MarkerPtr const& marker) const
 void MarkerListModel::addMarker(MarkerPtr const& marker)
 {
     if (m_viewerClip)
-        MarkerCommands::executeCommand(MarkerCommands::makeAppendCommand(this, m_viewerClip, marker, nullptr));
+        MarkerCommands::executeCommand(
+            MarkerCommands::makeAppendCommand(this, m_viewerClip, marker, nullptr));
 }
 
 void MarkerListModel::removeMarkers(QList<QModelIndex> const& indexes)
@@ -221,7 +229,8 @@ void MarkerListModel::removeMarkers(QList<QModelIndex> const& indexes)
 void MarkerListModel::resetK7QMarkers()
 {
     if (m_viewerClip)
-        MarkerCommands::executeCommand(MarkerCommands::makeResetK7QMarkersCommand(this, m_viewerClip, nullptr));
+        MarkerCommands::executeCommand(
+            MarkerCommands::makeResetK7QMarkersCommand(this, m_viewerClip, nullptr));
 }
 
 MarkerListModel::MarkerPtr MarkerListModel::getMarkerAtRow(int row) const
@@ -254,7 +263,8 @@ QModelIndex MarkerListModel::indexOfMarker(MarkerPtr const& marker) const
     return found == all.end() ? QModelIndex() : index(int(found - all.begin()), 0);
 }
 
-QList<boost::shared_ptr<TOVA::LazyClip>> MarkerListModel::snapshotMarkers(QList<MarkerPtr> const& markers) const
+QList<boost::shared_ptr<TOVA::LazyClip>>
+MarkerListModel::snapshotMarkers(QList<MarkerPtr> const& markers) const
 {
     QList<boost::shared_ptr<TOVA::LazyClip>> stills;
     for (Clipptr_t const& clip : m_clips) {
@@ -305,7 +315,8 @@ MarkerThumbnailHandler* MarkerListModel::thumbnailFor(Row const& row, QModelInde
         copy->setPosterFrame(row.marker->getFrameNumber());
     auto handler = boost::make_shared<MarkerThumbnailHandler>(copy, index, m_queue);
     auto* self = const_cast<MarkerListModel*>(this);
-    connect(handler.get(), &MarkerThumbnailHandler::thumbnailChanged, self, &MarkerListModel::onThumbnailChanged);
+    connect(handler.get(), &MarkerThumbnailHandler::thumbnailChanged, self,
+            &MarkerListModel::onThumbnailChanged);
     m_thumbnails.insert(row.marker, handler);
     return handler.get();
 }

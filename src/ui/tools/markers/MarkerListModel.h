@@ -12,9 +12,11 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include <memory>
+#include <boost/signals2/connection.hpp>
 
-class BoostConnectionList;
+#include <memory>
+#include <unordered_map>
+
 class K7QMarker;
 class MarkerThumbnailHandler;
 class ThumbnailRenderQueue;
@@ -95,6 +97,8 @@ private:
     QVector<Row> const& rows() const;
     void forgetRows() const;
     bool listUsable() const { return !m_clips.isEmpty() && m_clips.first(); }
+    // Follows the markers of every listed owner: owners already followed keep their connection, so that a
+    // list that changed by an edit costs what changed, not a connection for every clip of a long sequence.
     void connectToClips();
     // The rows of the clips whose markers `owner` keeps, moved from what was last shown to what the clips
     // hold now, announced as removed, inserted or changed rows.
@@ -115,5 +119,11 @@ private:
     QTimer* m_rowsExpiry;
     // Each entry's markers as the rows last showed them: what a change of the clip is told against.
     mutable QVector<QList<MarkerPtr>> m_shown;
-    std::unique_ptr<BoostConnectionList> m_clipConnections;
+    // Each followed owner, kept alive while it is followed so that its address names no other clip.
+    struct Followed
+    {
+        Clipptr_t held;
+        boost::signals2::connection connection;
+    };
+    std::unordered_map<TOVA::Clip const*, Followed> m_followed;
 };

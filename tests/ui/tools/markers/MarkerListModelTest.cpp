@@ -5,8 +5,8 @@
 #include "ui/tools/markers/MarkerCommands.h"
 #include "ui/tools/markers/MarkerListModel.h"
 #include "ui/tools/markers/MarkerThumbnailHandler.h"
-#include "ui/widgets/model/StockThumbnailFactory.h"
 #include "ui/widgets/ThumbnailRenderQueue.h"
+#include "ui/widgets/model/StockThumbnailFactory.h"
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
@@ -28,8 +28,8 @@ protected:
     void SetUp() override
     {
         MarkersTest::SetUp();
-        m_tester = std::make_unique<QAbstractItemModelTester>(&model,
-                                                              QAbstractItemModelTester::FailureReportingMode::Warning);
+        m_tester = std::make_unique<QAbstractItemModelTester>(
+            &model, QAbstractItemModelTester::FailureReportingMode::Warning);
     }
     void TearDown() override
     {
@@ -140,7 +140,8 @@ TEST_F(MarkerListModelTest, DisplayTooltipAndForegroundOfARow)
 
     EXPECT_FALSE(model.index(0, 0).data(Qt::ForegroundRole).isValid());
     for (int column = 0; column < 7; ++column)
-        EXPECT_EQ(model.index(1, column).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(165, 165, 165, 77));
+        EXPECT_EQ(model.index(1, column).data(Qt::ForegroundRole).value<QBrush>().color(),
+                  QColor(165, 165, 165, 77));
 
     // A clip placed before the timeline start sorts first, not last.
     QSortFilterProxyModel proxy;
@@ -209,8 +210,7 @@ TEST_F(MarkerListModelTest, ARenderedThumbnailRefreshesItsOwnRowAfterRowsMoved)
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     ASSERT_TRUE(changed.wait(60000));
     EXPECT_EQ(changed.first().at(0).toModelIndex(), model.index(2, 0));
-    QImage const image =
-        model.index(2, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16, 8).toImage();
+    QImage const image = model.index(2, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16, 8).toImage();
     bool allBlack = true;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -245,8 +245,9 @@ TEST_F(MarkerListModelTest, ClipSignalsFromOtherThreadsReachTheHandlerOnItsOwn)
     for (QThread* t : threads)
         EXPECT_EQ(t, gui);
     EXPECT_EQ(handler.getThumbnail().toImage().convertToFormat(QImage::Format_ARGB32),
-              QPixmap::fromImage(StockThumbnailFactory::createBadClipImage()).toImage().convertToFormat(
-                  QImage::Format_ARGB32));
+              QPixmap::fromImage(StockThumbnailFactory::createBadClipImage())
+                  .toImage()
+                  .convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(MarkerListModelTest, RemovingOverTwoClipsIsOneStepThatPutsMarkersBackAtTheEnd)
@@ -386,6 +387,40 @@ TEST_F(MarkerListModelTest, ClipFrameLookUpAndStillsUseTheRightClips)
     ASSERT_EQ(stills.size(), 2);
     // Stills are made, not stored.
     EXPECT_TRUE(a->getStillStore()->getStills().isEmpty());
+}
+
+// An edit hands the model a new list: a clip kept from the last one, one that came and one whose copy came
+// beside it are followed, one that left is not.
+TEST_F(MarkerListModelTest, ANewListFollowsTheClipsItKeepsAndGainsAndNoneItLost)
+{
+    Clipptr_t const kept = markedClip(8), gone = markedClip(8), come = markedClip(8);
+    hold(kept, {marker(1)});
+    hold(gone, {marker(2)});
+    hold(come, {marker(3)});
+    model.setClipList({kept, gone});
+    model.setClipList({come, kept});
+    ASSERT_EQ(model.rowCount(), 2);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    struct Row
+    {
+        char const* name;
+        Clipptr_t clip;
+        int insertedAt; // -1: not followed
+    };
+    for (Row const& row : {Row{"kept", kept, 2}, Row{"come", come, 1}, Row{"gone", gone, -1}}) {
+        SCOPED_TRACE(row.name);
+        inserted.clear();
+        QList<MarkerPtr> markers = row.clip->getMarkers();
+        markers << marker(7);
+        MarkerCommands::replaceMarkers(row.clip, markers);
+        if (row.insertedAt < 0) {
+            EXPECT_EQ(inserted.count(), 0);
+        } else {
+            ASSERT_EQ(inserted.count(), 1);
+            EXPECT_EQ(inserted.first().at(1).toInt(), row.insertedAt);
+            EXPECT_EQ(model.getMarkerAtRow(row.insertedAt), markers.last());
+        }
+    }
 }
 
 } // namespace
