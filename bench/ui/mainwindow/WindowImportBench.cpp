@@ -704,7 +704,8 @@ BENCHMARK(RippleDeleteInWindow)
 
 // What a long cut costs in memory through the window's own road: Ctrl+I of a cut list of 5,000 or 10,000
 // events over thirty clips with sound (picture and two channels per event), until the timeline shows every
-// event; a click on a slug puts the sequence in the viewer, which the bins and thumbnails follow for 5 s;
+// event; a click on a slug puts the sequence in the viewer, which the bins and thumbnails follow for 5 s
+// and until the pictures in sight are made;
 // then File > Export (shallow) > EDL (CMX 3600), FCP XML and FCP-X XML, each answered in its file dialog.
 // After each step the resident memory and its peak during the step (both in MiB, the peak started again at
 // each step's start), and what the step left resident over the start. Figures of a process that holds
@@ -723,6 +724,8 @@ void CutMemoryInWindow(benchmark::State& state)
     // The settings box of an export is not asked for, as a user who turned it off has it.
     if (ZarnTovaPreferences* const preferences = f.window->findChild<ZarnTovaPreferences*>())
         preferences->getExportGuiSettings()->exportPrompt = false;
+    ZarnTovaProjectFactory const* const projects = f.window->findChild<ZarnTovaProjectFactory*>();
+    ThumbnailRenderQueue* const queue = projects ? projects->getThumbnailRenderQueue() : nullptr;
     pellix::test::TempDir out;
     double const start = residentMiB();
     std::vector<std::pair<std::string, std::pair<double, double>>> steps;
@@ -761,16 +764,31 @@ void CutMemoryInWindow(benchmark::State& state)
             return true;
         });
         TimelineView* const view = f.timeline->currentView() ? f.timeline->currentView()->getView() : nullptr;
-        asked = asked && view && step("viewer", [&] {
-                    view->scene()->clearSelection();
-                    QList<SlugItem*> const items = view->getTrackItems().front()->slugItems();
-                    QPoint const where = view->mapFromScene(items.at(2)->sceneBoundingRect().center());
-                    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, where);
-                    turnFor(SettleMs);
-                    if (!items.at(2)->isSelected())
-                        failure = QStringLiteral("the click did not select the slug");
-                    return items.at(2)->isSelected();
-                });
+        // The pictures of what is in sight are made, so that the exports' figures are theirs alone.
+        auto const picturesMade = [queue] {
+            QElapsedTimer idle;
+            return !queue || turnUntil(
+                                 [&] {
+                                     if (!queue->noJobs())
+                                         idle.invalidate();
+                                     else if (!idle.isValid())
+                                         idle.start();
+                                     return idle.isValid() && idle.elapsed() >= 1000;
+                                 },
+                                 GiveUpMs);
+        };
+        auto const showInViewer = [&] {
+            view->scene()->clearSelection();
+            QList<SlugItem*> const items = view->getTrackItems().front()->slugItems();
+            QPoint const where = view->mapFromScene(items.at(2)->sceneBoundingRect().center());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+            turnFor(SettleMs);
+            picturesMade();
+            if (!items.at(2)->isSelected())
+                failure = QStringLiteral("the click did not select the slug");
+            return items.at(2)->isSelected();
+        };
+        asked = asked && view && step("viewer", showInViewer);
         struct Export
         {
             char const* name;
