@@ -292,14 +292,16 @@ TEST_F(SlugThumbnailTest, OnlySlugsOnScreenAskForTheirPictures)
     while (!track->slugItemsMade() && waited.elapsed() < 60000)
         QTest::qWait(5);
     ASSERT_EQ(track->slugItems().size(), Slugs);
-    // Items that asked for pictures, and whether each of them was painted.
+    // Items that asked for pictures; every one of them painted.
     auto const asking = [track] {
         int count = 0;
+        int unpainted = 0;
         for (SlugItem const* item : track->slugItems())
             if (!item->renderJobs().isEmpty()) {
-                EXPECT_TRUE(item->wasPainted());
                 ++count;
+                unpainted += item->wasPainted() ? 0 : 1;
             }
+        EXPECT_EQ(unpainted, 0) << "items never painted asked for pictures";
         return count;
     };
     struct Road
