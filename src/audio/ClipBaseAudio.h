@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LazySignal.h"
 #include "frames/Mode.h"
 #include "time/TimeCode.h"
 
@@ -96,9 +97,9 @@ public:
     // The integer frame rate matching counts in (23.976 gives 24).
     long matchFps() const;
 
-    boost::signals2::signal<void()> audioChanged;
-    boost::signals2::signal<void()> videoSlateChanged;
-    boost::signals2::signal<void()> audioSlateChanged;
+    LazySignal<void()> audioChanged;
+    LazySignal<void()> videoSlateChanged;
+    LazySignal<void()> audioSlateChanged;
 
 protected:
     // Destroyed through the shared reference of its own kind.

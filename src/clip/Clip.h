@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LazySignal.h"
 #include "decode/ZarnImage.h"
 #include "effects/ZarnImageEffect.h"
 #include "frames/Mode.h"
@@ -89,7 +90,7 @@ private:
 class Clip : public boost::enable_shared_from_this<Clip>
 {
 public:
-    typedef boost::signals2::signal<void()> Signal;
+    typedef LazySignal<void()> Signal;
     typedef boost::shared_ptr<QMap<boost::shared_ptr<Clip>, long>> ClipShiftMap;
     typedef boost::shared_ptr<QMap<boost::shared_ptr<TIMELINE::Slug>, long>> SlugShiftMap;
 
@@ -113,20 +114,20 @@ public:
     Signal currentLookChanged;
     Signal vmkLoadFinished;
     Signal framingChanged;
-    boost::signals2::signal<bool(), FalseIfAnyFalse> aboutToClose;
+    LazySignal<bool(), FalseIfAnyFalse> aboutToClose;
     Signal closed;
     Signal externalAudioChanged;
     Signal posterFrameChanged;
     Signal markersChanged;
     Signal stillsChanged;
     Signal pixelMaskChanged;
-    boost::signals2::signal<void(bool, bool, bool, long, ClipShiftMap, SlugShiftMap)> setInGroupAbsAndShift;
-    boost::signals2::signal<void(bool, bool, long, ClipShiftMap, SlugShiftMap)> setOutGroupAbs;
-    boost::signals2::signal<void(long)> setInGroupDx;
-    boost::signals2::signal<void(long)> setOutGroupDx;
-    boost::signals2::signal<void(long)> setInGroup;
-    boost::signals2::signal<void(long)> setOutGroup;
-    boost::signals2::signal<void(long)> offsetDeltaGroup;
+    LazySignal<void(bool, bool, bool, long, ClipShiftMap, SlugShiftMap)> setInGroupAbsAndShift;
+    LazySignal<void(bool, bool, long, ClipShiftMap, SlugShiftMap)> setOutGroupAbs;
+    LazySignal<void(long)> setInGroupDx;
+    LazySignal<void(long)> setOutGroupDx;
+    LazySignal<void(long)> setInGroup;
+    LazySignal<void(long)> setOutGroup;
+    LazySignal<void(long)> offsetDeltaGroup;
 
     Clip();
     Clip(QString const& path, int colorVersion);

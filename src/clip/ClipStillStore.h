@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/LazySignal.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -25,12 +27,12 @@ class LazyClip;
 class ClipStillStore
 {
 public:
-    boost::signals2::signal<void(int)> stillsAboutToBeAdded;
-    boost::signals2::signal<void()> stillsAdded;
-    boost::signals2::signal<void()> stillsRemoved;
-    boost::signals2::signal<void()> stillsAboutToBeReset;
-    boost::signals2::signal<void()> stillsReset;
-    boost::signals2::signal<void()> stillChanged;
+    LazySignal<void(int)> stillsAboutToBeAdded;
+    LazySignal<void()> stillsAdded;
+    LazySignal<void()> stillsRemoved;
+    LazySignal<void()> stillsAboutToBeReset;
+    LazySignal<void()> stillsReset;
+    LazySignal<void()> stillChanged;
 
     ClipStillStore();
     ~ClipStillStore();

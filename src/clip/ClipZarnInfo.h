@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/LazySignal.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -18,8 +20,8 @@ public:
         QString type;
     };
 
-    boost::signals2::signal<void()> changed;
-    boost::signals2::signal<void(QString, QString)> valueChanged;
+    LazySignal<void()> changed;
+    LazySignal<void(QString, QString)> valueChanged;
 
     ClipZarnInfo() = default;
     // Copies the entries; the copy's signals start unconnected and its change signal enabled.

@@ -14,7 +14,9 @@
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 
+#include <QDomDocument>
 #include <QFileInfo>
+#include <QTextStream>
 
 #include <algorithm>
 #include <cerrno>
@@ -120,6 +122,40 @@ bool allowedInXml(uint code)
 
 } // namespace
 
+namespace {
+
+bool holdsForbiddenXmlCharacters(QString const& text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate() || !allowedInXml(c.unicode()))
+            return true;
+    }
+    return false;
+}
+
+// Takes the forbidden characters out of the node's texts and attribute values and those of all below it.
+void stripForbiddenXmlCharacters(QDomNode node)
+{
+    if (node.isCharacterData() || node.isProcessingInstruction()) {
+        if (const QString value = node.nodeValue(); holdsForbiddenXmlCharacters(value))
+            node.setNodeValue(withoutForbiddenXmlCharacters(value));
+    } else if (node.isElement()) {
+        const QDomNamedNodeMap attributes = node.attributes();
+        for (int i = 0; i < attributes.count(); ++i) {
+            QDomAttr attribute = attributes.item(i).toAttr();
+            if (const QString value = attribute.value(); holdsForbiddenXmlCharacters(value))
+                attribute.setValue(withoutForbiddenXmlCharacters(value));
+        }
+    }
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+        stripForbiddenXmlCharacters(child);
+}
+
+} // namespace
+
 QString withoutForbiddenXmlCharacters(QString const& text)
 {
     QString result;
@@ -141,8 +177,35 @@ DocumentSaveResult saveDocumentText(QString const& path, QString const& text)
     AtomicSaveFile file(path);
     if (!file.open())
         return DocumentSaveResult::NotCreated;
-    const QByteArray bytes = withoutForbiddenXmlCharacters(text).toUtf8();
-    if (file.write(bytes) != bytes.size()) {
+    // A piece at a time, so that a long document is not held twice more (cleaned, and as UTF-8).
+    constexpr int Piece = 1 << 20;
+    for (int at = 0; at < text.size();) {
+        int end = std::min<int>(text.size(), at + Piece);
+        // A pair of surrogates stays in one piece: apart, each would be taken out as lone.
+        if (end < text.size() && text.at(end - 1).isHighSurrogate())
+            ++end;
+        const QByteArray bytes = withoutForbiddenXmlCharacters(text.mid(at, end - at)).toUtf8();
+        if (file.write(bytes) != bytes.size()) {
+            file.cancelWriting();
+            return DocumentSaveResult::NotWritten;
+        }
+        at = end;
+    }
+    return file.commit() ? DocumentSaveResult::Saved : DocumentSaveResult::NotWritten;
+}
+
+DocumentSaveResult saveDocument(QString const& path, QString const& head, QDomDocument& document, int indent)
+{
+    AtomicSaveFile file(path);
+    if (!file.open())
+        return DocumentSaveResult::NotCreated;
+    stripForbiddenXmlCharacters(document);
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    stream << withoutForbiddenXmlCharacters(head);
+    document.save(stream, indent);
+    stream.flush();
+    if (stream.status() != QTextStream::Ok || file.failed()) {
         file.cancelWriting();
         return DocumentSaveResult::NotWritten;
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 
+class QDomDocument;
 class TimeCode;
 
 namespace TIMELINE {
@@ -49,6 +50,11 @@ QString framesText(qint64 count);
 // Writes the text as UTF-8 through a temporary file that replaces the file at the path only when all of
 // it was written, so a failure keeps the previous file.
 DocumentSaveResult saveDocumentText(QString const& path, QString const& text);
+
+// Writes `head` and the document, indented by `indent`, as saveDocumentText writes their text, as the
+// document is turned into text: a long one is never held as a whole text besides its nodes. The
+// characters XML 1.0 forbids are first taken out of the document's texts and attribute values.
+DocumentSaveResult saveDocument(QString const& path, QString const& head, QDomDocument& document, int indent);
 
 class FileExporter;
 

@@ -139,11 +139,11 @@ bool XMLFileExporter::save(QString const& path)
         Logger::Instance().log(Logger::LevelCaution, "XML export: %s", m_refusal.toUtf8().constData());
         return false;
     }
-    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + doc.toString(4);
-    if (saveDocumentText(path, text) != DocumentSaveResult::Saved)
+    const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    if (saveDocument(path, head, doc, 4) != DocumentSaveResult::Saved)
         return false;
     if (m_sendToFcp)
-        sendtoFCPviaAE(withoutForbiddenXmlCharacters(text));
+        sendtoFCPviaAE(withoutForbiddenXmlCharacters(head + doc.toString(4)));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clip/Clip.h"
+#include "core/LazySignal.h"
 #include "timeline/FirstSlotValue.h"
 
 #include <QList>
@@ -36,20 +37,20 @@ typedef QMap<boost::shared_ptr<Track>, boost::shared_ptr<TrackUndoState>> TrackU
 class Slug : public boost::enable_shared_from_this<Slug>
 {
 public:
-    typedef boost::signals2::signal<void()> Signal;
+    typedef LazySignal<void()> Signal;
 
     Signal boundsChanged;
-    boost::signals2::signal<bool(), TOVA::FalseIfAnyFalse> aboutToClose;
+    LazySignal<bool(), TOVA::FalseIfAnyFalse> aboutToClose;
     Signal startChanged;
     Signal clipReplaced;
-    boost::signals2::signal<void(bool)> selectSlugItemOnTrack;
-    boost::signals2::signal<void(bool, unsigned long, unsigned long)> trimSlugItemOnTrack;
-    boost::signals2::signal<unsigned long(bool), TOVA::FirstSlotValue<>> getMinSlugTrimLeftLimit;
-    boost::signals2::signal<unsigned long(), TOVA::FirstSlotValue<>> getMaxSlugTrimLeftLimit;
-    boost::signals2::signal<unsigned long(), TOVA::FirstSlotValue<>> getMinSlugTrimRightLimit;
-    boost::signals2::signal<unsigned long(bool), TOVA::FirstSlotValue<>> getMaxSlugTrimRightLimit;
-    boost::signals2::signal<void(bool)> callBeginTrimGroup;
-    boost::signals2::signal<void(QUndoCommand*)> callEndTrimGroup;
+    LazySignal<void(bool)> selectSlugItemOnTrack;
+    LazySignal<void(bool, unsigned long, unsigned long)> trimSlugItemOnTrack;
+    LazySignal<unsigned long(bool), TOVA::FirstSlotValue<>> getMinSlugTrimLeftLimit;
+    LazySignal<unsigned long(), TOVA::FirstSlotValue<>> getMaxSlugTrimLeftLimit;
+    LazySignal<unsigned long(), TOVA::FirstSlotValue<>> getMinSlugTrimRightLimit;
+    LazySignal<unsigned long(bool), TOVA::FirstSlotValue<>> getMaxSlugTrimRightLimit;
+    LazySignal<void(bool)> callBeginTrimGroup;
+    LazySignal<void(QUndoCommand*)> callEndTrimGroup;
 
     Slug(boost::shared_ptr<TOVA::Clip> const& clip, unsigned long start, unsigned long in, unsigned long out);
     virtual ~Slug();

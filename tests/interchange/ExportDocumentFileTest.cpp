@@ -9,6 +9,9 @@
 #include "InterchangeTestSupport.h"
 
 #include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +137,54 @@ TEST(ExportDocumentFileTest, ForbiddenCharactersGoAndEverythingElseStays)
     text += QChar(0xE000);
     EXPECT_EQ(fileexport::withoutForbiddenXmlCharacters(text),
               QStringLiteral("a\tb\nc\rd") + QString::fromUcs4(U"\U0001F600") + QChar(0xE000));
+}
+
+// A document written as it is turned into text, and a long text written a piece at a time: what is written
+// is the text without the characters XML forbids, wherever they stood (a text, an attribute, across the
+// end of a piece), and xmllint reads it.
+TEST(ExportDocumentFileTest, DocumentsWrittenAsTheyAreMadeHoldNoForbiddenCharacter)
+{
+    FileTree tree;
+    QString const pair = QString::fromUcs4(U"\U0001F600");
+    QString const dirty =
+        QStringLiteral("a") + QChar(0x1) + QChar(0xDC00) + pair + QChar(0xFFFF) + QStringLiteral("<b&");
+    QString const clean = QStringLiteral("a") + pair + QStringLiteral("<b&");
+    auto const document = [](QString const& value) {
+        QDomDocument doc(
+            QDomImplementation().createDocumentType(QStringLiteral("xmeml"), QString(), QString()));
+        QDomElement root = doc.createElement(QStringLiteral("xmeml"));
+        doc.appendChild(root);
+        QDomElement name = doc.createElement(QStringLiteral("name"));
+        name.setAttribute(QStringLiteral("note"), value);
+        name.appendChild(doc.createTextNode(value));
+        root.appendChild(name);
+        root.appendChild(doc.createComment(value));
+        return doc;
+    };
+    QString const head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    QDomDocument written = document(dirty);
+    ASSERT_EQ(fileexport::saveDocument(tree.path("doc.xml"), head, written, 4),
+              fileexport::DocumentSaveResult::Saved);
+    // A piece ends between the halves of a pair.
+    QString const prefix = head + QStringLiteral("<a>");
+    QString const longText = prefix + QString((1 << 20) - 1 - prefix.size(), QLatin1Char('x')) + pair +
+                             QChar(0x1) + QChar(0xDC00) + QStringLiteral("</a>");
+    ASSERT_EQ(fileexport::saveDocumentText(tree.path("long.xml"), longText),
+              fileexport::DocumentSaveResult::Saved);
+    QFile file(tree.path("doc.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), head + document(clean).toString(4));
+    QFile longFile(tree.path("long.xml"));
+    ASSERT_TRUE(longFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(longFile.readAll()),
+              prefix + QString((1 << 20) - 1 - prefix.size(), QLatin1Char('x')) + pair +
+                  QStringLiteral("</a>"));
+    for (char const* name : {"doc.xml", "long.xml"}) {
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), tree.path(name)});
+        ASSERT_TRUE(lint.waitForFinished(60000)) << "xmllint is missing";
+        EXPECT_EQ(lint.exitCode(), 0) << name << lint.readAllStandardError().toStdString();
+    }
 }
 
 TEST(ExportDocumentFileTest, ExportJobsOnSeveralThreadsWriteTheSameDocumentsAndEverySendIsRecorded)

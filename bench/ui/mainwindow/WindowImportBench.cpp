@@ -14,6 +14,9 @@
 // or beside a CPU load of the machine's size. RippleDeleteInWindow deletes a picture slug and its grouped
 // sound of a 1,000-, 5,000- or 10,000-event sequence over clips that carry a marker each with Delete and with
 // Shift+Delete, each undone and redone; RippleDeleteInWindowUnderX runs it as the zoom's child runs.
+// CutMemoryInWindow reads the resident memory and its peak after Ctrl+I of a 5,000- or 10,000-event list,
+// once the viewer follows, and after each of File > Export (shallow)'s EDL, FCP XML and FCP-X XML;
+// CutMemoryInFreshWindow runs it in a process of its own.
 #include "bench/WindowPinger.h"
 #include "bench/ui/ResidentMemory.h"
 #include "core/Logger.h"
@@ -22,6 +25,7 @@
 #include "decode/sdk/K7qSdkLoader.h"
 #include "decode/sdk/Sdk.h"
 #include "frames/TimelineContext.h"
+#include "prefs/ExportGuiSettings.h"
 #include "prefs/ImportGuiSettings.h"
 #include "prefs/TimelineGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
@@ -54,6 +58,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,6 +76,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -289,7 +295,10 @@ void shutDown()
 class DialogAnswer : public QObject
 {
 public:
-    explicit DialogAnswer(QString path) : m_path(std::move(path))
+    // `accepted`: the window titles of the boxes that are expected and answered with OK (an export's note
+    // of what it wrote), besides the import's closing message.
+    explicit DialogAnswer(QString path, QStringList accepted = {})
+        : m_path(std::move(path)), m_accepted(std::move(accepted))
     {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { look(); });
@@ -327,7 +336,7 @@ private:
                 // Afterwards only an unexpected question is looked for: less often, so that the look
                 // itself does not weigh on the window's thread.
                 m_timer.setInterval(100);
-            } else if (!files && closingMessage(*dialog)) {
+            } else if (!files && (closingMessage(*dialog) || m_accepted.contains(dialog->windowTitle()))) {
                 // The import's closing message names what it changed; the run still measures the import.
                 dialog->accept();
             } else if (!files) {
@@ -348,6 +357,7 @@ private:
     }
 
     QString m_path;
+    QStringList m_accepted;
     QTimer m_timer;
     QElapsedTimer m_answered;
     double m_message = 0;
@@ -715,6 +725,183 @@ BENCHMARK(RippleDeleteInWindow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+// What a long cut costs in memory through the window's own road: Ctrl+I of a cut list of 5,000 or 10,000
+// events over thirty clips with sound (picture and two channels per event), until the timeline shows every
+// event; a click on a slug puts the sequence in the viewer, which the bins and thumbnails follow for 5 s
+// and until the pictures in sight are made;
+// then File > Export (shallow) > EDL (CMX 3600), FCP XML and FCP-X XML, each answered in its file dialog.
+// After each step the resident memory and its peak during the step (both in MiB, the peak started again at
+// each step's start), and what the step left resident over the start. Figures of a process that holds
+// nothing else come from CutMemoryInFreshWindow.
+void CutMemoryInWindow(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    int const events = int(state.range(0));
+    int const slugs = 3 * events;
+    auto* const menu = f.window ? f.window->findChild<PLXMenuBar*>() : nullptr;
+    if (!f.timeline || !f.manager || !menu || !menu->importAction || !menu->exportEdlAction ||
+        !menu->exportXmlAction || !menu->exportFcpxXmlAction) {
+        state.SkipWithError("the window lacks its timeline, its import or File > Export (shallow)");
+        return;
+    }
+    // The settings box of an export is not asked for, as a user who turned it off has it.
+    if (ZarnTovaPreferences* const preferences = f.window->findChild<ZarnTovaPreferences*>())
+        preferences->getExportGuiSettings()->exportPrompt = false;
+    ZarnTovaProjectFactory const* const projects = f.window->findChild<ZarnTovaProjectFactory*>();
+    ThumbnailRenderQueue* const queue = projects ? projects->getThumbnailRenderQueue() : nullptr;
+    pellix::test::TempDir out;
+    double const start = residentMiB();
+    std::vector<std::pair<std::string, std::pair<double, double>>> steps;
+    // The step's resident memory at its end and its peak meanwhile.
+    auto const step = [&](std::string const& name, auto const& gesture) {
+        resetPeakResident();
+        if (!gesture())
+            return false;
+        steps.emplace_back(name, std::make_pair(residentMiB(), peakResidentMiB()));
+        std::printf("%s: resident %.0f MiB, peak %.0f MiB (%.0f MiB over the start)\n", name.c_str(),
+                    steps.back().second.first, steps.back().second.second, steps.back().second.first - start);
+        std::fflush(stdout);
+        return true;
+    };
+    bool asked = true;
+    QString failure;
+    for (auto _ : state) {
+        f.imported.reset();
+        asked = step("import", [&] {
+            DialogAnswer answer(f.zoomLists[events]);
+            QTest::keyClick(f.window.get(), Qt::Key_I, Qt::ControlModifier);
+            auto const shown = [&f, slugs] {
+                SequencePtr const sequence = f.timeline->getTimeLine();
+                bool made = f.imported && sequence == f.imported && sequence->totalSlugCount() == slugs;
+                for (TimelineView const* view : f.timeline->findChildren<TimelineView*>())
+                    for (TrackItem const* track : view->getTrackItems())
+                        made = made && track->slugItemsMade();
+                return made;
+            };
+            if (!turnUntil([&] { return shown() || !answer.unexpected().isEmpty(); }, GiveUpMs) || !shown()) {
+                failure = answer.unexpected().isEmpty()
+                              ? QStringLiteral("Ctrl+I does not show the sequence")
+                              : QStringLiteral("a dialog asked: ") + answer.unexpected();
+                return false;
+            }
+            return true;
+        });
+        TimelineView* const view = f.timeline->currentView() ? f.timeline->currentView()->getView() : nullptr;
+        // The pictures of what is in sight are made, so that the exports' figures are theirs alone.
+        auto const picturesMade = [queue] {
+            QElapsedTimer idle;
+            return !queue || turnUntil(
+                                 [&] {
+                                     if (!queue->noJobs())
+                                         idle.invalidate();
+                                     else if (!idle.isValid())
+                                         idle.start();
+                                     return idle.isValid() && idle.elapsed() >= 1000;
+                                 },
+                                 GiveUpMs);
+        };
+        auto const showInViewer = [&] {
+            view->scene()->clearSelection();
+            QList<SlugItem*> const items = view->getTrackItems().front()->slugItems();
+            QPoint const where = view->mapFromScene(items.at(2)->sceneBoundingRect().center());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+            turnFor(SettleMs);
+            picturesMade();
+            if (!items.at(2)->isSelected())
+                failure = QStringLiteral("the click did not select the slug");
+            return items.at(2)->isSelected();
+        };
+        asked = asked && view && step("viewer", showInViewer);
+        struct Export
+        {
+            char const* name;
+            QAction* action;
+            char const* file;
+        };
+        for (Export const& kind : {Export{"EDL export", menu->exportEdlAction, "cut.edl"},
+                                   Export{"FCP XML export", menu->exportXmlAction, "cut.xml"},
+                                   Export{"FCP-X XML export", menu->exportFcpxXmlAction, "cut.fcpxml"}}) {
+            QString const path = QString::fromStdString(out.file(kind.file));
+            asked = asked && step(kind.name, [&] {
+                        DialogAnswer answer(path, {QStringLiteral("EDL Export"), QStringLiteral("XML Export"),
+                                                   QStringLiteral("FCPXML Export")});
+                        kind.action->trigger();
+                        // The exports write before the menu's action returns; the window then turns a little.
+                        turnFor(1000);
+                        if (!answer.answered() || !answer.unexpected().isEmpty() || !QFileInfo(path).size()) {
+                            failure = QStringLiteral("%1 wrote no file%2")
+                                          .arg(QString::fromLatin1(kind.name),
+                                               answer.unexpected().isEmpty()
+                                                   ? QString()
+                                                   : QStringLiteral(": ") + answer.unexpected());
+                            return false;
+                        }
+                        return true;
+                    });
+        }
+        state.SetIterationTime(1.0);
+    }
+    if (!asked) {
+        state.SkipWithError(failure.isEmpty() ? "a step did not finish" : qPrintable(failure));
+        return;
+    }
+    state.counters["events"] = events;
+    state.counters["start_MiB"] = start;
+    for (auto const& [name, figures] : steps) {
+        std::string key = name;
+        for (char& c : key)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : '_';
+        state.counters[key + "_resident_MiB"] = figures.first;
+        state.counters[key + "_peak_MiB"] = figures.second;
+    }
+}
+
+BENCHMARK(CutMemoryInWindow)->Arg(5000)->Arg(10000)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// CutMemoryInWindow in a process of its own that holds nothing before it, as the program when it starts.
+void CutMemoryInFreshWindow(benchmark::State& state)
+{
+    int const events = int(state.range(0));
+    pellix::test::TempDir out;
+    QString const results = QString::fromStdString(out.file("memory.json"));
+    QJsonObject figures;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                    {QStringLiteral("--benchmark_filter=^CutMemoryInWindow/%1/").arg(events),
+                     QStringLiteral("--benchmark_out=") + results,
+                     QStringLiteral("--benchmark_out_format=json")});
+        if (!child.waitForFinished(GiveUpMs * 3) || child.exitCode() != 0) {
+            child.kill();
+            child.waitForFinished();
+            state.SkipWithError("the window's process did not end its import and exports");
+            return;
+        }
+        QFile file(results);
+        file.open(QIODevice::ReadOnly);
+        QJsonArray const runs =
+            QJsonDocument::fromJson(file.readAll()).object().value("benchmarks").toArray();
+        figures = runs.isEmpty() ? QJsonObject() : runs.first().toObject();
+        if (figures.value("error_occurred").toBool() || !figures.contains("import_resident_MiB")) {
+            state.SkipWithError(
+                figures.value("error_message").toString("no figures came").toStdString().c_str());
+            return;
+        }
+        state.SetIterationTime(1.0);
+    }
+    for (auto it = figures.begin(); it != figures.end(); ++it)
+        if (it.key() == QLatin1String("events") || it.key().endsWith(QLatin1String("_MiB")))
+            state.counters[it.key().toStdString()] = it.value().toDouble();
+}
+
+BENCHMARK(CutMemoryInFreshWindow)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // Ctrl+= and Ctrl+- in the timeline of a sequence imported from a cut list of 1,000, 3,000 or 10,000 events
 // over thirty clips, each event the clip's picture and its two channels of sound, three steps in and three

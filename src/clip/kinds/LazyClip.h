@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clip/OfflineClipSource.h"
+#include "core/LazySignal.h"
 
 #include <QByteArray>
 #include <QList>
@@ -36,7 +37,7 @@ class TranscodeBinClip;
 class LazyClip
 {
 public:
-    typedef boost::signals2::signal<void()> Signal;
+    typedef LazySignal<void()> Signal;
 
     Signal pathChanged;
     Signal loaded;

@@ -16,6 +16,7 @@
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/export/jobs/ExportSettingsDialog.h"
 #include "ui/interchange/ExportBinSource.h"
+#include "ui/interchange/GiveMemoryBack.h"
 #include "ui/project/ZarnTovaProject.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaWidgetFactory.h"
@@ -199,6 +200,8 @@ boost::shared_ptr<fileexport::FileExporter> FileExportManager::createExporter(QS
 
 bool FileExportManager::exportFile(QString const& path, QString const& kind)
 {
+    // The document's nodes and text, freed once it is written, are not kept as resident memory.
+    GiveMemoryBack const giveMemoryBack;
     try {
         auto const exporter = createExporter(kind);
         if (!exporter) {

@@ -10,10 +10,11 @@
 #include "interchange/XMLFileImporter.h"
 #include "prefs/ImportGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
+#include "ui/interchange/GiveMemoryBack.h"
 #include "ui/interchange/ImportProjectSelectionDialog.h"
 #include "ui/interchange/ImportSettingsDialog.h"
-#include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/NoMemoryNotice.h"
+#include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaProgressDialog.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
@@ -29,8 +30,6 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-
-#include <malloc.h>
 
 namespace {
 
@@ -287,10 +286,7 @@ void FileImportManager::importFile(QString const& path, QString const& suffix)
     m_importNotes.clear();
     // However the import ends, the memory its entries and clips held goes back to the system; a list of
     // many events leaves the allocator holding gigabytes otherwise.
-    struct GiveMemoryBack
-    {
-        ~GiveMemoryBack() { malloc_trim(0); }
-    } const giveMemoryBack;
+    GiveMemoryBack const giveMemoryBack;
     try {
         QString projectName;
         if (suffix == QLatin1String("fcpxml")) {

@@ -343,6 +343,12 @@ void SlugItem::render()
 
 void SlugItem::refresh()
 {
+    // An item never on screen asks for its pictures at its first paint, as scheduleRender has it: a long
+    // cut's thousands of items out of sight would each decode a frame and hold its picture.
+    if (!m_painted) {
+        updateNameText();
+        return;
+    }
     renderThumbnail();
 }
 

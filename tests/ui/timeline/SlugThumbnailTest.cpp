@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 using TIMELINE::TrackAudio;
@@ -264,6 +265,71 @@ namespace {
 
 // A view closed while the queue's thread still decodes its slug's tiles: every job is deleted on the
 // window's thread, where it lives, however late the queue lets it go.
+// A long sequence in a view: only the slugs the view paints ask for their pictures, whichever road asks the
+// items to render again (the items the view makes turn by turn after the first batch, a new track height,
+// a refresh of the display settings); a slug scrolled into sight asks at its first paint.
+TEST_F(SlugThumbnailTest, OnlySlugsOnScreenAskForTheirPictures)
+{
+    settings->thumbnailStyle = NamePlusThumbnail;
+    timeline = sequence({TrackVideo, TrackAudio});
+    constexpr int Slugs = 1000;
+    QList<TIMELINE::SlugPtr> slugs;
+    for (int i = 0; i < Slugs; ++i) {
+        TIMELINE::SlugPtr const slug = clipSlug(48);
+        slug->SetOffset(48 * i);
+        slugs.append(slug);
+    }
+    timeline->getTracks().front()->Add(slugs, {});
+    v.reset(new TimelineView(settings, &queue, &zoomSlider, &heightSlider));
+    v->resize(900, 300);
+    v->show();
+    v->setTimeLine(timeline);
+    v->scaleTrackWidth(1.0);
+    v->doZoomX();
+    TrackItem* const track = v->getTrackItems().front();
+    QElapsedTimer waited;
+    waited.start();
+    while (!track->slugItemsMade() && waited.elapsed() < 60000)
+        QTest::qWait(5);
+    ASSERT_EQ(track->slugItems().size(), Slugs);
+    // Items that asked for pictures; every one of them painted.
+    auto const asking = [track] {
+        int count = 0;
+        int unpainted = 0;
+        for (SlugItem const* item : track->slugItems())
+            if (!item->renderJobs().isEmpty()) {
+                ++count;
+                unpainted += item->wasPainted() ? 0 : 1;
+            }
+        EXPECT_EQ(unpainted, 0) << "items never painted asked for pictures";
+        return count;
+    };
+    struct Road
+    {
+        char const* name;
+        std::function<void()> ask;
+    };
+    Road const roads[] = {
+        {"the items made after the first batch", [] {}},
+        {"a new track height", [track] { track->setHeight(60.0); }},
+        {"a refresh of the display settings", [this] { v->refresh(); }},
+    };
+    for (Road const& road : roads) {
+        SCOPED_TRACE(road.name);
+        road.ask();
+        v->viewport()->repaint();
+        int const count = asking();
+        EXPECT_GT(count, 0) << "the slugs in sight ask";
+        EXPECT_LT(count, 100) << "of " << Slugs << " slugs, 900 pixels show about 20";
+    }
+    SlugItem* const last = track->slugItems().back();
+    EXPECT_TRUE(last->renderJobs().isEmpty());
+    v->ensureVisible(last);
+    v->viewport()->repaint();
+    EXPECT_TRUE(last->wasPainted());
+    EXPECT_FALSE(last->renderJobs().isEmpty()) << "a slug scrolled into sight asks at its first paint";
+}
+
 TEST_F(SlugThumbnailTest, JobsOfAClosedViewAreDeletedOnTheWindowsThread)
 {
     pellix::test::startSharedTimelineContext();
