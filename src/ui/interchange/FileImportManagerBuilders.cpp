@@ -960,8 +960,14 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
     }
     if (!clip || clip->is_loaded())
         return;
-    if (clip->frame_rate_ex().numerator == 0 || clip->frame_rate_ex().denominator == 0)
-        clip->set_frame_rate(rate);
+    if (clip->frame_rate_ex().numerator == 0 || clip->frame_rate_ex().denominator == 0) {
+        // A clip of another rate than its sequence is counted at its own where the list names it.
+        bool const own =
+            entry.file && entry.file->listRateNumerator != 0 && entry.file->listRateDenominator != 0;
+        clip->set_frame_rate(own ? listFrameRate((unsigned long)entry.file->listRateNumerator,
+                                                 (unsigned long)entry.file->listRateDenominator, 0.0f)
+                                 : rate);
+    }
     if (useTimecodes) {
         // Its points count from its source in, the start time code it is given.
         float const fps = float(rate.fps);

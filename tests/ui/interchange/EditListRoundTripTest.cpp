@@ -292,8 +292,9 @@ TEST(OutsideListRoundTripTest, ListsOfClipsOfOtherRatesAndDissolvesIntoItselfRea
 
 // Lists whose sequence runs at another rate than the clip that leads it, imported with the clips there and
 // away, kept in a project and read back from it, then written by us as an EDL, an xmeml and an fcpxml: the
-// timeline and every list run at the sequence's rate, the EDL says each event's record times at it, and the
-// xmeml and the fcpxml read back give the same cuts at that rate.
+// timeline and every list run at the sequence's rate, the EDL says each event's record times at it and its
+// source at its clip's own rate (away, the rate the list gave the clip), and the xmeml and the fcpxml read
+// back give the same cuts at that rate.
 TEST(OutsideListRoundTripTest, ASequenceKeepsItsOwnRateThroughTheProjectAndEachOfOurLists)
 {
     struct Clip
@@ -308,10 +309,9 @@ TEST(OutsideListRoundTripTest, ASequenceKeepsItsOwnRateThroughTheProjectAndEachO
         std::vector<Clip> clips;
         double rate;
         std::vector<SlugView> cuts;
-        // Each event's source in and out, each at its clip's rate, as our EDL writes them with the clips
-        // there.
+        // Each event's source in and out, each at its clip's rate, and its record in and out, as our EDL
+        // writes them.
         QStringList sources;
-        // Each event's record in and out.
         QStringList records;
         char const* xmemlRate;
     };
@@ -357,14 +357,6 @@ TEST(OutsideListRoundTripTest, ASequenceKeepsItsOwnRateThroughTheProjectAndEachO
                 clips.push_back(slug);
         return clips;
     };
-    // Away, a clip counts its source at its sequence's rate (a list names no clip's own): only its places
-    // are compared then.
-    auto const placesOf = [&](std::vector<SlugView> cuts, bool there) {
-        if (!there)
-            for (SlugView& cut : cuts)
-                cut.in = cut.out = 0;
-        return cuts;
-    };
     auto const lastSequence = [](Receiver const& receiver) -> SequencePtr {
         if (!receiver.sequences.isEmpty())
             return receiver.sequences.last();
@@ -402,14 +394,14 @@ TEST(OutsideListRoundTripTest, ASequenceKeepsItsOwnRateThroughTheProjectAndEachO
         SequencePtr const imported = lastSequence(f.receiver);
         ASSERT_TRUE(imported && imported->mainTrack());
         EXPECT_DOUBLE_EQ(rateOf(*imported), c.rate);
-        ASSERT_EQ(placesOf(clipsOf(*imported->mainTrack()), there), placesOf(c.cuts, there));
+        ASSERT_EQ(clipsOf(*imported->mainTrack()), c.cuts);
 
         // Kept in a project and read from it, as the render jobs hand a timeline on.
         SequencePtr const reopened =
             XmlUtilities::loadTimelineFromXml(XmlUtilities::saveTimelineToXml(imported));
         ASSERT_TRUE(reopened && reopened->mainTrack());
         EXPECT_DOUBLE_EQ(rateOf(*reopened), c.rate);
-        ASSERT_EQ(placesOf(clipsOf(*reopened->mainTrack()), there), placesOf(c.cuts, there));
+        ASSERT_EQ(clipsOf(*reopened->mainTrack()), c.cuts);
 
         fileexport::EDLFileExporter edl(reopened);
         QString const edlPath = f.tree.path(QStringLiteral("ours.edl"));
@@ -427,9 +419,7 @@ TEST(OutsideListRoundTripTest, ASequenceKeepsItsOwnRateThroughTheProjectAndEachO
             records << event.captured(2);
         }
         EXPECT_EQ(records, c.records) << edlText.toStdString();
-        if (there) {
-            EXPECT_EQ(sources, c.sources) << edlText.toStdString();
-        }
+        EXPECT_EQ(sources, c.sources) << edlText.toStdString();
         EXPECT_TRUE(edlText.contains(QStringLiteral("\nFCM: NON-DROP FRAME\n"))) << edlText.toStdString();
 
         fileexport::XMLFileExporter xml({reopened}, {});
@@ -466,8 +456,7 @@ TEST(OutsideListRoundTripTest, ASequenceKeepsItsOwnRateThroughTheProjectAndEachO
             SequencePtr const back = lastSequence(f.receiver);
             ASSERT_TRUE(back && back->mainTrack());
             EXPECT_DOUBLE_EQ(rateOf(*back), c.rate);
-            EXPECT_EQ(placesOf(clipsOf(*back->mainTrack()), there), placesOf(c.cuts, there))
-                << text.toStdString();
+            EXPECT_EQ(clipsOf(*back->mainTrack()), c.cuts) << text.toStdString();
         }
     };
     for (Case const& c : cases)
