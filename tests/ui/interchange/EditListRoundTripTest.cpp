@@ -314,6 +314,9 @@ TEST(OutsideListRoundTripTest, ASequenceKeepsItsOwnRateThroughTheProjectAndEachO
         QStringList sources;
         QStringList records;
         char const* xmemlRate;
+        // The import's rate setting: an EDL names none, and is read at the one named. Away, its clips run
+        // at that rate as its timeline does, so it has no row without its media.
+        int rateSetting = 0;
     };
     QString const c1 = QStringLiteral("A001_C001_0101AB");
     QString const c2 = QStringLiteral("A001_C002_0101AB");
@@ -349,6 +352,14 @@ TEST(OutsideListRoundTripTest, ASequenceKeepsItsOwnRateThroughTheProjectAndEachO
          {QStringLiteral("10:00:03:00 10:00:04:05"), QStringLiteral("13:00:00:15 13:00:02:14")},
          threeSeconds,
          "30 TRUE"},
+        {"sequence-25-named-led-by-24.edl",
+         {{24, 1, 10 * 3600 * 24}, {25, 1, 12 * 3600 * 25}},
+         25.0,
+         {{0, 25, c1, 0, 24}, {25, 50, c2, 10, 59}},
+         {QStringLiteral("10:00:00:00 10:00:01:00"), QStringLiteral("12:00:00:10 12:00:02:09")},
+         threeSeconds,
+         "25 FALSE",
+         3},
     };
     auto const clipsOf = [](TIMELINE::Track const& track) {
         std::vector<SlugView> clips;
@@ -385,7 +396,7 @@ TEST(OutsideListRoundTripTest, ASequenceKeepsItsOwnRateThroughTheProjectAndEachO
             if (there)
                 f.makeClip(number, clip.start, clip.fps, 150, clip.denominator, true);
         }
-        f.settings().fps = 0;
+        f.settings().fps = c.rateSetting;
         f.settings().tcSourceOut = 0;
         pellix::test::ModalScript script;
         script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
@@ -461,6 +472,8 @@ TEST(OutsideListRoundTripTest, ASequenceKeepsItsOwnRateThroughTheProjectAndEachO
     };
     for (Case const& c : cases)
         for (bool const there : {true, false}) {
+            if (!there && c.rateSetting != 0)
+                continue;
             SCOPED_TRACE(std::string(c.fixture) + (there ? ", media there" : ", media away"));
             check(c, there);
         }
