@@ -37,6 +37,10 @@ public:
     QString listStartTimecode;
     // The picture size the list gives the file (invalid for none).
     QSize listFrameSize;
+    // The frame rate the list gives the file, zero for none: an offline clip runs at it, not at its
+    // sequence's.
+    std::uint64_t listRateNumerator = 0;
+    std::uint64_t listRateDenominator = 0;
 };
 
 struct EditEntry

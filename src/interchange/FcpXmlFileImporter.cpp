@@ -1282,6 +1282,10 @@ void readAssetSource(EditEntry& entry, Asset const& asset, Ratio const& rate)
 {
     entry.file->listPath = asset.path;
     entry.file->listFrameSize = asset.size;
+    if (asset.rate.num > 0 && asset.rate.den > 0) {
+        entry.file->listRateNumerator = std::uint64_t(asset.rate.num);
+        entry.file->listRateDenominator = std::uint64_t(asset.rate.den);
+    }
     if (rate.num <= 0 || rate.den <= 0 || !isUsableTime(asset.start))
         return;
     const std::int64_t frames = toFrameCount(asset.start, rate);

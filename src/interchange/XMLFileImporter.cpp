@@ -698,6 +698,15 @@ void XMLFileImporter::parseFileElement(QDomElement const& element, EditEntry& en
     if (!picture.isNull())
         entry.file->listFrameSize = QSize(parseTextElement(picture, QStringLiteral("width")).toInt(),
                                           parseTextElement(picture, QStringLiteral("height")).toInt());
+    // The file's own rate: a timebase, times 1000/1001 when "ntsc" says so.
+    const QDomElement rate = element.firstChildElement(QStringLiteral("rate"));
+    bool based = false;
+    const int base = parseTextElement(rate, QStringLiteral("timebase")).toInt(&based, 10);
+    if (!rate.isNull() && based && base > 0) {
+        const bool isNtsc = parseTextElement(rate, QStringLiteral("ntsc")).toLower() == QLatin1String("true");
+        entry.file->listRateNumerator = std::uint64_t(base) * (isNtsc ? 1000 : 1);
+        entry.file->listRateDenominator = isNtsc ? 1001 : 1;
+    }
     const QDomElement timecode = element.firstChildElement(QStringLiteral("timecode"));
     const QDomElement string = timecode.firstChildElement(QStringLiteral("string"));
     if (!timecode.isNull() && !string.isNull())

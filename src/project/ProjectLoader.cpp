@@ -1031,6 +1031,14 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
     if (!layout)
         sequenceDone << QStringLiteral("Its sound layout was left at the first.");
     record.audioLayout = int(layout.value_or(0));
+    if (QString const rateText = index.getMetadata("frame_rate", QString()); !rateText.isEmpty()) {
+        if (std::optional<TOVA::framerate_t> const rate = frameRateOf(rateText)) {
+            record.frameRate = *rate;
+        } else {
+            sequenceFaults << QStringLiteral("its \"frame_rate\" reads \"%1\"").arg(shownId(rateText));
+            sequenceDone << QStringLiteral("It runs at the rate of its first clip.");
+        }
+    }
 
     // Every track's index first: a damaged one is left empty, of the kind the others show it was. An entry
     // that names a folder named before is a repeat; a track folder no entry names is the sequence's still.
@@ -1114,11 +1122,12 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
             reportWarning(path, entry.kindNote);
     }
 
-    // Pictures first: the sequence's rate, which its sound opens at, is its first picture clip's.
+    // Pictures first: the sequence's rate, which its sound opens at, is its own, else its first picture
+    // clip's.
     std::vector<TrackRecord> tracks(entries.size());
     std::vector<TrackRecord> asides(entries.size());
     TrackRecord unplaced[2];
-    TOVA::framerate_t rate;
+    TOVA::framerate_t rate = record.frameRate;
     for (int const pass : {0, 1}) {
         for (std::size_t i = 0; i < entries.size(); ++i) {
             TrackEntry const& entry = entries[i];

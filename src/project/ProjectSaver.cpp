@@ -553,6 +553,9 @@ void ProjectSaver::saveSequence(QString const& folder, LazyClipPtr const& lazy)
     index.setValue("type", "sequence");
     index.setValue("name", record.name);
     index.setMetadata("audio_layout", record.audioLayout);
+    // Only a timeline of a rate of its own: one without runs at its first clip's, as older files do.
+    if (record.frameRate.numerator != 0)
+        index.setMetadata("frame_rate", frameRateText(record.frameRate));
     index.setMetadata("label", labelKey(*sequence));
     index.setMetadata("rating", sequence->getRating());
     addIndex(folder, "index.xml", index);

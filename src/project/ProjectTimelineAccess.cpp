@@ -8,6 +8,9 @@
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -21,6 +24,34 @@ bool keptSlugRange(bool gap, long start, long end)
     return start >= 0 && start <= last && end <= last && (gap ? end > start : end >= start);
 }
 
+QString frameRateText(TOVA::framerate_t const& rate)
+{
+    return QStringLiteral("%1/%2").arg(rate.numerator).arg(rate.denominator);
+}
+
+std::optional<TOVA::framerate_t> frameRateOf(QString const& text)
+{
+    QStringList const parts = text.split(QLatin1Char('/'));
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool numberOk = false;
+    bool denominatorOk = false;
+    // Digits only: toUInt takes a sign or blanks that no saver writes.
+    auto const digits = [](QString const& part) {
+        return !part.isEmpty() && std::all_of(part.begin(), part.end(), [](QChar c) { return c.isDigit(); });
+    };
+    std::uint32_t const numerator = parts[0].toUInt(&numberOk, 10);
+    std::uint32_t const denominator = parts[1].toUInt(&denominatorOk, 10);
+    if (!digits(parts[0]) || !digits(parts[1]) || !numberOk || !denominatorOk || numerator == 0 ||
+        denominator == 0)
+        return std::nullopt;
+    TOVA::framerate_t rate;
+    rate.numerator = numerator;
+    rate.denominator = denominator;
+    rate.fps = double(numerator) / double(denominator);
+    return rate;
+}
+
 SequenceRecord ProjectTimelineAccess::read(TOVA::SequenceClip& sequence)
 {
     SequenceRecord record;
@@ -30,6 +61,7 @@ SequenceRecord ProjectTimelineAccess::read(TOVA::SequenceClip& sequence)
         return record;
     record.name = timeline->getName();
     record.audioLayout = timeline->getAudioLayoutDropDown();
+    record.frameRate = timeline->ownFrameRate();
     for (TIMELINE::TrackPtr const& track : timeline->getTracks()) {
         if (!track)
             continue;
@@ -62,6 +94,7 @@ boost::shared_ptr<TOVA::SequenceClip> ProjectTimelineAccess::build(SequenceRecor
     timeline->setId(record.id);
     timeline->setName(record.name);
     timeline->saveAudioLayoutDropDown(record.audioLayout);
+    timeline->setOwnFrameRate(record.frameRate);
 
     // Ordered by key: the manager receives the groups in ascending key order.
     std::map<int, std::unique_ptr<SlugGroup>> groups;

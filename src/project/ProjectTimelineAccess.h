@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frames/Mode.h"
 #include "project/RelinkItem.h"
 
 #include <QByteArray>
@@ -7,6 +8,8 @@
 #include <QString>
 
 #include <boost/shared_ptr.hpp>
+
+#include <optional>
 
 namespace TOVA {
 class Clip;
@@ -47,8 +50,14 @@ struct SequenceRecord
     QString id;
     QString name;
     int audioLayout = 0;
+    // The timeline's own rate, all zero for none (it runs at its first clip's).
+    TOVA::framerate_t frameRate;
     QList<TrackRecord> tracks;
 };
+
+// A rate as a project file keeps it ("24000/1001"), and back; none for a text that is no such rate.
+QString frameRateText(TOVA::framerate_t const& rate);
+std::optional<TOVA::framerate_t> frameRateOf(QString const& text);
 
 // Whether a track's index can keep a slug from `start` to `end` (its start plus its length): 32-bit frames
 // from 0, a gap at least one frame long. The saver writes no other range and the loader takes no other.

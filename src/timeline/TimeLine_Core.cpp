@@ -287,6 +287,7 @@ boost::shared_ptr<TimeLine_Core> TimeLine_Core::copy(bool newIds, bool selectedO
         if (int const at = m_tracks.indexOf(chosen); at >= 0)
             result->setMainTrack(result->getTrack(static_cast<unsigned long>(at)));
     result->m_viewerTimeline = m_viewerTimeline;
+    result->m_ownFrameRate = m_ownFrameRate;
     return result;
 }
 

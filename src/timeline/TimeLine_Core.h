@@ -164,10 +164,15 @@ public:
     int getMaxExtAudioChannelCount() const;
     int audioTrackIdx() const;
 
-    // Frame rates of the first clip.
+    // The timeline's frame rate: its own once it has one (an imported list's sequence, or what its project
+    // kept), else its first clip's. Every reader of the timeline's rate asks these.
     float getFrameRate() const;
     TOVA::framerate_t getFrameRateEx() const;
     float getTimecodeFrameRate() const;
+    // The rate the timeline keeps as its own, all zero for none; a rate without a numerator or a
+    // denominator gives it none, so that the first clip's counts again.
+    TOVA::framerate_t ownFrameRate() const;
+    void setOwnFrameRate(TOVA::framerate_t const& rate);
     // The record time code of a timeline frame: a timeline counts from 00:00:00:00 at its first frame, as
     // its edit lists write it, at its frame rate.
     TimeCode recordTimeCode(unsigned long frame) const;
@@ -236,6 +241,7 @@ private:
     boost::shared_ptr<BoostConnectionList> m_connections;
     bool m_viewerTimeline;
     int m_audioLayoutDropDown = 0;
+    TOVA::framerate_t m_ownFrameRate;
     QMap<SlugPtr, SlugGroup*> m_splitGroups;
     boost::shared_ptr<Blit::BurnIn_Settings> m_burnInSettings;
     boost::shared_ptr<Blit::Watermark_Settings> m_watermarkSettings;

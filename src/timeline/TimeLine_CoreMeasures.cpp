@@ -172,20 +172,43 @@ int TimeLine_Core::audioTrackIdx() const
 
 float TimeLine_Core::getFrameRate() const
 {
+    if (TOVA::framerate_t const own = ownFrameRate(); own.numerator != 0)
+        return float(own.fps);
     ClipPtr const clip = getFirstClip();
     return clip ? float(clip->frame_rate().fps) : 0.0f;
 }
 
 TOVA::framerate_t TimeLine_Core::getFrameRateEx() const
 {
+    if (TOVA::framerate_t const own = ownFrameRate(); own.numerator != 0)
+        return own;
     ClipPtr const clip = getFirstClip();
     return clip ? clip->frame_rate_ex() : TOVA::framerate_t();
 }
 
 float TimeLine_Core::getTimecodeFrameRate() const
 {
+    if (TOVA::framerate_t const own = ownFrameRate(); own.numerator != 0)
+        return float(own.fps);
     ClipPtr const clip = getFirstClip();
     return clip ? float(clip->timecode_frame_rate().fps) : 0.0f;
+}
+
+TOVA::framerate_t TimeLine_Core::ownFrameRate() const
+{
+    TimelineReadLocker locker(lock());
+    return m_ownFrameRate;
+}
+
+void TimeLine_Core::setOwnFrameRate(TOVA::framerate_t const& rate)
+{
+    TimelineWriteLocker locker(lock());
+    m_ownFrameRate = TOVA::framerate_t();
+    if (rate.numerator == 0 || rate.denominator == 0)
+        return;
+    m_ownFrameRate.numerator = rate.numerator;
+    m_ownFrameRate.denominator = rate.denominator;
+    m_ownFrameRate.fps = double(rate.numerator) / double(rate.denominator);
 }
 
 TimeCode TimeLine_Core::recordTimeCode(unsigned long frame) const

@@ -496,6 +496,15 @@ TEST(ProjectLoaderDamage, AnEntryThatDoesNotReadWholeIsNamedAndKeptAsTheFileHold
           "Its sound layout was left at the first."},
          WholeExample,
          {{"audio_layout=3", "audio_layout=0"}}},
+        {"a sequence's rate",
+         "seq/index.xml",
+         "audio_layout=\"3\"",
+         "audio_layout=\"3\" frame_rate=\"24/O\"",
+         false,
+         {"The index of the sequence \"Edit 1\" (seq) does not read whole: its \"frame_rate\" reads "
+          "\"24/O\". It runs at the rate of its first clip."},
+         WholeExample,
+         {}},
         // The second clip holds no look of the first: it is loaded as a clip of no sidecar is.
         {"a clip given another's id",
          "index.xml",
@@ -594,5 +603,88 @@ TEST(ProjectLoaderDamage, AnEntryThatDoesNotReadWholeIsNamedAndKeptAsTheFileHold
         Loaded const back = loadProject(again, true);
         ASSERT_TRUE(back.root) << back.errors.join("\n").toStdString();
         EXPECT_TRUE(back.warnings.isEmpty()) << back.warnings.join("\n").toStdString();
+    }
+}
+
+// A sequence's own rate comes back from its project file as it was saved; a file without one (an older
+// save, or a sequence that never had one) runs at its first clip's as before; a rate that does not read is
+// named, and the sequence runs at its first clip's.
+TEST(ProjectLoaderDamage, ASequencesOwnRateComesBackAndOneThatDoesNotReadIsNamed)
+{
+    QTemporaryDir dir;
+    auto const sequenceOf = [](LazyClipPtr const& root) -> boost::shared_ptr<TIMELINE::TimeLine_Core> {
+        for (LazyClipPtr const& item : root ? root->toBinClip()->getContents() : QList<LazyClipPtr>())
+            if (item && item->isSequenceClip())
+                return item->toSequenceClip()->getSequence();
+        return nullptr;
+    };
+    auto const rateText = [](TOVA::framerate_t const& rate) {
+        return QStringLiteral("%1/%2").arg(rate.numerator).arg(rate.denominator).toStdString();
+    };
+    struct Kept
+    {
+        std::uint64_t numerator;
+        std::uint64_t denominator;
+    };
+    for (Kept const& kept : {Kept{24000, 1001}, Kept{25, 1}, Kept{30000, 1001}, Kept{0, 0}}) {
+        SCOPED_TRACE(kept.numerator);
+        ExampleTree tree;
+        TOVA::framerate_t rate;
+        rate.numerator = kept.numerator;
+        rate.denominator = kept.denominator;
+        tree.timeline->setOwnFrameRate(rate);
+        QString const file = dir.filePath(QStringLiteral("kept%1.plx").arg(kept.numerator));
+        {
+            ProjectSaver saver;
+            saver.saveZip(file, tree.root);
+            ASSERT_FALSE(saver.foundError()) << saver.getErrorMessages().join("\n").toStdString();
+        }
+        QByteArray index;
+        for (ZipEntry const& entry : pellix::test::zipEntries(file))
+            if (entry.name.endsWith(QLatin1String("/seq/index.xml")))
+                index = entry.bytes;
+        EXPECT_EQ(index.contains("frame_rate="), kept.numerator != 0) << index.constData();
+        Loaded const back = loadProject(file, true);
+        ASSERT_TRUE(back.root) << back.errors.join("\n").toStdString();
+        EXPECT_TRUE(back.warnings.isEmpty()) << back.warnings.join("\n").toStdString();
+        auto const timeline = sequenceOf(back.root);
+        ASSERT_TRUE(timeline);
+        EXPECT_EQ(rateText(timeline->ownFrameRate()), rateText(rate));
+        if (kept.numerator == 0) {
+            ASSERT_TRUE(timeline->getFirstClip());
+            EXPECT_EQ(rateText(timeline->getFrameRateEx()),
+                      rateText(timeline->getFirstClip()->frame_rate_ex()));
+        }
+    }
+
+    for (char const* bad : {"24/0", "0/1", "24", "24/1/1", "-24/1", "24 /1", "+24/1", "99999999999/1", "x"}) {
+        SCOPED_TRACE(bad);
+        ExampleTree tree;
+        TOVA::framerate_t rate;
+        rate.numerator = 24000;
+        rate.denominator = 1001;
+        tree.timeline->setOwnFrameRate(rate);
+        QString const file = dir.filePath(QStringLiteral("bad%1.plx").arg(QString::fromLatin1(bad).size()));
+        QFile::remove(file);
+        {
+            ProjectSaver saver;
+            saver.saveZip(file, tree.root);
+            ASSERT_FALSE(saver.foundError());
+        }
+        ASSERT_NO_FATAL_FAILURE(replaceInEntry(file, QFileInfo(file).fileName() + "/seq/index.xml",
+                                               "frame_rate=\"24000/1001\"",
+                                               QByteArray("frame_rate=\"") + bad + "\""));
+        ProjectLoader loader;
+        loader.loadZip(file);
+        ASSERT_TRUE(loader.getProjectRoot()) << loader.getErrorMessages().join("\n").toStdString();
+        EXPECT_EQ(
+            loader.getWarningMessages(),
+            QStringList{QStringLiteral("The index of the sequence \"Edit 1\" (seq) does not read whole: its "
+                                       "\"frame_rate\" reads \"%1\". It runs at the rate of its first clip.")
+                            .arg(QLatin1String(bad))});
+        EXPECT_TRUE(loader.foundDamage());
+        auto const timeline = sequenceOf(loader.getProjectRoot());
+        ASSERT_TRUE(timeline);
+        EXPECT_EQ(timeline->ownFrameRate().numerator, 0u);
     }
 }

@@ -184,9 +184,11 @@ private:
     // The rate the sequence's records count at where it is the first clip's (the rate "from clip"), once
     // that clip is built; 0 before and otherwise.
     float m_recordRate = 0.0f;
-    // The rate of the timeline being built, its first clip's: the sound of a clip of another rate is left
-    // out.
+    // The rate of the timeline being built: the list's sequence's, else an edit list's record rate once its
+    // first picture track is read, else its first clip's. The sound of a clip of another rate is left out.
     TOVA::framerate_t m_timelineRate;
+    // Whether m_timelineRate is the list's own, which the timeline keeps.
+    bool m_timelineRateOwn = false;
     // Whether the list being built writes its source outs as the frame after, decided from its events whose
     // clips run at the record's rate; none when none tells.
     std::optional<bool> m_listSourceOutExclusive;

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <numeric>
 #include <set>
 
 namespace {
@@ -307,6 +308,18 @@ TOVA::framerate_t listFrameRate(unsigned long numerator, unsigned long denominat
     return result;
 }
 
+TOVA::framerate_t lowestTerms(std::uint64_t numerator, std::uint64_t denominator)
+{
+    std::uint64_t const divisor = std::gcd(numerator, denominator);
+    return listFrameRate((unsigned long)(numerator / divisor), (unsigned long)(denominator / divisor), 0.0f);
+}
+
+bool sameRateValue(TOVA::framerate_t const& a, TOVA::framerate_t const& b)
+{
+    return a.numerator != 0 && a.denominator != 0 &&
+           a.numerator * b.denominator == b.numerator * a.denominator;
+}
+
 boost::shared_ptr<TOVA::LazyClip> lazyOf(boost::shared_ptr<TOVA::Clip> const& clip, int line)
 {
     return boost::make_shared<TOVA::LazyClip>(clip, 0, "FileImportManagerBuilders", line);
@@ -423,6 +436,9 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
     m_pictureRate = 0.0f;
     m_recordRate = 0.0f;
     m_timelineRate = TOVA::framerate_t();
+    m_timelineRateOwn = numerator != 0 && denominator != 0;
+    if (m_timelineRateOwn)
+        m_timelineRate = lowestTerms(numerator, denominator);
     m_listSourceOutExclusive.reset();
     if (useTimecodes) {
         // Every track counts its record times from the list's first one.
@@ -459,6 +475,16 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
             videoTracks = int(timeline->getTracks().size());
             if (!any)
                 timeline->AppendNewTrack(TIMELINE::TrackVideo, false);
+            // A sequence keeps its own rate, whatever its first clip runs at: written as a clip of that
+            // rate writes it, so that the lists written of it name one format for both.
+            if (m_timelineRateOwn) {
+                for (auto const& clip : timeline->getAllClips())
+                    if (clip && sameRateValue(clip->frame_rate_ex(), m_timelineRate)) {
+                        m_timelineRate = clip->frame_rate_ex();
+                        break;
+                    }
+                timeline->setOwnFrameRate(m_timelineRate);
+            }
             sound = addEventSound(*timeline);
         } else if (!any && !sound) {
             timeline->AppendNewTrack(TIMELINE::TrackAudio, false);
@@ -535,6 +561,13 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
     ImportGuiSettings const& s = settings();
     float const recordRate = s.fps == 0 ? importRate(0, trackRate) : importRate(s.fps, 24.0f);
     TOVA::framerate_t const listRate = listFrameRate(rateNumerator, rateDenominator, recordRate);
+    if (!audio && useTimecodes && !m_timelineRateOwn) {
+        // An edit list's timeline runs at the rate its records count at, which its first clip's gives
+        // unless the settings name another.
+        if (!sameRateValue(m_timelineRate, listRate))
+            m_timelineRate = listRate;
+        m_timelineRateOwn = true;
+    }
     if (!audio)
         for (int i = 0; i < entries.entries.size(); ++i)
             if (!entries.entries[i]->isSlug && !placements[size_t(i)].skip)
@@ -927,8 +960,14 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
     }
     if (!clip || clip->is_loaded())
         return;
-    if (clip->frame_rate_ex().numerator == 0 || clip->frame_rate_ex().denominator == 0)
-        clip->set_frame_rate(rate);
+    if (clip->frame_rate_ex().numerator == 0 || clip->frame_rate_ex().denominator == 0) {
+        // A clip of another rate than its sequence is counted at its own where the list names it.
+        bool const own =
+            entry.file && entry.file->listRateNumerator != 0 && entry.file->listRateDenominator != 0;
+        clip->set_frame_rate(own ? listFrameRate((unsigned long)entry.file->listRateNumerator,
+                                                 (unsigned long)entry.file->listRateDenominator, 0.0f)
+                                 : rate);
+    }
     if (useTimecodes) {
         // Its points count from its source in, the start time code it is given.
         float const fps = float(rate.fps);

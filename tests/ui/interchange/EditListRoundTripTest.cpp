@@ -9,6 +9,7 @@
 #include "interchange/EDLFileExporter.h"
 #include "interchange/FcpXmlFileExporter.h"
 #include "interchange/XMLFileExporter.h"
+#include "project/XmlUtilities.h"
 #include "support/ModalScript.h"
 #include "tests/audio/WavFileBuilder.h"
 #include "tests/interchange/ExportTestSupport.h"
@@ -287,6 +288,195 @@ TEST(OutsideListRoundTripTest, ListsOfClipsOfOtherRatesAndDissolvesIntoItselfRea
         SCOPED_TRACE(c.fixture);
         check(c);
     }
+}
+
+// Lists whose sequence runs at another rate than the clip that leads it, imported with the clips there and
+// away, kept in a project and read back from it, then written by us as an EDL, an xmeml and an fcpxml: the
+// timeline and every list run at the sequence's rate, the EDL says each event's record times at it and its
+// source at its clip's own rate (away, the rate the list gave the clip), and the xmeml and the fcpxml read
+// back give the same cuts at that rate.
+TEST(OutsideListRoundTripTest, ASequenceKeepsItsOwnRateThroughTheProjectAndEachOfOurLists)
+{
+    struct Clip
+    {
+        unsigned fps;
+        unsigned denominator;
+        std::int64_t start;
+    };
+    struct Case
+    {
+        char const* fixture;
+        std::vector<Clip> clips;
+        double rate;
+        std::vector<SlugView> cuts;
+        // Each event's source in and out, each at its clip's rate, and its record in and out, as our EDL
+        // writes them.
+        QStringList sources;
+        QStringList records;
+        char const* xmemlRate;
+        // The import's rate setting: an EDL names none, and is read at the one named. Away, its clips run
+        // at that rate as its timeline does, so it has no row without its media.
+        int rateSetting = 0;
+    };
+    QString const c1 = QStringLiteral("A001_C001_0101AB");
+    QString const c2 = QStringLiteral("A001_C002_0101AB");
+    QStringList const threeSeconds{QStringLiteral("00:00:00:00 00:00:01:00"),
+                                   QStringLiteral("00:00:01:00 00:00:03:00")};
+    Case const cases[] = {
+        {"sequence-24p-led-by-2997-1.7.fcpxml",
+         {{30000, 1001, 13 * 3600 * 30}, {24, 1, 10 * 3600 * 24}},
+         24.0,
+         {{0, 24, c1, 90, 113}, {24, 48, c2, 12, 59}},
+         {QStringLiteral("13:00:03:00 13:00:03:23"), QStringLiteral("10:00:00:12 10:00:02:11")},
+         threeSeconds,
+         "24 FALSE"},
+        {"sequence-25p-led-by-24-1.7.fcpxml",
+         {{24, 1, 10 * 3600 * 24}, {25, 1, 12 * 3600 * 25}},
+         25.0,
+         {{0, 25, c1, 72, 96}, {25, 50, c2, 10, 59}},
+         {QStringLiteral("10:00:03:00 10:00:04:00"), QStringLiteral("12:00:00:10 12:00:02:09")},
+         threeSeconds,
+         "25 FALSE"},
+        {"sequence-23976-led-by-25.xml",
+         {{25, 1, 12 * 3600 * 25}, {24000, 1001, 10 * 3600 * 24}},
+         24000.0 / 1001.0,
+         {{0, 24, c1, 50, 73}, {24, 48, c2, 12, 59}},
+         {QStringLiteral("12:00:02:00 12:00:02:23"), QStringLiteral("10:00:00:12 10:00:02:11")},
+         threeSeconds,
+         "24 TRUE"},
+        // 29.97 counts its non-drop labels at 30 a second.
+        {"sequence-2997-led-by-24-1.7.fcpxml",
+         {{24, 1, 10 * 3600 * 24}, {30000, 1001, 13 * 3600 * 30}},
+         30000.0 / 1001.0,
+         {{0, 30, c1, 72, 101}, {30, 60, c2, 15, 74}},
+         {QStringLiteral("10:00:03:00 10:00:04:05"), QStringLiteral("13:00:00:15 13:00:02:14")},
+         threeSeconds,
+         "30 TRUE"},
+        {"sequence-25-named-led-by-24.edl",
+         {{24, 1, 10 * 3600 * 24}, {25, 1, 12 * 3600 * 25}},
+         25.0,
+         {{0, 25, c1, 0, 24}, {25, 50, c2, 10, 59}},
+         {QStringLiteral("10:00:00:00 10:00:01:00"), QStringLiteral("12:00:00:10 12:00:02:09")},
+         threeSeconds,
+         "25 FALSE",
+         3},
+    };
+    auto const clipsOf = [](TIMELINE::Track const& track) {
+        std::vector<SlugView> clips;
+        for (SlugView const& slug : slugsOf(track))
+            if (!slug.clip.isEmpty())
+                clips.push_back(slug);
+        return clips;
+    };
+    auto const lastSequence = [](Receiver const& receiver) -> SequencePtr {
+        if (!receiver.sequences.isEmpty())
+            return receiver.sequences.last();
+        if (receiver.clipLists.isEmpty())
+            return {};
+        boost::shared_ptr<TOVA::Clip> item = receiver.clipLists.last().value(0)->getClip();
+        if (auto const bin = boost::dynamic_pointer_cast<TOVA::BinClip>(item))
+            item = bin->getContents().value(0) ? bin->getContents().value(0)->getClip() : nullptr;
+        auto const clip = boost::dynamic_pointer_cast<TOVA::SequenceClip>(item);
+        return clip ? clip->getSequence() : SequencePtr();
+    };
+    auto const firstMatch = [](QString const& text, QString const& pattern) {
+        return QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption)
+            .match(text)
+            .captured(1);
+    };
+    auto const rateOf = [](TIMELINE::TimeLine_Core const& timeline) {
+        TOVA::framerate_t const rate = timeline.getFrameRateEx();
+        return rate.denominator ? double(rate.numerator) / double(rate.denominator) : 0.0;
+    };
+    auto const check = [&](Case const& c, bool there) {
+        ImportFixture f;
+        unsigned number = 0;
+        for (Clip const& clip : c.clips) {
+            ++number;
+            if (there)
+                f.makeClip(number, clip.start, clip.fps, 150, clip.denominator, true);
+        }
+        f.settings().fps = c.rateSetting;
+        f.settings().tcSourceOut = 0;
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+        f.manager->importFrom(f.write(QString::fromLatin1(c.fixture),
+                                      pellix::test::interchangeFixture(QString::fromLatin1(c.fixture))));
+        SequencePtr const imported = lastSequence(f.receiver);
+        ASSERT_TRUE(imported && imported->mainTrack());
+        EXPECT_DOUBLE_EQ(rateOf(*imported), c.rate);
+        ASSERT_EQ(clipsOf(*imported->mainTrack()), c.cuts);
+
+        // Kept in a project and read from it, as the render jobs hand a timeline on.
+        SequencePtr const reopened =
+            XmlUtilities::loadTimelineFromXml(XmlUtilities::saveTimelineToXml(imported));
+        ASSERT_TRUE(reopened && reopened->mainTrack());
+        EXPECT_DOUBLE_EQ(rateOf(*reopened), c.rate);
+        ASSERT_EQ(clipsOf(*reopened->mainTrack()), c.cuts);
+
+        fileexport::EDLFileExporter edl(reopened);
+        QString const edlPath = f.tree.path(QStringLiteral("ours.edl"));
+        ASSERT_TRUE(edl.save(edlPath)) << edl.refusal().toStdString();
+        QString const edlText = QString::fromUtf8(pellix::test::readFileBytes(edlPath));
+        QStringList sources;
+        QStringList records;
+        for (QRegularExpressionMatchIterator it =
+                 QRegularExpression(QStringLiteral("^\\d{3} .*[\t ](\\S+ \\S+) (\\S+ \\S+)$"),
+                                    QRegularExpression::MultilineOption)
+                     .globalMatch(edlText);
+             it.hasNext();) {
+            QRegularExpressionMatch const event = it.next();
+            sources << event.captured(1);
+            records << event.captured(2);
+        }
+        EXPECT_EQ(records, c.records) << edlText.toStdString();
+        EXPECT_EQ(sources, c.sources) << edlText.toStdString();
+        EXPECT_TRUE(edlText.contains(QStringLiteral("\nFCM: NON-DROP FRAME\n"))) << edlText.toStdString();
+
+        fileexport::XMLFileExporter xml({reopened}, {});
+        fileexport::FcpXmlFileExporter fcpxml;
+        fcpxml.setSequence(reopened);
+        std::pair<char const*, fileexport::FileExporter*> const writers[] = {{"ours.xml", &xml},
+                                                                             {"ours.fcpxml", &fcpxml}};
+        for (auto const& [name, writer] : writers) {
+            SCOPED_TRACE(name);
+            QString const path = f.tree.path(QString::fromLatin1(name));
+            ASSERT_TRUE(writer->save(path)) << writer->refusal().toStdString();
+            QString const text = QString::fromUtf8(pellix::test::readFileBytes(path));
+            if (writer == &xml) {
+                QString const rate = firstMatch(text, QStringLiteral("<sequence[^>]*>.*?<rate>(.*?)</rate>"));
+                EXPECT_EQ(firstMatch(rate, QStringLiteral("<timebase>(\\d+)</timebase>")) + QLatin1Char(' ') +
+                              firstMatch(rate, QStringLiteral("<ntsc>(\\w+)</ntsc>")),
+                          QString::fromLatin1(c.xmemlRate))
+                    << text.toStdString();
+            } else {
+                QString const format = firstMatch(text, QStringLiteral("<sequence [^>]*format=\"([^\"]+)\""));
+                QStringList const duration =
+                    firstMatch(
+                        text, QStringLiteral("<format id=\"%1\"[^>]*frameDuration=\"([^\"]+)s\"").arg(format))
+                        .split(QLatin1Char('/'));
+                ASSERT_EQ(duration.size(), 2) << text.toStdString();
+                EXPECT_DOUBLE_EQ(duration[1].toDouble() / duration[0].toDouble(), c.rate)
+                    << text.toStdString();
+            }
+            pellix::test::ModalScript noMessage;
+            noMessage.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+            int const before = f.receiver.received();
+            f.manager->importFrom(path);
+            ASSERT_EQ(f.receiver.received(), before + 1);
+            SequencePtr const back = lastSequence(f.receiver);
+            ASSERT_TRUE(back && back->mainTrack());
+            EXPECT_DOUBLE_EQ(rateOf(*back), c.rate);
+            EXPECT_EQ(clipsOf(*back->mainTrack()), c.cuts) << text.toStdString();
+        }
+    };
+    for (Case const& c : cases)
+        for (bool const there : {true, false}) {
+            if (!there && c.rateSetting != 0)
+                continue;
+            SCOPED_TRACE(std::string(c.fixture) + (there ? ", media there" : ", media away"));
+            check(c, there);
+        }
 }
 
 class AleRoundTripTest : public testing::TestWithParam<unsigned>

@@ -7,6 +7,9 @@
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "export/jobs/BatchListModel.h"
+#include "interchange/EDLFileExporter.h"
+#include "interchange/FcpXmlFileExporter.h"
+#include "interchange/XMLFileExporter.h"
 #include "project/ProjectClipAccess.h"
 #include "project/ProjectSaver.h"
 #include "project/ProjectSettings.h"
@@ -24,10 +27,12 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <numeric>
 
 namespace {
 
@@ -38,6 +43,9 @@ char const* const kChild = "PELLIX_LIST_IMPORT_CHILD";
 char const* const kProject = "PELLIX_LIST_IMPORT_PROJECT";
 char const* const kSpans = "PELLIX_LIST_IMPORT_SPANS";
 char const* const kOut = "PELLIX_LIST_IMPORT_OUT";
+char const* const kRate = "PELLIX_LIST_IMPORT_RATE";
+char const* const kMedia = "PELLIX_LIST_IMPORT_MEDIA";
+char const* const kRender = "PELLIX_LIST_IMPORT_RENDER";
 
 // Every track's slugs as "V:0+25@10 25+24@240|A:…" (start, length, clip in), in start order.
 QString spansOf(TIMELINE::TimeLine_Core const& sequence)
@@ -56,25 +64,31 @@ QString spansOf(TIMELINE::TimeLine_Core const& sequence)
     return tracks.join(QLatin1Char('|'));
 }
 
-// The picture frames at 25 fps of a 48 kHz sound file's second channel (a 440 Hz tone) that hold a 2 kHz pip:
-// a frame with the pip crosses zero far more often than the tone alone does.
-std::vector<long> pipFramesIn(QString const& wav)
+// The picture frames at `fps` of a 48 kHz sound file that hold a 2 kHz pip, heard on its second channel (a
+// 440 Hz tone) or, in a file of one, on its first (1 kHz): a frame with the pip's 10 ms crosses zero more
+// often than the tone alone does, by 40 less the tone's crossings in that time.
+std::vector<long> pipFramesIn(QString const& wav, double fps = 25.0)
 {
     QByteArray const pcm =
         pellix::test::runTool("sox", {wav, "-t", "raw", "-e", "signed-integer", "-b", "16", "-"});
     int const held = pellix::test::runTool("soxi", {"-c", wav}).trimmed().toInt();
-    long const perFrame = pellix::test::runTool("soxi", {"-r", wav}).trimmed().toLong() / 25;
+    double const perFrame = pellix::test::runTool("soxi", {"-r", wav}).trimmed().toDouble() / fps;
     std::vector<long> pips;
-    if (held < 2 || perFrame <= 0)
+    if (held < 1 || perFrame <= 0)
         return pips;
+    int const channel = held >= 2 ? 1 : 0;
+    double const tone = channel == 1 ? 440.0 : 1000.0;
+    double const threshold = 2.0 * tone / fps + (40.0 - 0.02 * tone) / 2.0;
     auto const* const samples = reinterpret_cast<std::int16_t const*>(pcm.constData());
     long const count = long(pcm.size() / (2 * held));
-    for (long frame = 0; frame * perFrame < count; ++frame) {
+    for (long frame = 0; std::lround(double(frame) * perFrame) < count; ++frame) {
+        long const first = std::lround(double(frame) * perFrame);
+        long const end = std::min(count, std::lround(double(frame + 1) * perFrame));
         int crossings = 0;
-        for (long i = frame * perFrame + 1; i < std::min(count, (frame + 1) * perFrame); ++i)
-            if ((samples[i * held + 1] >= 0) != (samples[(i - 1) * held + 1] >= 0))
+        for (long i = first + 1; i < end; ++i)
+            if ((samples[i * held + channel] >= 0) != (samples[(i - 1) * held + channel] >= 0))
                 ++crossings;
-        if (crossings > 50)
+        if (crossings > threshold)
             pips.push_back(frame);
     }
     return pips;
@@ -83,11 +97,13 @@ std::vector<long> pipFramesIn(QString const& wav)
 class MainWindowListImportTest : public MainWindowClipsTest
 {
 protected:
-    // Ctrl+I on the window: the settings answered with the timeline as destination and `media` searched, the
-    // list chosen; the text of the closing message, if one is shown.
-    static QString importWithCtrlI(WiredWindow& w, QString const& list, QString const& media)
+    // Ctrl+I on the window (or, with `byMenu`, File > Import...): the settings answered with the timeline as
+    // destination and `media` searched, the list chosen; the texts of the boxes shown after, if any (with its
+    // media away, the relinker and the closing message), each closed.
+    static QString importWithCtrlI(WiredWindow& w, QString const& list, QString const& media,
+                                   bool byMenu = false)
     {
-        QString message;
+        QStringList messages;
         ModalScript script;
         script.then([&](QWidget* settings) {
             auto* const dialog = qobject_cast<ImportSettingsDialog*>(settings);
@@ -99,18 +115,24 @@ protected:
             return true;
         });
         script.chooseFile(list);
-        script.then([&](QWidget* box) {
-            message = pellix::test::dialogText(box);
-            box->close();
-            return true;
-        });
-        QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+I")));
+        for (int box = 0; box < 2; ++box)
+            script.then([&](QWidget* shown) {
+                messages << pellix::test::dialogText(shown);
+                shown->close();
+                return true;
+            });
+        if (byMenu)
+            w.menu()->importAction->trigger();
+        else
+            QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+I")));
         QCoreApplication::processEvents();
-        return message;
+        return messages.join(QLatin1Char('\n'));
     }
     // The project saved as `project`, then opened in a fresh process, whose timeline must show `spans` and
     // which exports it into `out` unless that is empty.
-    void saveAndReopen(WiredWindow& w, QString const& project, QString const& spans, QString const& out)
+    void saveAndReopen(WiredWindow& w, QString const& project, QString const& spans, QString const& out,
+                       QString const& childCase = QStringLiteral("ChildOpensTheImportAndExportsIt"),
+                       QList<QPair<QString, QString>> more = {})
     {
         {
             ModalScript script;
@@ -118,11 +140,10 @@ protected:
             w.menu()->saveProjectAsAction->trigger();
             ASSERT_TRUE(script.done());
         }
+        more << qMakePair(QString::fromLatin1(kProject), project)
+             << qMakePair(QString::fromLatin1(kSpans), spans) << qMakePair(QString::fromLatin1(kOut), out);
         pellix::test::ChildRun const child = pellix::test::runCaseInFreshProcess(
-            kChild, QStringLiteral("MainWindowListImportTest.ChildOpensTheImportAndExportsIt"),
-            {{QString::fromLatin1(kProject), project},
-             {QString::fromLatin1(kSpans), spans},
-             {QString::fromLatin1(kOut), out}});
+            kChild, QStringLiteral("MainWindowListImportTest.") + childCase, more);
         ASSERT_TRUE(child.finished);
         EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
         ASSERT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
@@ -132,6 +153,24 @@ protected:
     {
         timeline_win* const timeline = Access::timelineWindow(*w.window);
         return timeline ? timeline->getTimeLine() : nullptr;
+    }
+    // The timeline's rate in lowest terms, as "24000/1001".
+    static QString rateOf(TIMELINE::TimeLine_Core const& sequence)
+    {
+        TOVA::framerate_t const rate = sequence.getFrameRateEx();
+        std::uint64_t const divisor = std::max<std::uint64_t>(1, std::gcd(rate.numerator, rate.denominator));
+        return QStringLiteral("%1/%2").arg(rate.numerator / divisor).arg(rate.denominator / divisor);
+    }
+    // The list fixture `name` copied into `folder`.
+    static QString copiedFixture(QString const& folder, char const* name)
+    {
+        QFile fixture(QStringLiteral(INTERCHANGE_TEST_DATA "/") + QLatin1String(name));
+        EXPECT_TRUE(fixture.open(QIODevice::ReadOnly));
+        QString const list = folder + QLatin1Char('/') + QLatin1String(name);
+        QFile copy(list);
+        EXPECT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(fixture.readAll());
+        return list;
     }
 };
 
@@ -299,4 +338,192 @@ TEST_F(MainWindowListImportTest, OtherEditorsListsComeInAsTheyCutAndReopenSo)
         SCOPED_TRACE(c.fixture);
         check(c);
     }
+}
+
+// The child's half of the case below: the saved project opened from disk runs at its sequence's rate; with
+// its media there it is rendered with its sound; our three lists of it are written, and the xmeml and the
+// fcpxml taken in again with Ctrl+I each come in at that rate with the same pictures.
+TEST_F(MainWindowListImportTest, ChildOpensTheSequenceAtItsRateAndWritesItsLists)
+{
+    if (!std::getenv(kChild))
+        GTEST_SKIP() << "run by the case below";
+    WiredWindow w;
+    ASSERT_TRUE(w.startShownActive());
+    QString const render = QString::fromLocal8Bit(std::getenv(kRender));
+    {
+        ModalScript script;
+        script.chooseFile(QString::fromLocal8Bit(std::getenv(kProject)));
+        // Away, the relinker offers to find the media.
+        if (render.isEmpty())
+            script.then([](QWidget* relinker) {
+                relinker->close();
+                return true;
+            });
+        w.menu()->openProjectAction->trigger();
+        ASSERT_TRUE(script.done());
+    }
+    auto const sequence = shownSequence(w);
+    ASSERT_TRUE(sequence);
+    QString const spans = QString::fromLocal8Bit(std::getenv(kSpans));
+    EXPECT_EQ(spansOf(*sequence), spans);
+    QString const rate = QString::fromLocal8Bit(std::getenv(kRate));
+    EXPECT_EQ(rateOf(*sequence), rate);
+    if (!render.isEmpty()) {
+        BatchListModel* const jobs = Access::exportView(*w.window)->getBatchMonitorWidget()->model();
+        int const row = exportShownSequence(w, render);
+        EXPECT_EQ(jobs->data(jobs->index(row, 7)).toString(), QStringLiteral("Finished"))
+            << jobs->getBatchJobDescription(row).toStdString();
+    }
+    QString const out = QString::fromLocal8Bit(std::getenv(kOut));
+    fileexport::EDLFileExporter edl(sequence);
+    fileexport::XMLFileExporter xml({sequence}, {});
+    fileexport::FcpXmlFileExporter fcpxml;
+    fcpxml.setSequence(sequence);
+    ASSERT_TRUE(edl.save(out + QStringLiteral("/ours.edl")));
+    ASSERT_TRUE(xml.save(out + QStringLiteral("/ours.xml")));
+    ASSERT_TRUE(fcpxml.save(out + QStringLiteral("/ours.fcpxml")));
+    QString const pictures = spans.section(QLatin1Char('|'), 0, 0);
+    for (char const* name : {"ours.xml", "ours.fcpxml"}) {
+        SCOPED_TRACE(name);
+        importWithCtrlI(w, out + QLatin1Char('/') + QLatin1String(name),
+                        QString::fromLocal8Bit(std::getenv(kMedia)), true);
+        auto const back = shownSequence(w);
+        ASSERT_TRUE(back && back != sequence);
+        EXPECT_EQ(rateOf(*back), rate);
+        EXPECT_EQ(spansOf(*back).section(QLatin1Char('|'), 0, 0), pictures);
+    }
+}
+
+// Lists whose sequence runs at another rate than the clip that leads it, as their editors write them, taken
+// in with Ctrl+I with the clips there and away, saved and opened in a fresh process: the timeline runs at the
+// sequence's rate, the EDL written of it says every event's record times at that rate, the xmeml and the
+// fcpxml name it, and each comes in again at it. With the clips there, the render's movie runs at that rate
+// and its sound holds each pip of the clip of the sequence's rate on the record frame whose picture shows
+// that time-code second.
+TEST_F(MainWindowListImportTest, ASequenceKeepsItsOwnRateThroughItsProjectItsListsAndItsRender)
+{
+    struct Clip
+    {
+        unsigned fps;
+        unsigned denominator;
+        std::int64_t start;
+    };
+    struct Case
+    {
+        char const* fixture;
+        std::vector<Clip> clips;
+        char const* rate;
+        char const* pictures;
+        std::vector<long> pips;
+        char const* xmemlRate;
+    };
+    Case const cases[] = {
+        {"sequence-24p-led-by-2997-1.7.fcpxml",
+         {{30000, 1001, 13 * 3600 * 30}, {24, 1, 10 * 3600 * 24}},
+         "24/1",
+         "V:0+24@90 24+48@12",
+         {36, 60},
+         "24 FALSE"},
+        {"sequence-25p-led-by-24-1.7.fcpxml",
+         {{24, 1, 10 * 3600 * 24}, {25, 1, 12 * 3600 * 25}},
+         "25/1",
+         "V:0+25@72 25+50@10",
+         {40, 65},
+         "25 FALSE"},
+        {"sequence-23976-led-by-25.xml",
+         {{25, 1, 12 * 3600 * 25}, {24000, 1001, 10 * 3600 * 24}},
+         "24000/1001",
+         "V:0+24@50 24+48@12",
+         {36, 60},
+         "24 TRUE"},
+        {"sequence-2997-led-by-24-1.7.fcpxml",
+         {{24, 1, 10 * 3600 * 24}, {30000, 1001, 13 * 3600 * 30}},
+         "30000/1001",
+         "V:0+30@72 30+60@15",
+         {45, 75},
+         "30 TRUE"},
+    };
+    int row = 0;
+    auto const check = [&](Case const& c, bool there) {
+        ++row;
+        QString const card = folder(QStringLiteral("card%1").arg(row));
+        unsigned number = 0;
+        for (Clip const& clip : c.clips) {
+            k7q::ClipSpec spec = pellix::test::tinySpec();
+            spec.clip = ++number;
+            spec.audio = true;
+            spec.fpsNumerator = clip.fps;
+            spec.fpsDenominator = clip.denominator;
+            spec.absTimecodeStart = clip.start;
+            if (there)
+                pellix::test::makeK7QClip(card.toStdString(), spec, 150);
+        }
+        QString const list = copiedFixture(folder(QStringLiteral("lists%1").arg(row)), c.fixture);
+        WiredWindow w;
+        ASSERT_TRUE(w.startShownActive());
+        importWithCtrlI(w, list, card);
+        auto const sequence = shownSequence(w);
+        ASSERT_TRUE(sequence);
+        EXPECT_EQ(rateOf(*sequence), QLatin1String(c.rate));
+        QString const spans = spansOf(*sequence);
+        if (there) {
+            EXPECT_TRUE(spans.startsWith(QLatin1String(c.pictures) + QLatin1Char('|')))
+                << spans.toStdString();
+        }
+        QString const out = folder(QStringLiteral("out%1").arg(row));
+        QString const render = there ? out + QStringLiteral("/render") : QString();
+        ASSERT_NO_FATAL_FAILURE(saveAndReopen(
+            w, QString::fromStdString(dir.file(QStringLiteral("rate%1.plx").arg(row).toStdString())), spans,
+            out, QStringLiteral("ChildOpensTheSequenceAtItsRateAndWritesItsLists"),
+            {{QString::fromLatin1(kRate), QString::fromLatin1(c.rate)},
+             {QString::fromLatin1(kMedia), card},
+             {QString::fromLatin1(kRender), render}}));
+
+        QString const edl =
+            QString::fromUtf8(pellix::test::readFileBytes((out + QStringLiteral("/ours.edl")).toStdString()));
+        QStringList records;
+        for (QRegularExpressionMatchIterator it =
+                 QRegularExpression(QStringLiteral("^\\d{3} .* (\\S+ \\S+)$"),
+                                    QRegularExpression::MultilineOption)
+                     .globalMatch(edl);
+             it.hasNext();)
+            records << it.next().captured(1);
+        EXPECT_EQ(records, (QStringList{QStringLiteral("00:00:00:00 00:00:01:00"),
+                                        QStringLiteral("00:00:01:00 00:00:03:00")}))
+            << edl.toStdString();
+        QString const xml =
+            QString::fromUtf8(pellix::test::readFileBytes((out + QStringLiteral("/ours.xml")).toStdString()));
+        auto const first = [](QString const& text, QString const& pattern) {
+            return QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption)
+                .match(text)
+                .captured(1);
+        };
+        QString const rate = first(xml, QStringLiteral("<sequence[^>]*>.*?<rate>(.*?)</rate>"));
+        EXPECT_EQ(first(rate, QStringLiteral("<timebase>(\\d+)</timebase>")) + QLatin1Char(' ') +
+                      first(rate, QStringLiteral("<ntsc>(\\w+)</ntsc>")),
+                  QLatin1String(c.xmemlRate))
+            << xml.toStdString();
+        if (!there)
+            return;
+        QDirIterator movies(render, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
+        ASSERT_TRUE(movies.hasNext());
+        QString const movie = movies.next();
+        EXPECT_EQ(pellix::test::runTool(QStringLiteral("ffprobe"),
+                                        {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                         "stream=r_frame_rate", "-of", "default=nw=1:nk=1", movie})
+                      .trimmed()
+                      .toStdString(),
+                  c.rate);
+        QString const wav = out + QStringLiteral("/sound.wav");
+        pellix::test::runTool(QStringLiteral("ffmpeg"),
+                              {"-v", "error", "-y", "-i", movie, "-map", "0:a:0", "-c:a", "pcm_s16le", wav});
+        QStringList const fraction = QString::fromLatin1(c.rate).split(QLatin1Char('/'));
+        EXPECT_EQ(pipFramesIn(wav, fraction[0].toDouble() / fraction[1].toDouble()), c.pips)
+            << spans.toStdString() << " " << pellix::test::runTool("soxi", {wav}).toStdString();
+    };
+    for (Case const& c : cases)
+        for (bool const there : {true, false}) {
+            SCOPED_TRACE(std::string(c.fixture) + (there ? ", media there" : ", media away"));
+            check(c, there);
+        }
 }

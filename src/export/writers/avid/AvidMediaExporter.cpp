@@ -296,10 +296,14 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
         if (clip->getAbsoluteTimeCode(code, long(clipFrame)))
             timecode = code.toLabelString();
     }
-    // A timeline export's media start at the first exported frame's record time code.
-    if (frame.recordTimeCode && mTimeline)
+    // A timeline export's media start at the first exported frame's record time code and run at the
+    // timeline's rate.
+    if (frame.recordTimeCode && mTimeline) {
         timecode = mTimeline->recordTimeCode(static_cast<unsigned long>(std::max<std::int64_t>(0, inPoint())))
                        .toLabelString();
+        if (float const rate = mTimeline->getFrameRate(); rate > 0.0f)
+            clipRate = rate;
+    }
     if (!isEnabled()) {
         Logger::Instance().log(
             4, "Avid::firstPassTasks - Avid exporting has not been enabled or is not available");

@@ -178,11 +178,6 @@ bool ZarnImageExporterToProRes::firstPassTasks(MediaFrame const& frame, std::int
     std::uint32_t timeScale = exact.num, frameDuration = exact.den;
     QString absolute, edge;
     if (auto const clip = mTimeline->getFirstClip()) {
-        TOVA::framerate_t const clipRate = clip->frame_rate_ex();
-        if (clipRate.numerator > 0 && clipRate.denominator > 0) {
-            timeScale = std::uint32_t(clipRate.numerator);
-            frameDuration = std::uint32_t(clipRate.denominator);
-        }
         absolute = metadataText(*clip, ClipMetadata::AbsoluteTimecodeStart);
         edge = metadataText(*clip, ClipMetadata::EdgeTimecodeStart);
     }

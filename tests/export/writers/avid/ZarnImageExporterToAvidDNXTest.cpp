@@ -40,15 +40,16 @@ protected:
     ~ZarnImageExporterToAvidDNXTest() override { Logger::Instance().removeAllSinks(); }
 
     // A raw clip with 48 kHz stereo sound from 01:00:00:00, and the timeline of it.
-    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline(std::uint32_t num, std::uint32_t den, std::uint64_t frames)
+    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline(std::uint32_t num, std::uint32_t den,
+                                                        std::uint64_t frames)
     {
         auto const clip = writertest::generatedSoundClip(dir.path(), unsigned(++clips), num, den, frames);
         return boost::make_shared<TIMELINE::TimeLine_Core>(clip, false);
     }
 
     // Frame f as the graph's DNx node and image output hand it over: 8-bit 4:2:2 with a luma of its own.
-    boost::shared_ptr<TOVA::TovaZarnImage> encodedFrame(boost::shared_ptr<ExportContext> const& context, int w, int h,
-                                                        int f)
+    boost::shared_ptr<TOVA::TovaZarnImage> encodedFrame(boost::shared_ptr<ExportContext> const& context,
+                                                        int w, int h, int f)
     {
         auto input = boost::make_shared<HostImageParameter>();
         input->width = std::uint64_t(w);
@@ -57,7 +58,8 @@ protected:
         input->stride = std::uint64_t(w) * 2;
         input->bufferSize = input->stride * std::uint64_t(h);
         auto* data = new std::uint8_t[input->bufferSize];
-        input->buffer = boost::shared_ptr<void>(data, [](void* p) { delete[] static_cast<std::uint8_t*>(p); });
+        input->buffer =
+            boost::shared_ptr<void>(data, [](void* p) { delete[] static_cast<std::uint8_t*>(p); });
         for (std::size_t i = 0; i < input->bufferSize; i += 2) {
             data[i] = 128;
             data[i + 1] = std::uint8_t(32 + 8 * (f % 24));
@@ -65,7 +67,8 @@ protected:
         AvidDNXEncoder_Component encoder(&processing, context);
         encoder.addParameters({input});
         EXPECT_TRUE(encoder.process());
-        auto image = boost::make_shared<TOVA::TovaZarnImage>(std::uint64_t(w), std::uint64_t(h), ZarnImage::RGB16I);
+        auto image =
+            boost::make_shared<TOVA::TovaZarnImage>(std::uint64_t(w), std::uint64_t(h), ZarnImage::RGB16I);
         ImageOutput_ZarnImage_Component output(&processing);
         output.setup(image);
         output.addParameters(encoder.results);
@@ -74,14 +77,16 @@ protected:
     }
 
     // The exporter as the job catcher sets it up.
-    std::unique_ptr<ZarnImageExporterToAvidDNX> exporter(boost::shared_ptr<TIMELINE::TimeLine_Core> const& line,
-                                                         char const* codec, int w, int h, int mask)
+    std::unique_ptr<ZarnImageExporterToAvidDNX>
+    exporter(boost::shared_ptr<TIMELINE::TimeLine_Core> const& line, char const* codec, int w, int h,
+             int mask)
     {
         auto made = std::make_unique<ZarnImageExporterToAvidDNX>();
         made->setDesiredSize(unsigned(w), unsigned(h));
-        made->setExporterData(QStringLiteral("<AVIDDNX><Codec value=\"%1\"/><Framerate value=\"%2\"/></AVIDDNX>")
-                                  .arg(QLatin1String(codec))
-                                  .arg(double(line->getFrameRate())));
+        made->setExporterData(
+            QStringLiteral("<AVIDDNX><Codec value=\"%1\"/><Framerate value=\"%2\"/></AVIDDNX>")
+                .arg(QLatin1String(codec))
+                .arg(double(line->getFrameRate())));
         made->setTimeLine(line);
         made->setInAndOut(0, std::int32_t(line->Total()) - 1);
         made->setAudioOnly(false);
@@ -131,9 +136,10 @@ TEST_F(ZarnImageExporterToAvidDNXTest, CodecNumbersEditRatesAndTheJobDescription
         char const* n;
         char const* d;
     };
-    for (Rate const& r : {Rate{23.976f, "24000", "1001"}, Rate{24, "24000", "1000"}, Rate{25, "25000", "1000"},
-                          Rate{29.97f, "30000", "1001"}, Rate{30, "30000", "1000"}, Rate{50, "50000", "1000"},
-                          Rate{59.94f, "60000", "1001"}, Rate{60, "60000", "1000"}}) {
+    for (Rate const& r :
+         {Rate{23.976f, "24000", "1001"}, Rate{24, "24000", "1000"}, Rate{25, "25000", "1000"},
+          Rate{29.97f, "30000", "1001"}, Rate{30, "30000", "1000"}, Rate{50, "50000", "1000"},
+          Rate{59.94f, "60000", "1001"}, Rate{60, "60000", "1000"}}) {
         auto const rate = ZarnImageExporterToAvidDNX::editRateFor(r.fps);
         EXPECT_EQ(rate.numerator, QLatin1String(r.n)) << r.fps;
         EXPECT_EQ(rate.denominator, QLatin1String(r.d)) << r.fps;
@@ -150,8 +156,10 @@ TEST_F(ZarnImageExporterToAvidDNXTest, CodecNumbersEditRatesAndTheJobDescription
     EXPECT_FALSE(ZarnImageExporterToAvidDNX::codecLayout(1269, 1920, 1080, hd));
     QString const path = ZarnImageExporterToAvidDNX::templatePath();
     QByteArray const three = ZarnImageExporterToAvidDNX::generateMAD(
-        path, hd, "01:00:00:00", ZarnImageExporterToAvidDNX::editRateFor(59.94f), 1920, 1080, "A001", 3, 48000, 24);
-    EXPECT_TRUE(three.contains("<mpmad:PictureEssenceEncoding>VC-3 1253</mpmad:PictureEssenceEncoding>")) << three.toStdString();
+        path, hd, "01:00:00:00", ZarnImageExporterToAvidDNX::editRateFor(59.94f), 1920, 1080, "A001", 3,
+        48000, 24);
+    EXPECT_TRUE(three.contains("<mpmad:PictureEssenceEncoding>VC-3 1253</mpmad:PictureEssenceEncoding>"))
+        << three.toStdString();
     EXPECT_TRUE(three.contains("<mpmad:ColorModel>YUV</mpmad:ColorModel>"));
     EXPECT_TRUE(three.contains("<mpmad:ComponentDepth>8</mpmad:ComponentDepth>"));
     EXPECT_TRUE(three.contains("<mpmad:VerticalSubsampling>2</mpmad:VerticalSubsampling>"));
@@ -162,10 +170,12 @@ TEST_F(ZarnImageExporterToAvidDNXTest, CodecNumbersEditRatesAndTheJobDescription
     for (char const* left : {"SAMPLE_RATE", "FRAME_RATE", "IMAGE_", "ENCODING", "TAPE_NAME", "ATTRIBUTES"})
         EXPECT_FALSE(three.contains(left)) << left;
     QByteArray const none = ZarnImageExporterToAvidDNX::generateMAD(
-        path, uhd, "01:00:00:00", ZarnImageExporterToAvidDNX::editRateFor(24), 3840, 2160, "A001", 0, 48000, 24);
+        path, uhd, "01:00:00:00", ZarnImageExporterToAvidDNX::editRateFor(24), 3840, 2160, "A001", 0, 48000,
+        24);
     EXPECT_TRUE(none.contains("VC-3 1274"));
     EXPECT_FALSE(none.contains("SoundTrack"));
-    EXPECT_TRUE(ZarnImageExporterToAvidDNX::generateMAD(path + ".missing", hd, "", {}, 1, 1, "", 0, 48000, 24).isEmpty());
+    EXPECT_TRUE(ZarnImageExporterToAvidDNX::generateMAD(path + ".missing", hd, "", {}, 1, 1, "", 0, 48000, 24)
+                    .isEmpty());
 }
 
 TEST_F(ZarnImageExporterToAvidDNXTest, DnxHrHqExportGivesMxfFilesFfprobeReadsAndTheAle)
@@ -211,7 +221,8 @@ TEST_F(ZarnImageExporterToAvidDNXTest, DnxHrHqExportGivesMxfFilesFfprobeReadsAnd
         EXPECT_EQ(sound["codec_name"].toString(), "pcm_s24le") << name;
         EXPECT_EQ(sound["sample_rate"].toString(), "48000");
         EXPECT_EQ(sound["channels"].toInt(), 1);
-        QByteArray const pcm = runTool("ffmpeg", {"-v", "error", "-i", mxf.filePath(name), "-f", "s24le", "-"});
+        QByteArray const pcm =
+            runTool("ffmpeg", {"-v", "error", "-i", mxf.filePath(name), "-f", "s24le", "-"});
         // MXF counts sound in edit units; a reader rounds the last one up to the container's 1602/1601
         // pattern, as it does for a file ffmpeg writes from the same samples.
         std::int64_t const rule = TIMELINE::sampleOfFrame(frames, 48000, {30000, 1001});
@@ -220,8 +231,9 @@ TEST_F(ZarnImageExporterToAvidDNXTest, DnxHrHqExportGivesMxfFilesFfprobeReadsAnd
         int loud = 0;
         for (int i = 0; i + 2 < pcm.size(); i += 3)
             loud = std::max(loud, std::abs(std::int32_t(std::uint32_t(std::uint8_t(pcm[i])) << 8 |
-                                                         std::uint32_t(std::uint8_t(pcm[i + 1])) << 16 |
-                                                         std::uint32_t(std::uint8_t(pcm[i + 2])) << 24) >> 8));
+                                                        std::uint32_t(std::uint8_t(pcm[i + 1])) << 16 |
+                                                        std::uint32_t(std::uint8_t(pcm[i + 2])) << 24) >>
+                                           8));
         EXPECT_GT(loud, 100000) << "the clip's tone, not silence";
     }
 
@@ -254,6 +266,49 @@ TEST_F(ZarnImageExporterToAvidDNXTest, AtFiftyNineNinetyFourTheMediaStartAtTheFi
     EXPECT_EQ(picture["format"].toObject()["tags"].toObject()["timecode"].toString(), "01:00:00:31");
 }
 
+// A timeline export of a sequence that keeps a rate of its own, led by a clip of another: the media run at
+// the sequence's rate and start at its record time code, as its frames are counted; a clip's export of that
+// clip keeps the clip's.
+TEST_F(ZarnImageExporterToAvidDNXTest, ATimelinesMediaRunAtItsOwnRateWhateverItsFirstClipRunsAt)
+{
+    int const w = 1920, h = 1080;
+    struct Case
+    {
+        bool timeline;
+        char const* rate;
+        char const* timecode;
+    };
+    for (Case const& c : {Case{true, "24/1", "00:00:00:00"}, Case{false, "30000/1001", "01:00:00:00"}}) {
+        SCOPED_TRACE(c.timeline ? "timeline" : "clip");
+        auto const line = timeline(30000, 1001, 3);
+        TOVA::framerate_t own;
+        own.numerator = 24;
+        own.denominator = 1;
+        if (c.timeline)
+            line->setOwnFrameRate(own);
+        std::uint32_t pixelType = 0;
+        auto const context = AvidDNXEncoder_Component::createContext(1272, w, h, pixelType, 1, 1005);
+        ASSERT_TRUE(context);
+        auto const exporter = this->exporter(line, "1272", w, h, 0);
+        SettingsGroup g = group(c.timeline ? "Edit" : "Take", w, h);
+        ASSERT_TRUE(exporter->preProcessing(g));
+        for (int f : {0, 1, 2}) {
+            MediaFrame media = frame(line, g, context, w, h, f);
+            if (c.timeline)
+                media.recordTimeCode = line->recordTimeCode(static_cast<unsigned long>(f));
+            ASSERT_TRUE(exporter->process(media));
+        }
+        ASSERT_TRUE(exporter->postProcessing(g)) << exporter->getLastError();
+        QJsonObject const picture = probe(
+            out() + (c.timeline ? QStringLiteral("/MXF/edit_V01.mxf") : QStringLiteral("/MXF/take_V01.mxf")));
+        QJsonObject const video = picture["streams"].toArray()[0].toObject();
+        EXPECT_EQ(video["r_frame_rate"].toString(), QLatin1String(c.rate));
+        EXPECT_EQ(video["nb_read_frames"].toString(), "3");
+        EXPECT_EQ(picture["format"].toObject()["tags"].toObject()["timecode"].toString(),
+                  QLatin1String(c.timecode));
+    }
+}
+
 TEST_F(ZarnImageExporterToAvidDNXTest, AHdExportCarriesTheHdIdAndKeepsAUsersFileInTheWay)
 {
     int const w = 1920, h = 1080;
@@ -277,14 +332,17 @@ TEST_F(ZarnImageExporterToAvidDNXTest, AHdExportCarriesTheHdIdAndKeepsAUsersFile
     ASSERT_TRUE(exporter->postProcessing(g));
     EXPECT_TRUE(exporter->jobDescription().contains("VC-3 1253"));
     EXPECT_EQ(writertest::readAll(out() + "/take/notes.txt"), "mine");
-    EXPECT_EQ(QDir(out() + "/take").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"notes.txt"});
+    EXPECT_EQ(QDir(out() + "/take").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"notes.txt"});
     EXPECT_FALSE(QFileInfo::exists(exporter->mediaFolder())) << "the library's own folder is gone";
 
     QFile mxf(out() + "/MXF/take_V01.mxf");
     ASSERT_TRUE(mxf.open(QIODevice::ReadOnly)) << QDir(out() + "/MXF").entryList().join(' ').toStdString();
-    QByteArray const raw = runTool("ffmpeg", {"-v", "error", "-i", mxf.fileName(), "-c", "copy", "-f", "dnxhd", "-"});
+    QByteArray const raw =
+        runTool("ffmpeg", {"-v", "error", "-i", mxf.fileName(), "-c", "copy", "-f", "dnxhd", "-"});
     ASSERT_GT(raw.size(), 0x2C);
-    EXPECT_EQ(std::uint8_t(raw[0x2A]) << 8 | std::uint8_t(raw[0x2B]), 1253) << "CID at byte 0x28 of each frame";
+    EXPECT_EQ(std::uint8_t(raw[0x2A]) << 8 | std::uint8_t(raw[0x2B]), 1253)
+        << "CID at byte 0x28 of each frame";
     EXPECT_TRUE(QDir(out() + "/MXF").entryList({"*_A*.mxf"}).isEmpty()) << "no tracks selected, no sound";
 }
 
@@ -416,9 +474,11 @@ TEST_F(ZarnImageExporterToAvidDNXTest, AnAudioOnlyExportWritesTheSoundTracksAndT
     ASSERT_TRUE(exporter->preProcessing(g));
     ASSERT_TRUE(exporter->postProcessing(g)) << exporter->getLastError();
     QDir const mxf(out() + "/MXF");
-    EXPECT_TRUE(mxf.entryList(QDir::Files).contains("sound_A01.mxf")) << mxf.entryList().join(' ').toStdString();
+    EXPECT_TRUE(mxf.entryList(QDir::Files).contains("sound_A01.mxf"))
+        << mxf.entryList().join(' ').toStdString();
     EXPECT_TRUE(mxf.entryList(QDir::Files).contains("sound_A02.mxf"));
-    QByteArray const pcm = runTool("ffmpeg", {"-v", "error", "-i", mxf.filePath("sound_A01.mxf"), "-f", "s24le", "-"});
+    QByteArray const pcm =
+        runTool("ffmpeg", {"-v", "error", "-i", mxf.filePath("sound_A01.mxf"), "-f", "s24le", "-"});
     EXPECT_EQ(pcm.size(), 4 * 2000 * 3) << "every sound file is finished";
     EXPECT_FALSE(mxf.exists("sound_V01.mxf")) << "a picture track without frames leaves no file";
     EXPECT_TRUE(QFileInfo::exists(out() + "/AvidExport.ale"));
