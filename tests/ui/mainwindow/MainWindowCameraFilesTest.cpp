@@ -24,6 +24,7 @@
 #include "ui/tether/TetherTestSupport.h"
 #include "ui/widgets/TovaErrorDialog.h"
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -619,14 +620,23 @@ TEST_F(MainWindowCameraFilesTest, ATakeCutShortByALostCameraIsSaidInTheWindowNam
         ASSERT_NE(controls, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return controls->recordButton()->isEnabled(); }, 60000));
         size_t const before = server->getRecordedFileList().size();
-        // The take's frames reach the takes folder at once, in a folder hidden until the take ends.
-        auto const entries = [&] {
-            return QDir(takes).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size();
+        // The bytes in the takes folder, the take's own hidden folder included.
+        auto const bytes = [&] {
+            qint64 total = 0;
+            QDirIterator it(takes, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                it.next();
+                total += it.fileInfo().size();
+            }
+            return total;
         };
-        int const entriesBefore = entries();
+        qint64 const bytesBefore = bytes();
         QTest::mouseClick(controls->recordButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return entries() > entriesBefore; }, 60000))
+        // Its frames are coming in: the take grows, and grows again.
+        qint64 started = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (started = bytes()) > bytesBefore; }, 60000))
             << "the take did not start";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bytes() > started; }, 60000)) << "no frames came";
         auto const recorded = [&] { return server->getRecordedFileList().size() > before; };
         if (c.loss == Loss::AfterTheTake) {
             ASSERT_TRUE(QTest::qWaitFor(recorded, 60000)) << "the take did not end";
