@@ -308,16 +308,25 @@ QString sizeText(qint64 bytes, qint64 other)
 
 } // namespace
 
-QString notEnoughSpace(QString const& folder, qint64 needed, QString const& what, qint64 free)
+QString notEnoughSpace(QString const& folder, qint64 needed, QString const& what, qint64 free, qint64 written)
 {
     if (free < 0)
         free = std::max<qint64>(0, freeBytes(folder));
     needed = std::max<qint64>(0, needed);
-    return QObject::tr("there is not enough space on the disk of %1: %2 needs %3, %4 are free")
-        .arg(folder, what, sizeText(needed, free), sizeText(free, needed));
+    if (written <= 0)
+        return QObject::tr("there is not enough space on the disk of %1: %2 needs %3, %4 are free")
+            .arg(folder, what, sizeText(needed, free), sizeText(free, needed));
+    // The room it had before is no guide: others may have written meanwhile. What was missing is what the
+    // disk lacked once it stopped taking it.
+    qint64 const missing = std::max<qint64>(0, needed - written - free);
+    return QObject::tr("there is not enough space on the disk of %1: %2 needs %3; %4 of it were written when "
+                       "the disk was full, %5 free, %6 missing")
+        .arg(folder, what, sizeText(needed, written), sizeText(written, needed), sizeText(free, needed),
+             sizeText(missing, needed));
 }
 
-QString writeFailureReason(QString const& folder, int error, qint64 needed, QString const& what, qint64 free)
+QString writeFailureReason(QString const& folder, int error, qint64 needed, QString const& what, qint64 free,
+                           qint64 written)
 {
     QByteArray const name = QFile::encodeName(folder);
     int const access = ::access(name.constData(), W_OK | X_OK) == 0 ? 0 : errno;
@@ -327,8 +336,8 @@ QString writeFailureReason(QString const& folder, int error, qint64 needed, QStr
     if (cause == EACCES || cause == EPERM)
         return QObject::tr("you have no permission to write in the folder %1").arg(folder);
     qint64 const room = free >= 0 ? free : freeBytes(folder);
-    if (cause == ENOSPC || cause == EDQUOT || (room >= 0 && room < needed))
-        return notEnoughSpace(folder, needed, what, room);
+    if (cause == ENOSPC || cause == EDQUOT || (room >= 0 && room < needed - written))
+        return notEnoughSpace(folder, needed, what, room, written);
     if (access == ENOENT)
         return QObject::tr("the folder %1 does not exist").arg(folder);
     return cause != 0 ? QString::fromLocal8Bit(std::strerror(cause)) : QString();

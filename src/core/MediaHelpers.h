@@ -47,13 +47,17 @@ int fileNameMax(QString const& folder);
 qint64 freeBytes(QString const& folder);
 // Why a disk cannot take something, for the user: "there is not enough space on the disk of F: WHAT needs
 // N MB, M KB are free", each size in bytes, KB or MB as its size asks. A negative `free` is asked of the
-// disk.
-QString notEnoughSpace(QString const& folder, qint64 needed, QString const& what, qint64 free = -1);
+// disk. With `written` bytes of it on the disk when the disk stopped taking it, `free` is the room left
+// then and the text says what was missing: "WHAT needs N MB; W MB of it were written when the disk was
+// full, F KB free, M MB missing".
+QString notEnoughSpace(QString const& folder, qint64 needed, QString const& what, qint64 free = -1,
+                       qint64 written = 0);
 // Why a file could not be written in the folder, in words: a read-only disk, no permission, a full disk
-// (with the room `needed` and what is free), else the error number's text. The folder is asked first; the
-// error number the failed call left serves where the folder tells nothing.
+// (with the room `needed`, what is free and what of it was `written`, as notEnoughSpace), else the error
+// number's text. The folder is asked first; the error number the failed call left serves where the folder
+// tells nothing.
 QString writeFailureReason(QString const& folder, int error, qint64 needed, QString const& what,
-                           qint64 free = -1);
+                           qint64 free = -1, qint64 written = 0);
 bool moveToTrash(QString const& path, QString& error);
 bool deleteRecursive(QString const& path);
 // Detaches a mount point: 0, or the error number.

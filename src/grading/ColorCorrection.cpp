@@ -358,6 +358,7 @@ void ColorCorrection::updateColorCorrection(Clipptr_t const& clip)
     m_currentLook = clip->getLookSettings();
     setColorCorrection(m_currentLook);
     changed();
+    applyHeldSurfaceActions();
 }
 
 void ColorCorrection::onMonitorTransformSettingsChanged(OutputTransformSettings const*)
@@ -401,6 +402,7 @@ void ColorCorrection::onClipChanged(Clipptr_t const& clip)
         m_currentLook = boost::make_shared<DummyClipLookSettings>();
     }
     setColorCorrection(m_currentLook);
+    applyHeldSurfaceActions();
 }
 
 void ColorCorrection::emitAvailability(ClipLookSettings& look)

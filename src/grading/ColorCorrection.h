@@ -7,6 +7,7 @@
 #include "look/ClipLookTypes.h"
 #include "look/OutputTransformSettings.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -20,6 +21,7 @@
 #include <boost/signals2/signal.hpp>
 
 #include <cstddef>
+#include <vector>
 
 class K7QClipLookSettings;
 class PLXActionEvent;
@@ -398,6 +400,10 @@ public slots:
     // Control-surface actions.
     void plxActionEventOccurred(PLXActionEvent* event);
     void plxActionEventFinished();
+    // The look the controller holds is the one its clip holds: an action can go to it.
+    bool holdsLiveLook() const;
+    // The actions held while there was no such look, once there is one; those held too long are dropped.
+    void applyHeldSurfaceActions();
 
     // Resets of single values, groups and the whole look.
     void resetAllToMeta();
@@ -670,6 +676,18 @@ private:
 
     bool m_surfaceEditActive = false;
     QTimer m_surfaceEditTimer;
+    // A surface action that came while no clip's look was there, and since when it waits.
+    struct HeldSurfaceAction
+    {
+        int type;
+        int value;
+        double analogValue;
+        bool pressed;
+        QElapsedTimer since;
+    };
+    // As long as a clip takes to open on a busy machine; an action older than that was made on nothing.
+    static constexpr qint64 HeldSurfaceActionMs = 10000;
+    std::vector<HeldSurfaceAction> m_heldSurfaceActions;
     bool m_changePending = false;
     int m_maxUpdatesPerSecond = 0;
     Clipptr_t m_currentClip;

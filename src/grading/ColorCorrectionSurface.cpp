@@ -1,5 +1,6 @@
 #include "grading/ColorCorrection.h"
 
+#include "core/Logger.h"
 #include "core/PLXActionEvent.h"
 #include "grading/GradingUndoCommands.h"
 #include "surfaces/PLXActionEventHandler.h"
@@ -105,10 +106,42 @@ void ColorCorrection::plxActionEventFinished()
     emit colorCorrectionFinished();
 }
 
+bool ColorCorrection::holdsLiveLook() const
+{
+    return m_currentClip && m_currentLook && m_currentClip->getLookSettings() == m_currentLook;
+}
+
+void ColorCorrection::applyHeldSurfaceActions()
+{
+    if (!holdsLiveLook() || m_heldSurfaceActions.empty())
+        return;
+    std::vector<HeldSurfaceAction> const held = std::move(m_heldSurfaceActions);
+    m_heldSurfaceActions.clear();
+    for (HeldSurfaceAction const& action : held) {
+        if (action.since.hasExpired(HeldSurfaceActionMs)) {
+            Logger::Instance().log(8,
+                                   "A control-surface action made %lld ms before a clip's look was there "
+                                   "is dropped",
+                                   (long long)action.since.elapsed());
+            continue;
+        }
+        PLXActionEvent event(action.type, action.value, action.analogValue, action.pressed);
+        plxActionEventOccurred(&event);
+    }
+}
+
 void ColorCorrection::plxActionEventOccurred(PLXActionEvent* event)
 {
     if (!event)
         return;
+    // No clip's look to take it (a clip being opened, or its sidecar just read again and not yet here): the
+    // action waits for the look, so it never goes to one no clip holds.
+    if (!holdsLiveLook()) {
+        HeldSurfaceAction held{int(event->type()), event->value, event->analogValue, event->pressed, {}};
+        held.since.start();
+        m_heldSurfaceActions.push_back(held);
+        return;
+    }
     int const type = int(event->type());
     double const step = event->analogValue;
     bool const pressed = event->pressed;

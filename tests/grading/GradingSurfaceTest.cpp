@@ -188,4 +188,42 @@ TEST_F(GradingSurfaceTest, AnEditReachesTheClipItWasMadeOnWhenAnotherIsShown)
     }
 }
 
+// A turn that comes while the controller holds no clip's look, with no clip shown yet or just after the
+// shown clip's sidecar was read into a new look, waits for the look and reaches it, as one undo step; it
+// never goes to a look no clip holds.
+TEST_F(GradingSurfaceTest, ATurnWithNoClipsLookThereReachesTheLookOnceItIsThere)
+{
+    enum class Before
+    {
+        NoClipShown,
+        SidecarReadAgain
+    };
+    for (Before const before : {Before::NoClipShown, Before::SidecarReadAgain}) {
+        SCOPED_TRACE(int(before));
+        stack().clear();
+        ColorCorrection& cc = controller(0);
+        auto const clip = boost::make_shared<GradingTestClip>();
+        ClipLookSettingsPtr const old = clip->look;
+        if (before == Before::SidecarReadAgain) {
+            cc.onClipChanged(clip);
+            clip->look = boost::make_shared<K7QClipLookSettings>(nullptr);
+        }
+        float const was = clip->look->Kelvin().get();
+        send(cc, H::PLXActionEvent_Color_Kelvin, 100.0);
+        EXPECT_FLOAT_EQ(old->Kelvin().get(), was) << "the turn went to a look the clip no longer holds";
+        if (before == Before::NoClipShown) {
+            cc.onClipChanged(clip);
+        } else {
+            clip->vmkLoadFinished();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(cc.getLookSettings(), clip->look);
+        EXPECT_FLOAT_EQ(clip->look->Kelvin().get(), was + 100.0f);
+        QTest::qWait(700);
+        ASSERT_EQ(stack().count(), 1);
+        stack().undo();
+        EXPECT_FLOAT_EQ(clip->look->Kelvin().get(), was);
+    }
+}
+
 } // namespace

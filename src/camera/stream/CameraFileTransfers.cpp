@@ -88,15 +88,16 @@ std::string cameraErrorReason(int code, const generic_file_transfer_info& record
     }
 }
 
-// Why a retrieved file could not be written, in the words the log uses.
+// Why a retrieved file of `needed` bytes could not be written, in the words the log uses; asked while what
+// was written of it still takes its room.
 std::string writeReason(const generic_file_transfer_info& record, const RetrievedFile* file, int64_t needed)
 {
     if (!file)
         return "it was not started";
     if (file->errorNumber() == 0)
         return file->error();
-    std::string const why =
-        retrievalWriteFailure(record.localPath, record.fileName, file->errorNumber(), needed);
+    std::string const why = retrievalWriteFailure(record.localPath, record.fileName, file->errorNumber(),
+                                                  needed, -1, file->written());
     return why.empty() ? file->error() : why;
 }
 
@@ -549,20 +550,10 @@ void CameraImpl::retrievedPiece(const std::string& uuid, const unsigned char* da
         if (m_retrievedFile->append(data, size))
             return;
         // Ended here, before the camera is asked to stop, so that its answer finds it ended in error.
-        std::string const why =
-            writeReason(*record, m_retrievedFile.get(), total - m_retrievedFile->written());
-        if (m_retrievedFile->noSpace()) {
+        std::string const why = writeReason(*record, m_retrievedFile.get(), total);
+        if (m_retrievedFile->noSpace())
             code = KFTP_ERROR_NOT_ENOUGH_SPACE;
-            // The whole file against the room it had when it was asked for, as the stream road says it.
-            record->reason =
-                MediaHelpers::notEnoughSpace(
-                    QFileInfo(QString::fromStdString(record->localPath)).absolutePath(), total,
-                    QString::fromStdString(record->fileName), m_retrievedRoom > 0 ? m_retrievedRoom : -1)
-                    .toStdString();
-            log8(true, "ERROR: %s", record->reason.c_str());
-        } else {
-            record->reason = why;
-        }
+        record->reason = why;
         log8(true,
              "ERROR: Unable to write file \"%s\" (%s); the retrieval is ended and nothing of it is kept",
              record->localPath.c_str(), why.c_str());

@@ -62,6 +62,19 @@ void GenericFileWriteJob::completeJob(boost::shared_ptr<GenericFileWriteJob> sel
         completion(std::move(self), status);
 }
 
+namespace {
+
+// Before the part file goes: what of it the disk took, and the room it had left.
+void noteWhereItStopped(GenericFileInfo& info)
+{
+    boost::system::error_code ec;
+    const auto onDisk = fs::file_size(info.partPath, ec);
+    info.writtenWhenStopped = ec ? -1 : int64_t(onDisk);
+    info.roomWhenStopped = retrievalRoom(info.partPath);
+}
+
+} // namespace
+
 void writeDataToFile(const boost::shared_ptr<GenericFileWriteJob>& job, int)
 {
     if (!job)
@@ -97,6 +110,7 @@ void writeDataToFile(const boost::shared_ptr<GenericFileWriteJob>& job, int)
     info->error = errno;
     std::fclose(info->file);
     info->file = nullptr;
+    noteWhereItStopped(*info);
     Logger::Instance().log(3, "Unable to write to file: %s (Drive Full or Read Only)",
                            info->filePath.c_str());
     job->completeJob(job, K7QSink::WriteError);
@@ -157,9 +171,11 @@ bool GenericFile::closeFile(bool complete)
     bool closed = true;
     if (info->file) {
         closed = std::fclose(info->file) == 0;
-        if (!closed)
-            info->error = errno;
         info->file = nullptr;
+        if (!closed) {
+            info->error = errno;
+            noteWhereItStopped(*info);
+        }
         Logger::Instance().log(8, "Closed output file");
     }
     boost::system::error_code ec;
@@ -315,6 +331,8 @@ GenericFile::GenericTransferStatusCBData GenericFile::callbackData(TransferStatu
     data.fileName = info->fileName;
     data.filePath = info->filePath;
     data.errorNumber = info->error;
+    data.writtenWhenStopped = info->writtenWhenStopped;
+    data.roomWhenStopped = info->roomWhenStopped;
     return data;
 }
 

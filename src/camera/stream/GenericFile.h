@@ -37,6 +37,9 @@ struct GenericFileInfo
     // The system's error number of the step that failed (making the folder, opening, writing, renaming);
     // written by the write worker, read by any report.
     std::atomic<int> error{0};
+    // Of it on the disk, and the room left there, when a write failed; -1 until one does.
+    std::atomic<int64_t> writtenWhenStopped{-1};
+    std::atomic<int64_t> roomWhenStopped{-1};
 };
 
 class GenericFileWriteJob
@@ -94,6 +97,9 @@ public:
         std::string fileName;
         std::string filePath;
         int errorNumber = 0; // why a Failed transfer failed
+        // Of the file on the disk, and the room left there, when a write failed; -1 when none did.
+        int64_t writtenWhenStopped = -1;
+        int64_t roomWhenStopped = -1;
     };
     using StatusCallback = boost::function<void(GenericTransferStatusCBData)>;
 

@@ -150,7 +150,7 @@ int64_t retrievalRoom(const std::string& path)
 }
 
 std::string retrievalWriteFailure(const std::string& localPath, const std::string& fileName, int errorNumber,
-                                  int64_t needed, int64_t free)
+                                  int64_t needed, int64_t free, int64_t written)
 {
     QString const folder = QFileInfo(QString::fromStdString(localPath)).absolutePath();
     QFileInfo nearest(folder);
@@ -159,7 +159,7 @@ std::string retrievalWriteFailure(const std::string& localPath, const std::strin
     if (nearest.exists() && !nearest.isDir())
         return nearest.absoluteFilePath().toStdString() + " is a file, not a folder";
     return MediaHelpers::writeFailureReason(folder, errorNumber, needed, QString::fromStdString(fileName),
-                                            free)
+                                            free, written)
         .toStdString();
 }
 

@@ -50,10 +50,11 @@ bool makeRetrievalFolder(const std::string& folder, std::vector<std::string>& ma
 void removeEmptyMadeFolders(std::vector<std::string>& made);
 
 // Why a file retrieved from the camera could not be written at `localPath`, in words: a file where one of
-// its folders should be, a read-only disk, no permission, a disk without the `needed` bytes (of which
-// `free` were free, -1: as it is now), else the error number's text; empty when nothing tells.
+// its folders should be, a read-only disk, no permission, a disk without the `needed` bytes (`written` of
+// them on it when it stopped taking them, `free` left then, -1: as it is now), else the error number's
+// text; empty when nothing tells. Pulls and pushes alike say a full disk this way.
 std::string retrievalWriteFailure(const std::string& localPath, const std::string& fileName, int errorNumber,
-                                  int64_t needed, int64_t free = -1);
+                                  int64_t needed, int64_t free = -1, int64_t written = 0);
 
 // The bytes free on the disk a file at `path` goes to, from the nearest folder that exists; -1 when unknown.
 int64_t retrievalRoom(const std::string& path);

@@ -24,6 +24,7 @@
 #include <boost/thread/thread.hpp>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -82,6 +83,10 @@ std::string pushRefusal(const generic_file_transfer_info& transfer, const std::s
     if (pushedSize != transfer.statedSize)
         return "the camera sent " + std::to_string(pushedSize) + " bytes of the " +
                std::to_string(transfer.statedSize) + " it stated";
+    // A file the disk cannot take is refused before any of it is written, as a pull is.
+    const int64_t room = retrievalRoom(transfer.localPath);
+    if (room >= 0 && pushedSize > room)
+        return retrievalWriteFailure(transfer.localPath, pushedName, ENOSPC, pushedSize, room);
     return {};
 }
 
@@ -238,7 +243,7 @@ private:
     // the sink still has the stream.
     void onGenericFileTransferStatusUpdated(const GenericFile::GenericTransferStatusCBData& data, int type,
                                             const std::string& uuid, const std::string& localPath,
-                                            const std::string& fileName, int64_t room, bool current);
+                                            const std::string& fileName, bool current);
     void transferEndedLocked();
     void setServerState(int value);
 };
@@ -578,13 +583,11 @@ void StreamServer::Impl::handleStart()
             lutPaths.push_back(target);
         kftpUuid = transfer.uuid;
         pushSuperseded = std::make_shared<std::atomic<bool>>(false);
-        // The room the file had, before any of it was written: what a full disk's message tells.
-        const int64_t room = retrievalRoom(target.string());
         auto sink = boost::make_shared<GenericFile>(
             pool, target.string(), fragment, uncompressed, compressed, isCompressed, fileWriteQueue,
-            [this, type, room, uuid = transfer.uuid, local = transfer.localPath, name = transfer.fileName,
+            [this, type, uuid = transfer.uuid, local = transfer.localPath, name = transfer.fileName,
              superseded = pushSuperseded](GenericFile::GenericTransferStatusCBData data) {
-                onGenericFileTransferStatusUpdated(data, type, uuid, local, name, room, !*superseded);
+                onGenericFileTransferStatusUpdated(data, type, uuid, local, name, !*superseded);
             });
         currentSink = sink;
         if (compressed == 0)
@@ -1043,7 +1046,7 @@ void StreamServer::Impl::onKFTPAbortStatusUpdated(const std::string& uuid, kftp_
 
 void StreamServer::Impl::onGenericFileTransferStatusUpdated(
     const GenericFile::GenericTransferStatusCBData& data, int type, const std::string& uuid,
-    const std::string& localPath, const std::string& fileName, int64_t room, bool current)
+    const std::string& localPath, const std::string& fileName, bool current)
 {
     const bool lut = type == 3;
     const int state = data.status;
@@ -1097,10 +1100,11 @@ void StreamServer::Impl::onGenericFileTransferStatusUpdated(
         toSession([](Camera& c, const std::string& id) { c.tetheredFileTransferCanceled(id); });
         Logger::Instance().log(10, "Transfer canceled");
     } else {
-        // Worded as the retrievals over the control connection word theirs: the whole file is what it
-        // needs, against the room it had, not what was left unwritten nor the room once its part is gone.
-        std::string why =
-            retrievalWriteFailure(localPath, fileName, data.errorNumber, data.compressedSize, room);
+        // Worded as the retrievals over the control connection word theirs: the whole file, what of it the
+        // disk took and the room it had left then, not the room once its part is gone.
+        const int64_t written = data.writtenWhenStopped >= 0 ? data.writtenWhenStopped : data.bytesWritten;
+        std::string why = retrievalWriteFailure(localPath, fileName, data.errorNumber, data.compressedSize,
+                                                data.roomWhenStopped, written);
         if (why.empty())
             why = "it could not be written to " + localPath;
         toSession([why](Camera& c, const std::string& id) { c.tetheredFileTransferFailed(id, why); });

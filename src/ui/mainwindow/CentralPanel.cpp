@@ -72,6 +72,9 @@ CentralPanel::CentralPanel(VideoWindow* viewer, QWidget* displayWidget, QAction*
         cameraLayout->addWidget(preview);
     cameraLayout->addWidget(controls);
     topBar->connectTo(controls, preview);
+    // Told on the stream server's thread.
+    connect(controls, &CameraControlWidget::takeEndedEarly, this, &CentralPanel::takeEndedEarly,
+            Qt::QueuedConnection);
     m_pages->addWidget(cameraPage);
 
     if (cameraController)

@@ -43,6 +43,8 @@ public:
 
 signals:
     void secondMonitorToggled(bool on);
+    // A take of the camera panel that the stream server ended before its stop, in the server's words.
+    void takeEndedEarly(QString const& text);
 
 public slots:
     void onScreenCountChanged(int count);

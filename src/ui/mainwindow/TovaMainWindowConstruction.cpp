@@ -506,6 +506,12 @@ void TovaMainWindow::createPanels()
     centralPanel = new CentralPanel(videoWindow, videoWindow->displayWidget(), plxMenuBar->videoOnSecondMonitorAction,
                                     cameraController, streamServer, preview, this);
     centralPanel->connectTo(preferences);
+    // The camera panels close with the camera: a take it cut short stays said in the window's error box.
+    connect(centralPanel, &CentralPanel::takeEndedEarly, this,
+            [box = QPointer<TovaNonModalErrorDialog>(errorDialog)](QString const& text) {
+                if (box)
+                    box->postMessage(text);
+            });
     // Also where the browser takes the files the desktop and the other programs hand over.
     browserView->connectTo(centralPanel, videoWindow, timelineWindow, nullptr);
     batchList->connectTo(preferences, videoWindow, exportJobCatcher, nullptr);

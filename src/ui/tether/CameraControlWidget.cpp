@@ -614,7 +614,9 @@ void CameraControlWidget::abortRecord()
     // Before the camera's next report or the server's end of the clip could start another recording.
     if (server->lastAbortForLackOfSpace())
         waitingForSpace = true;
-    emit streamFailure(reason.isEmpty() ? tr("The stream stopped") : reason);
+    const QString text = reason.isEmpty() ? tr("The stream stopped") : reason;
+    emit streamFailure(text);
+    emit takeEndedEarly(text);
     emit abortRecordSignal();
 }
 

@@ -67,6 +67,9 @@ signals:
     void streamNotice(const QString& text);
     // The same for a recording that failed: the line turns red.
     void streamFailure(const QString& text);
+    // A take the stream server ended before its stop, in the server's words, for a window that closes the
+    // panel when the camera goes. From any thread.
+    void takeEndedEarly(const QString& text);
 
 protected:
     bool event(QEvent* event) override;

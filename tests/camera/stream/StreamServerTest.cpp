@@ -15,11 +15,15 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <random>
+#include <regex>
 #include <thread>
 
 #include <sys/wait.h>
@@ -743,62 +747,130 @@ TEST_F(CameraButtonFixture, ATakeFromTheCamerasButtonBreaksOffItsPushAndThePullB
     EXPECT_EQ(namesIn(pulled), (std::vector<std::string>{"SMALL.K7Q"}));
 }
 
-// A 3 MB file pushed onto a private 2 MB disk, in a child of its own mount namespace: its retrieval ends
-// saying what the whole file needs against the room the disk had for it, and nothing of it is left. The
-// child's exit code is the first check that failed.
-TEST(StreamServerFullDisk, APushTheDiskCannotTakeNamesTheFilesSizeAndTheRoomItHad)
+// A size as a disk-full message gives it ("12.0 MB", "3.5 KB", "17 bytes"), in bytes; -1 when it is none.
+double sizeInBytes(const std::string& text)
 {
-    enum Outcome
-    {
-        Held = 0,
-        NoCamera = 2,
-        NotEnded = 3,
-        NotInError = 4,
-        WrongReason = 5,
-        FileKept = 6
-    };
-    pellix::test::TempDir temp;
-    std::string reason;
-    const int code = pellix::test::runOnFailingDisk(
-        pellix::test::FailingDisk::FullTmpfs, temp.path(),
-        [&] {
-            CameraSimScenario scenario = tetherScenario("127.0.0.2");
-            scenario.cameraInterface = 2;
-            CameraSimulator sim(scenario);
-            auto camera = boost::make_shared<K7QStreamServer::Camera>("Pellix test", "1.0", "127.0.0.2",
-                                                                      sim.start() ? int(sim.port()) : 1);
-            ZarnImageProcessing::CpuMemoryPool pool(64ul << 20);
-            StreamServer server(&pool, camera, 0);
-            server.start();
-            sim.pushTo(server.port());
-            camera->connect();
-            if (!waitFor([&] { return camera->isConnected() && camera->tetheredQueriesAnswered(); }))
-                return int(NoCamera);
-            const std::vector<uint8_t> bytes = randomBytes(3 << 20, 31);
-            sim.putFile("/DCIM/A.K7Q", std::string(bytes.begin(), bytes.end()));
-            const std::string folder = temp.path() + "/pulled";
-            camera->queueFileTransfers({{"/DCIM/A.K7Q", folder + "/A.K7Q", KFTP_TYPE_RETRIEVE, false}});
-            camera->startFileTransfers();
-            if (!waitFor([&] { return camera->allQueuedFileTransfersComplete(); }))
-                return int(NotEnded);
-            const auto queue = camera->fileTransfers();
-            if (queue.size() != 1 || queue[0].state != K7QStreamServer::TRANSFER_ERROR)
-                return int(NotInError);
-            if (queue[0].reason != "there is not enough space on the disk of " + folder +
-                                       ": A.K7Q needs 3.0 MB, 2.0 MB are free") {
-                std::fprintf(stderr, "the reason given: %s\n", queue[0].reason.c_str());
-                return int(WrongReason);
-            }
+    std::smatch m;
+    if (!std::regex_match(text, m, std::regex(R"(([0-9]+(?:\.[0-9]+)?) (bytes?|KB|MB))")))
+        return -1;
+    const double unit = m[2] == "MB" ? 1024.0 * 1024.0 : m[2] == "KB" ? 1024.0 : 1.0;
+    return std::stod(m[1]) * unit;
+}
+
+enum FullDiskOutcome
+{
+    FullDiskHeld = 0,
+    FullDiskNoCamera = 2,
+    FullDiskNoPiece = 3,
+    FullDiskNotEnded = 4,
+    FullDiskNotInError = 5,
+    FullDiskWrongReason = 6,
+    FullDiskWrittenAtStart = 7,
+    FullDiskFileKept = 8
+};
+
+struct FullDiskCase
+{
+    const char* name;
+    bool push;    // through the stream (interface 2), else over the control connection
+    bool partWay; // the disk fills once a piece is on it, else the file never fits
+};
+
+// One row on a fresh private 8 MiB disk, in the child runOnFailingDisk made: its exit code is the first check
+// that failed, and the reason given goes to standard error.
+int pullOntoAFullDisk(const std::string& disk, const FullDiskCase& c)
+{
+    pellix::test::CapturedStreamLog log;
+    CameraSimScenario scenario = tetherScenario("127.0.0.2");
+    scenario.cameraInterface = c.push ? 2 : 1;
+    // Slow enough that the disk fills while the file comes.
+    scenario.transfers.fragmentDelayMs = 1;
+    scenario.transfers.pushFragment = 16384;
+    scenario.transfers.pushFragmentDelayMs = 2;
+    CameraSimulator sim(scenario);
+    auto camera = boost::make_shared<K7QStreamServer::Camera>("Pellix test", "1.0", "127.0.0.2",
+                                                              sim.start() ? int(sim.port()) : 1);
+    ZarnImageProcessing::CpuMemoryPool pool(64ul << 20);
+    StreamServer server(&pool, camera, 0);
+    server.start();
+    sim.pushTo(server.port());
+    camera->connect();
+    if (!waitFor([&] { return camera->isConnected() && camera->tetheredQueriesAnswered(); }))
+        return FullDiskNoCamera;
+    const int64_t size = c.partWay ? (4 << 20) : (12 << 20);
+    const std::vector<uint8_t> bytes = randomBytes(size_t(size), 31);
+    sim.putFile("/DCIM/A.K7Q", std::string(bytes.begin(), bytes.end()));
+    const std::string folder = disk + "/pulled";
+    camera->queueFileTransfers({{"/DCIM/A.K7Q", folder + "/A.K7Q", KFTP_TYPE_RETRIEVE, false}});
+    camera->startFileTransfers();
+    int64_t piece = 0;
+    if (c.partWay) {
+        // Another writer takes the rest of the disk once a piece of the file is on it.
+        waitFor([&] {
             boost::system::error_code error;
-            for (fs::recursive_directory_iterator it(temp.path(), error), end; it != end; it.increment(error))
-                if (fs::is_regular_file(it->path()))
-                    return int(FileKept);
-            return int(Held);
-        },
-        "2m");
-    if (code == 77)
-        GTEST_SKIP() << "no rights to mount a tmpfs";
-    EXPECT_EQ(code, Held) << "the child's outcome (see its output)";
+            for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+                piece = std::max<int64_t>(piece, int64_t(fs::file_size(it->path(), error)));
+            return piece > 0;
+        });
+        if (piece == 0)
+            return FullDiskNoPiece;
+        pellix::test::startFailing(pellix::test::FailingDisk::FullTmpfs, disk);
+    }
+    if (!waitFor([&] { return camera->allQueuedFileTransfersComplete(); }))
+        return FullDiskNotEnded;
+    const auto queue = camera->fileTransfers();
+    if (queue.size() != 1 || queue[0].state != K7QStreamServer::TRANSFER_ERROR)
+        return FullDiskNotInError;
+    const std::string reason = queue[0].reason;
+    std::fprintf(stderr, "%s: %s\n", c.name, reason.c_str());
+    const std::string head = "there is not enough space on the disk of " + folder + ": A.K7Q needs ";
+    if (!c.partWay) {
+        // Refused as the camera states its size, before any of it is written.
+        if (reason != head + "12.0 MB, 8.0 MB are free")
+            return FullDiskWrongReason;
+        if (c.push && !log->has(3, "Refused the file \"A.K7Q\" pushed by the camera: " + reason))
+            return FullDiskWrittenAtStart;
+    } else {
+        // What of it the disk took, the room it had left then and what was missing add up to the file.
+        std::smatch m;
+        const std::regex form(
+            head + R"(4\.0 MB; (.+) of it were written when the disk was full, (.+) free, (.+) missing)");
+        if (!std::regex_match(reason, m, form))
+            return FullDiskWrongReason;
+        const double written = sizeInBytes(m[1]), room = sizeInBytes(m[2]), missing = sizeInBytes(m[3]);
+        if (written < double(piece) || written >= double(size) || room < 0 || room > 65536 || missing <= 0 ||
+            std::abs(written + room + missing - double(size)) > 0.15 * 1024 * 1024)
+            return FullDiskWrongReason;
+    }
+    boost::system::error_code error;
+    for (fs::recursive_directory_iterator it(disk, error), end; it != end; it.increment(error))
+        if (fs::is_regular_file(it->path()) && it->path().filename() != "filler")
+            return FullDiskFileKept;
+    return FullDiskHeld;
+}
+
+// A file the disk cannot take, pulled over the control connection or pushed through the stream: one that
+// never fits is refused before any of it is written, naming its size and the room there is; one the disk
+// stops taking part way says what of it was written, the room left then and what was missing, not the room
+// it had before. Nothing of it is left either way.
+TEST(StreamServerFullDisk, APullOrAPushTheDiskCannotTakeSaysWhatOfItWasWrittenAndWhatWasMissing)
+{
+    const FullDiskCase cases[] = {
+        {"a pull that never fits", false, false},
+        {"a push that never fits", true, false},
+        {"a pull the disk stops taking part way", false, true},
+        {"a push the disk stops taking part way", true, true},
+    };
+    for (const FullDiskCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        pellix::test::TempDir temp;
+        const int code = pellix::test::runOnFailingDisk(
+            pellix::test::FailingDisk::FullTmpfs, temp.path(),
+            [&] { return pullOntoAFullDisk(temp.path(), c); }, "8m");
+        if (code == 77)
+            GTEST_SKIP() << "no rights to mount a tmpfs";
+        EXPECT_EQ(code, FullDiskHeld) << "the child's outcome (see its output)";
+    }
 }
 
 // A push into a clip folder not there yet, broken off by the next start, leaves nothing behind, the folder

@@ -22,7 +22,10 @@
 #include "ui/tether/CameraFilesWidget.h"
 #include "ui/tether/FileTransfersWidget.h"
 #include "ui/tether/TetherTestSupport.h"
+#include "ui/widgets/TovaErrorDialog.h"
 
+#include <QDirIterator>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -34,6 +37,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+
+#include <signal.h>
 
 namespace {
 
@@ -524,6 +529,143 @@ TEST_F(MainWindowCameraFilesTest, RecordWithoutAnOutputFolderTellsTheCameraNothi
     EXPECT_FALSE(controls->isPreviewing());
     EXPECT_NE(controls->recordButton()->text().toStdString(), "Stop Recording");
     w.camera->disconnect();
+}
+
+// The camera-sim program as a camera that records takes of `frames` small frames through the stream to
+// the window's stream server, answering on the control port at `address`.
+struct CameraProgram
+{
+    QProcess process;
+
+    bool start(QString const& address, int streamPort, int frames)
+    {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(TEST_PROGRAM_FOLDER) + QStringLiteral("/camera-sim"),
+                      {"--listen", address + ":1111", "--tethering", "--value", "PRIMARY_STORAGE=1",
+                       "--value", "RECORD_MODE=0", "--value", "RECORD_STATE_BASE=0", "--record-stream",
+                       QString::number(streamPort), "--record-frames", QString::number(frames),
+                       "--record-size", "128x64"});
+        if (!process.waitForStarted(60000))
+            return false;
+        // It prints its control port once it listens.
+        return QTest::qWaitFor(
+            [&] { return process.canReadLine() && process.readLine().trimmed() == QByteArray("1111"); },
+            60000);
+    }
+    // As a camera that is switched off: no last word to anyone.
+    void kill()
+    {
+        process.kill();
+        process.waitForFinished(60000);
+    }
+    ~CameraProgram()
+    {
+        if (process.state() != QProcess::NotRunning)
+            kill();
+    }
+};
+
+// Takes recording through the stream, from one camera program after another on the same window: a camera
+// killed mid-take, or one that hangs mid-take and is then killed, leaves the window's error box naming the
+// take and saying why it ended early, still once the camera panels have closed; a take that ended whole
+// before its camera was killed says nothing.
+TEST_F(MainWindowCameraFilesTest, ATakeCutShortByALostCameraIsSaidInTheWindowNamingTheTake)
+{
+    enum class Loss
+    {
+        AfterTheTake,
+        MidTake,
+        HungThenKilled
+    };
+    struct Case
+    {
+        char const* name;
+        char const* address;
+        Loss loss;
+        int frames;
+    } const cases[] = {
+        {"a take that ends whole, then the camera is killed", "127.0.0.182", Loss::AfterTheTake, 24},
+        {"the camera killed mid-take", "127.0.0.183", Loss::MidTake, 240},
+        {"the camera hanging mid-take, then killed", "127.0.0.184", Loss::HungThenKilled, 240},
+    };
+    QString const root = folder(QStringLiteral("day"));
+    QString const takes = folder(QStringLiteral("day/takes"));
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    window.show();
+    K7QStreamServer::StreamServer* const server = window.getStreamServer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->isListening(); }, 30000));
+    showFolder(window, root);
+    ASSERT_NO_FATAL_FAILURE(chooseFolder(window, takes));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->outputPath() == takes.toStdString(); }, 30000));
+    TovaNonModalErrorDialog* const box = Access::errorDialog(window);
+    ASSERT_NE(box, nullptr);
+    // What the window's error box says: the message shown and those waiting behind it.
+    auto const said = [box] {
+        QStringList texts = box->pendingMessages();
+        if (box->isVisible())
+            texts.prepend(pellix::test::dialogText(box));
+        return texts.join(QLatin1Char('\n'));
+    };
+    QString const why = QStringLiteral(" ended early: nothing came from the camera for 5 s");
+    QStringList expected;
+
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        CameraProgram camera;
+        ASSERT_TRUE(camera.start(QString::fromLatin1(c.address), server->port(), c.frames));
+        ASSERT_NO_FATAL_FAILURE(connectFromSidebar(w, QString::fromLatin1(c.address)));
+        CameraControlWidget* const controls = window.findChild<CameraControlWidget*>();
+        ASSERT_NE(controls, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return controls->recordButton()->isEnabled(); }, 60000));
+        size_t const before = server->getRecordedFileList().size();
+        // The bytes in the takes folder, the take's own hidden folder included.
+        auto const bytes = [&] {
+            qint64 total = 0;
+            QDirIterator it(takes, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                it.next();
+                total += it.fileInfo().size();
+            }
+            return total;
+        };
+        qint64 const bytesBefore = bytes();
+        QTest::mouseClick(controls->recordButton(), Qt::LeftButton);
+        // Its frames are coming in: the take grows, and grows again.
+        qint64 started = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (started = bytes()) > bytesBefore; }, 60000))
+            << "the take did not start";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bytes() > started; }, 60000)) << "no frames came";
+        auto const recorded = [&] { return server->getRecordedFileList().size() > before; };
+        if (c.loss == Loss::AfterTheTake) {
+            ASSERT_TRUE(QTest::qWaitFor(recorded, 60000)) << "the take did not end";
+        } else if (c.loss == Loss::HungThenKilled) {
+            ::kill(pid_t(camera.process.processId()), SIGSTOP);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return said().count(why) == expected.size() + 1; }, 60000))
+                << "the take of the hung camera was not said to be cut short: " << said().toStdString();
+        }
+        camera.kill();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !controls->isVisible(); }, 60000))
+            << "the camera panels did not close";
+        if (c.loss != Loss::AfterTheTake) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return recorded() && said().count(why) == expected.size() + 1; }, 60000))
+                << "the window did not say the take was cut short: " << said().toStdString();
+            expected
+                << QStringLiteral("The take ") +
+                       QString::fromStdString(
+                           fs::path(server->getRecordedFileList().back()).parent_path().stem().string()) +
+                       why;
+            long long const frames = takeFrames(*server);
+            EXPECT_GT(frames, 0);
+            EXPECT_LT(frames, c.frames);
+        }
+        EXPECT_EQ(said().count(QStringLiteral(" ended early")), expected.size()) << said().toStdString();
+        for (QString const& text : expected)
+            EXPECT_TRUE(said().contains(text))
+                << text.toStdString() << " is not said: " << said().toStdString();
+    }
 }
 
 } // namespace
