@@ -3,6 +3,8 @@
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
+#include <QApplication>
+
 namespace {
 
 TovaPushButton* newCancelButton()
@@ -29,6 +31,24 @@ TovaProgressDialog::TovaProgressDialog(QString const& labelText, QString const& 
     : QProgressDialog(labelText, cancelButtonText, minimum, maximum, orAppWidget(parent))
 {
     setCancelButton(newCancelButton());
+}
+
+TovaProgressDialog::~TovaProgressDialog()
+{
+    // Hidden while this class is whole, so that its window gets the keyboard back.
+    if (isVisible())
+        hide();
+}
+
+void TovaProgressDialog::setVisible(bool visible)
+{
+    bool const hadKeyboard = !visible && isVisible() && QApplication::activeWindow() == this;
+    QProgressDialog::setVisible(visible);
+    // Not every platform gives the keyboard back once the box is gone (the offscreen one, X without a window
+    // manager): the user's next shortcut, a second Ctrl+S, would then reach no window.
+    QWidget* const below = parentWidget() ? parentWidget()->window() : nullptr;
+    if (hadKeyboard && below && below->isVisible())
+        below->activateWindow();
 }
 
 TovaScrollingProgressDialog::TovaScrollingProgressDialog(QWidget* parent)

@@ -13,6 +13,10 @@ public:
     explicit TovaProgressDialog(QWidget* parent = nullptr);
     TovaProgressDialog(QString const& labelText, QString const& cancelButtonText, int minimum, int maximum,
                        QWidget* parent = nullptr);
+    ~TovaProgressDialog() override;
+
+    // Hidden while it has the keyboard, it hands the keyboard back to the window it was shown over.
+    void setVisible(bool visible) override;
 };
 
 class TovaScrollingProgressDialog : public ScrollingProgressDialog
