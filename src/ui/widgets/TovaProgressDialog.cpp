@@ -42,12 +42,15 @@ TovaProgressDialog::~TovaProgressDialog()
 
 void TovaProgressDialog::setVisible(bool visible)
 {
-    bool const hadKeyboard = !visible && isVisible() && QApplication::activeWindow() == this;
+    QWidget* const below = parentWidget() ? parentWidget()->window() : nullptr;
+    // The box's own activation may still be on its way (it is asked for at the show and comes with the
+    // window system's next events): the window below asks after it, and so has the keyboard last.
+    QWidget* const active = QApplication::activeWindow();
+    bool const handBack = !visible && isVisible() && (active == this || active == below || !active);
     QProgressDialog::setVisible(visible);
     // Not every platform gives the keyboard back once the box is gone (the offscreen one, X without a window
     // manager): the user's next shortcut, a second Ctrl+S, would then reach no window.
-    QWidget* const below = parentWidget() ? parentWidget()->window() : nullptr;
-    if (hadKeyboard && below && below->isVisible())
+    if (handBack && below && below->isVisible())
         below->activateWindow();
 }
 

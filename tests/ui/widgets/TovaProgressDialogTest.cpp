@@ -8,12 +8,14 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
 // A progress box shown over the window with the keyboard (as a save that takes over 100 ms shows one) and
-// gone by any of its ways gives the keyboard back to that window: the user's next Ctrl+S saves again, whether
-// or not the platform hands the keyboard back itself.
+// gone by any of its ways, once it had the keyboard or before its activation came, gives the keyboard back to
+// that window: the user's next Ctrl+S saves again, whether or not the platform hands the keyboard back
+// itself.
 TEST_F(WidgetsTest, AProgressBoxGoneLeavesTheKeyboardWithTheWindowItWasShownOver)
 {
     struct Case
@@ -21,45 +23,49 @@ TEST_F(WidgetsTest, AProgressBoxGoneLeavesTheKeyboardWithTheWindowItWasShownOver
         char const* name;
         std::function<void(std::unique_ptr<TovaProgressDialog>&)> close;
     };
-    for (Case const& c : {Case{"reset at the end of its work, then destroyed",
-                               [](auto& box) {
-                                   box->reset();
-                                   box.reset();
-                               }},
-                          Case{"destroyed while shown", [](auto& box) { box.reset(); }},
-                          Case{"cancelled, then destroyed",
-                               [](auto& box) {
-                                   box->cancel();
-                                   box.reset();
-                               }},
-                          Case{"hidden and kept", [](auto& box) { box->hide(); }}}) {
-        SCOPED_TRACE(c.name);
-        QMainWindow window;
-        int saves = 0;
-        auto* const save = new QAction(QStringLiteral("Save"), &window);
-        save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-        window.addAction(save);
-        QObject::connect(save, &QAction::triggered, [&saves] { ++saves; });
-        window.show();
-        QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 60000));
+    for (bool const activated : {true, false})
+        for (Case const& c : {Case{"reset at the end of its work, then destroyed",
+                                   [](auto& box) {
+                                       box->reset();
+                                       box.reset();
+                                   }},
+                              Case{"destroyed while shown", [](auto& box) { box.reset(); }},
+                              Case{"cancelled, then destroyed",
+                                   [](auto& box) {
+                                       box->cancel();
+                                       box.reset();
+                                   }},
+                              Case{"hidden and kept", [](auto& box) { box->hide(); }}}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (activated ? ", once it had the keyboard" : ", before its activation came"));
+            QMainWindow window;
+            int saves = 0;
+            auto* const save = new QAction(QStringLiteral("Save"), &window);
+            save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+            window.addAction(save);
+            QObject::connect(save, &QAction::triggered, [&saves] { ++saves; });
+            window.show();
+            QApplication::setActiveWindow(&window);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 60000));
 
-        auto box = std::make_unique<TovaProgressDialog>(&window);
-        box->setWindowModality(Qt::WindowModal);
-        box->setMinimumDuration(0);
-        box->setMaximum(10);
-        box->setValue(1);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == box.get(); }, 60000));
+            auto box = std::make_unique<TovaProgressDialog>(&window);
+            box->setWindowModality(Qt::WindowModal);
+            box->setMinimumDuration(0);
+            box->setMaximum(10);
+            box->setValue(1);
+            if (activated)
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return QApplication::activeWindow() == box.get(); }, 60000));
 
-        c.close(box);
-        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 60000)) {
-            ADD_FAILURE() << "no window has the keyboard";
-            continue;
+            c.close(box);
+            if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 60000)) {
+                ADD_FAILURE() << "no window has the keyboard";
+                continue;
+            }
+            QWidget* const focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : &window, Qt::Key_S, Qt::ControlModifier);
+            EXPECT_EQ(saves, 1);
         }
-        QWidget* const focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : &window, Qt::Key_S, Qt::ControlModifier);
-        EXPECT_EQ(saves, 1);
-    }
 }
 
 } // namespace
