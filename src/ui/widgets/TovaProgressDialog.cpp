@@ -42,16 +42,16 @@ TovaProgressDialog::~TovaProgressDialog()
 
 void TovaProgressDialog::setVisible(bool visible)
 {
-    QWidget* const below = parentWidget() ? parentWidget()->window() : nullptr;
-    // The box's own activation may still be on its way (it is asked for at the show and comes with the
-    // window system's next events): the window below asks after it, and so has the keyboard last.
     QWidget* const active = QApplication::activeWindow();
-    bool const handBack = !visible && isVisible() && (active == this || active == below || !active);
+    // The window the user works in, which is not the parent: most boxes are the desktop's children.
+    if (visible && !isVisible())
+        mKeyboardWindow = active != this ? active : nullptr;
+    bool const handBack = !visible && isVisible() && (active == this || !active);
     QProgressDialog::setVisible(visible);
     // Not every platform gives the keyboard back once the box is gone (the offscreen one, X without a window
     // manager): the user's next shortcut, a second Ctrl+S, would then reach no window.
-    if (handBack && below && below->isVisible())
-        below->activateWindow();
+    if (handBack && mKeyboardWindow && mKeyboardWindow->isVisible())
+        mKeyboardWindow->activateWindow();
 }
 
 TovaScrollingProgressDialog::TovaScrollingProgressDialog(QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/ScrollingProgressDialog.h"
 
+#include <QPointer>
 #include <QProgressDialog>
 
 // The system's progress dialogs: the application widget as parent when none is given, and the house
@@ -15,8 +16,11 @@ public:
                        QWidget* parent = nullptr);
     ~TovaProgressDialog() override;
 
-    // Hidden while it has the keyboard, it hands the keyboard back to the window it was shown over.
+    // Hidden while it has the keyboard, it hands the keyboard back to the window that had it at the show.
     void setVisible(bool visible) override;
+
+private:
+    QPointer<QWidget> mKeyboardWindow;
 };
 
 class TovaScrollingProgressDialog : public ScrollingProgressDialog

@@ -12,10 +12,9 @@
 
 namespace {
 
-// A progress box shown over the window with the keyboard (as a save that takes over 100 ms shows one) and
-// gone by any of its ways, once it had the keyboard or before its activation came, gives the keyboard back to
-// that window: the user's next Ctrl+S saves again, whether or not the platform hands the keyboard back
-// itself.
+// A progress box shown while a window has the keyboard (as a save that takes over 100 ms shows one), whatever
+// its parent, and gone by any of its ways gives the keyboard back to that window: the user's next Ctrl+S
+// saves again, whether or not the platform hands the keyboard back itself.
 TEST_F(WidgetsTest, AProgressBoxGoneLeavesTheKeyboardWithTheWindowItWasShownOver)
 {
     struct Case
@@ -23,7 +22,7 @@ TEST_F(WidgetsTest, AProgressBoxGoneLeavesTheKeyboardWithTheWindowItWasShownOver
         char const* name;
         std::function<void(std::unique_ptr<TovaProgressDialog>&)> close;
     };
-    for (bool const activated : {true, false})
+    for (bool const overTheWindow : {true, false})
         for (Case const& c : {Case{"reset at the end of its work, then destroyed",
                                    [](auto& box) {
                                        box->reset();
@@ -36,8 +35,9 @@ TEST_F(WidgetsTest, AProgressBoxGoneLeavesTheKeyboardWithTheWindowItWasShownOver
                                        box.reset();
                                    }},
                               Case{"hidden and kept", [](auto& box) { box->hide(); }}}) {
-            SCOPED_TRACE(std::string(c.name) +
-                         (activated ? ", once it had the keyboard" : ", before its activation came"));
+            SCOPED_TRACE(std::string(c.name) + (overTheWindow
+                                                    ? ", over the window"
+                                                    : ", given no parent, as the project's boxes are"));
             QMainWindow window;
             int saves = 0;
             auto* const save = new QAction(QStringLiteral("Save"), &window);
@@ -48,14 +48,12 @@ TEST_F(WidgetsTest, AProgressBoxGoneLeavesTheKeyboardWithTheWindowItWasShownOver
             QApplication::setActiveWindow(&window);
             ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 60000));
 
-            auto box = std::make_unique<TovaProgressDialog>(&window);
+            auto box = std::make_unique<TovaProgressDialog>(overTheWindow ? &window : nullptr);
             box->setWindowModality(Qt::WindowModal);
             box->setMinimumDuration(0);
             box->setMaximum(10);
             box->setValue(1);
-            if (activated)
-                ASSERT_TRUE(
-                    QTest::qWaitFor([&] { return QApplication::activeWindow() == box.get(); }, 60000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == box.get(); }, 60000));
 
             c.close(box);
             if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 60000)) {
