@@ -342,6 +342,7 @@ function(pellix_add_test target)
         "    execute_process(COMMAND \"${CMAKE_COMMAND}\" \"-DEXE=$<TARGET_FILE:${target}>\" -DTARGET=${target}\n"
         "        \"-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}\" \"-DCTESTFILE=${_ctest_file}\" \"-DSLOWLIST=${_slow_list}\"\n"
         "        \"-DLABELS=${_labels_text}\" -DCASE_TIMEOUT=900 -DGROUP_TIMEOUT=900 -DGROUP_SIZE=40\n"
+        "        -DINSTRUMENTED=$<BOOL:${PELLIX_SANITIZE}>\n"
         "        -P \"${CMAKE_SOURCE_DIR}/cmake/PellixTestGroups.cmake\")\n"
         "endif()\n")
     file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_list.cmake CONTENT "${_list_text}")

@@ -3,10 +3,12 @@
 # cases spread over the CPUs; the other cases of a suite share processes, a chunk of them each, since
 # starting a test program (above all an instrumented one, with its shared modules) costs more than most
 # of its cases. The list holds whole case names, one a line ("Suite.*" for every case of a suite), each with
-# the seconds it took where they were measured; a renamed or new case is merely grouped.
+# the seconds it took where they were measured; a renamed or new case is merely grouped. A case that holds
+# several instrumented cases' memory says so after its seconds ("instrumented-jobs=4"): in the instrumented
+# tree it takes that many of ctest's jobs, so that fewer cases share the machine's memory with it.
 #
 # In: EXE, TARGET, WORKDIR, CTESTFILE, SLOWLIST, LABELS (a |-separated list), CASE_TIMEOUT, GROUP_TIMEOUT,
-#     GROUP_SIZE.
+#     GROUP_SIZE, INSTRUMENTED (1 in the instrumented tree).
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -44,10 +46,13 @@ set(_slow)
 if(EXISTS "${SLOWLIST}")
     file(STRINGS "${SLOWLIST}" _entries REGEX "^[^#]")
     foreach(_entry IN LISTS _entries)
-        if(_entry MATCHES "^([^ ]+) ([0-9.]+)$")
+        if(_entry MATCHES "^([^ ]+) ([0-9.]+)( instrumented-jobs=([0-9]+))?$")
             list(APPEND _slow "${CMAKE_MATCH_1}")
             string(MAKE_C_IDENTIFIER "${CMAKE_MATCH_1}" _key)
             set(_cost_${_key} "${CMAKE_MATCH_2}")
+            if(INSTRUMENTED AND CMAKE_MATCH_4)
+                set(_jobs_${_key} "${CMAKE_MATCH_4}")
+            endif()
         else()
             list(APPEND _slow "${_entry}")
         endif()
@@ -93,6 +98,9 @@ foreach(_suite IN LISTS _suites)
             string(MAKE_C_IDENTIFIER "${_name}" _key)
             if(DEFINED _cost_${_key})
                 string(APPEND _script "set_tests_properties([==[${_name}]==] PROPERTIES COST ${_cost_${_key}})\n")
+            endif()
+            if(DEFINED _jobs_${_key})
+                string(APPEND _script "set_tests_properties([==[${_name}]==] PROPERTIES PROCESSORS ${_jobs_${_key}})\n")
             endif()
         else()
             list(APPEND _grouped "${_name}")

@@ -3,6 +3,8 @@
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
+#include <QApplication>
+
 namespace {
 
 TovaPushButton* newCancelButton()
@@ -29,6 +31,27 @@ TovaProgressDialog::TovaProgressDialog(QString const& labelText, QString const& 
     : QProgressDialog(labelText, cancelButtonText, minimum, maximum, orAppWidget(parent))
 {
     setCancelButton(newCancelButton());
+}
+
+TovaProgressDialog::~TovaProgressDialog()
+{
+    // Hidden while this class is whole, so that its window gets the keyboard back.
+    if (isVisible())
+        hide();
+}
+
+void TovaProgressDialog::setVisible(bool visible)
+{
+    QWidget* const active = QApplication::activeWindow();
+    // The window the user works in, which is not the parent: most boxes are the desktop's children.
+    if (visible && !isVisible())
+        mKeyboardWindow = active != this ? active : nullptr;
+    bool const handBack = !visible && isVisible() && (active == this || !active);
+    QProgressDialog::setVisible(visible);
+    // Not every platform gives the keyboard back once the box is gone (the offscreen one, X without a window
+    // manager): the user's next shortcut, a second Ctrl+S, would then reach no window.
+    if (handBack && mKeyboardWindow && mKeyboardWindow->isVisible())
+        mKeyboardWindow->activateWindow();
 }
 
 TovaScrollingProgressDialog::TovaScrollingProgressDialog(QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/ScrollingProgressDialog.h"
 
+#include <QPointer>
 #include <QProgressDialog>
 
 // The system's progress dialogs: the application widget as parent when none is given, and the house
@@ -13,6 +14,13 @@ public:
     explicit TovaProgressDialog(QWidget* parent = nullptr);
     TovaProgressDialog(QString const& labelText, QString const& cancelButtonText, int minimum, int maximum,
                        QWidget* parent = nullptr);
+    ~TovaProgressDialog() override;
+
+    // Hidden while it has the keyboard, it hands the keyboard back to the window that had it at the show.
+    void setVisible(bool visible) override;
+
+private:
+    QPointer<QWidget> mKeyboardWindow;
 };
 
 class TovaScrollingProgressDialog : public ScrollingProgressDialog

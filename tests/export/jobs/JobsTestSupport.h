@@ -9,9 +9,9 @@
 #include "decode/sdk/Sdk.h"
 #include "export/formats/ExportPreset.h"
 #include "export/jobs/BatchJob.h"
+#include "support/CapturingLogSink.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
-#include "support/CapturingLogSink.h"
 
 #include <QApplication>
 #include <QDir>
@@ -148,13 +148,15 @@ protected:
         return p;
     }
 
-    // As the batch list runs a job: queued, running, then its thread.
+    // As the batch list runs a job: queued, running, then its thread. A job may start the renderer once a
+    // frame, and each instrumented run beside a loaded machine can take tens of seconds: the deadline is the
+    // one the suites give a renderer run.
     static void runJob(BatchJob& job)
     {
         job.setStatus(BatchJob::Queued);
         job.setStatus(BatchJob::Running);
         job.start();
-        ASSERT_TRUE(job.wait(60000));
+        ASSERT_TRUE(job.wait(600000)) << "the job is still running, status " << int(job.getStatus());
     }
 
     QString folder(QString const& name) const

@@ -162,7 +162,9 @@ TEST_P(MainWindowMarkerStepTest, AMarkerStepChangesItsClipWhicheverTabIsCurrent)
         auto* const markers = w->findChild<MarkerWidget*>();
         ASSERT_NE(markers, nullptr);
         MarkerListModel* const table = markers->model();
-        // The tab as the user clicks it; the viewer then shows its sequence and the table its clip.
+        // The tab as the user clicks it; the viewer then shows its sequence and the table its clip. The
+        // viewer's first picture of a sequence is a decode, which an instrumented build beside a loaded
+        // machine takes tens of seconds for: the deadline is the suites' for a picture.
         auto const showTab = [&](int index) {
             QList<QAbstractButton*> const& tabs = timeline->tabWidget()->tabButtons();
             ASSERT_EQ(tabs.size(), 2);
@@ -173,8 +175,10 @@ TEST_P(MainWindowMarkerStepTest, AMarkerStepChangesItsClipWhicheverTabIsCurrent)
                     return w.viewer->getFrame().source == sequences.at(index) &&
                            table->getViewerClip() == clips[index];
                 },
-                20000))
-                << "tab " << index;
+                60000))
+                << "tab " << index << ": the viewer shows its sequence "
+                << (w.viewer->getFrame().source == sequences.at(index)) << ", the table its clip "
+                << (table->getViewerClip() == clips[index]);
         };
         // The table's rows, as its viewer-clip list shows them.
         auto const listed = [&] {

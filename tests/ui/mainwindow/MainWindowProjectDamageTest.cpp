@@ -279,13 +279,17 @@ protected:
     };
 
     // Ctrl+S where the user's focus is, `times` times, each waited for until the file is a new one; then
-    // quitting, which a saved project does without a question.
+    // quitting, which a saved project does without a question. A save that takes a while shows its progress
+    // box, and the window has the keyboard again once the box is gone.
     static void saveAndQuit(WiredWindow& w, QString const& file, int times)
     {
         w->show();
         QApplication::setActiveWindow(w.window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
         for (int i = 0; i < times; ++i) {
+            ASSERT_TRUE(pellix::test::processUntil(
+                [&] { return QApplication::activeWindow() == w.window.get(); }, 60000))
+                << "before Ctrl+S " << i + 1 << " the window does not have the keyboard";
             FileStamp const before = FileStamp::of(file);
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.window.get(),
                             Qt::Key_S, Qt::ControlModifier);

@@ -601,8 +601,15 @@ TEST(VideoQuadPrecache, ThePrecacheStopsWithinItsBudgetCountedInWhatItsFramesHol
         int width, height;
         uint64_t pool;
     };
+    // What the frames hold: the pool blocks of their pictures, in the pages mapped for them.
+    struct Held
+    {
+        uint64_t mapped = 0, counted = 0, largest = 0;
+        size_t frames = 0, undercounted = 0, notThePools = 0;
+    };
     for (Case const& c :
          {Case{"16x8", 16, 8, uint64_t(8) << 20}, Case{"4K at 1/8", 512, 270, uint64_t(64) << 20}}) {
+        SCOPED_TRACE(c.name);
         ZarnImageProcessing::CpuMemoryPool pixels(uint64_t(1) << 30);
         FakeEngine quad;
         quad.frames = 5000;
@@ -611,39 +618,48 @@ TEST(VideoQuadPrecache, ThePrecacheStopsWithinItsBudgetCountedInWhatItsFramesHol
         quad.source.hostPool = &pixels;
         quad.pool = c.pool;
         uint64_t const budget = uint64_t(double(quad.pool) * quad.requestedParams().ramPercent);
+        auto const tally = [&] {
+            Held h;
+            auto const frames = quad.displayListCopy();
+            h.frames = frames.size();
+            for (FrameDisplayInfoPtr const& info : frames) {
+                uint64_t held = 0;
+                for (TOVA::Frame const& f : info->frames) {
+                    uint64_t const block =
+                        f.image && f.image->isDecodeOk() ? pixels.memsize(f.image->getImageBuffer()) : 0;
+                    h.notThePools += block == 0;
+                    held += (block + 4095) / 4096 * 4096;
+                }
+                h.undercounted += info->memorySize < held;
+                h.mapped += held;
+                h.counted += info->memorySize;
+                h.largest = std::max(h.largest, info->memorySize);
+            }
+            return h;
+        };
         quad.setTimeline(makeTimeline(), 0, false);
         quad.startCache();
-        // Settled: nothing more asked for over a second.
+        // Filled: another frame would not fit, nothing is in flight, and the precache, past the pause after
+        // its first frame, asks for nothing more over a second. (A second of quiet alone is no sign: the
+        // precache waits most of one after its first frame, and a loaded machine stalls it for longer.)
+        Held h;
         ASSERT_TRUE(eventually([&] {
             size_t const asked = quad.source.requests().size();
+            h = tally();
+            if (quad.cacheState() != CacheKeepUp || h.counted + h.largest < budget ||
+                quad.source.inFlight() != 0)
+                return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-            return asked == quad.source.requests().size() && quad.source.inFlight() == 0;
-        })) << c.name;
-        // What the frames hold: the pool blocks of their pictures, in the pages mapped for them.
-        uint64_t mapped = 0, counted = 0, largest = 0;
-        size_t undercounted = 0;
-        auto const frames = quad.displayListCopy();
-        for (FrameDisplayInfoPtr const& info : frames) {
-            uint64_t held = 0;
-            for (TOVA::Frame const& f : info->frames) {
-                ASSERT_TRUE(f.image && f.image->isDecodeOk()) << c.name;
-                uint64_t const block = pixels.memsize(f.image->getImageBuffer());
-                ASSERT_GT(block, 0u) << c.name << ": the picture is not the pool's";
-                held += (block + 4095) / 4096 * 4096;
-            }
-            undercounted += info->memorySize < held;
-            mapped += held;
-            counted += info->memorySize;
-            largest = std::max(largest, info->memorySize);
-        }
+            return asked == quad.source.requests().size();
+        })) << "the precache never filled its budget: it holds "
+            << h.counted << " of " << budget << " in " << h.frames << " frames";
+        h = tally();
         quad.stopCache();
-        EXPECT_EQ(undercounted, 0u) << c.name << ": frames counted as less than they hold, of "
-                                    << frames.size();
-        EXPECT_LE(mapped, budget) << c.name;
-        EXPECT_LE(counted, budget) << c.name;
-        EXPECT_LT(frames.size(), size_t(quad.frames.load())) << c.name << ": the whole timeline was held";
-        // Filled up to its budget: another frame would not have fitted.
-        EXPECT_GE(counted + largest, budget) << c.name;
+        EXPECT_EQ(h.notThePools, 0u) << "pictures not the pool's";
+        EXPECT_EQ(h.undercounted, 0u) << "frames counted as less than they hold, of " << h.frames;
+        EXPECT_LE(h.mapped, budget);
+        EXPECT_LE(h.counted, budget);
+        EXPECT_LT(h.frames, size_t(quad.frames.load())) << "the whole timeline was held";
     }
 }
 
