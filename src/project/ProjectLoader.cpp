@@ -11,6 +11,7 @@
 #include "clip/kinds/ProjectClip.h"
 #include "core/Logger.h"
 #include "core/OneLineText.h"
+#include "core/PooledWork.h"
 #include "core/ZarnUuid.h"
 #include "project/IndexXml.h"
 #include "project/ProjectBundleFactory.h"
@@ -1192,7 +1193,7 @@ ClipPtr ProjectLoader::openClip(QString const& path, QString const& kind, TOVA::
     wasCanceled = false;
     unsigned long const numerator = rate.numerator;
     unsigned long const denominator = rate.denominator;
-    QFuture<ClipPtr> future = QtConcurrent::run(QThreadPool::globalInstance(), [=] {
+    auto const open = [=] {
         ClipPtr const clip = kind == QLatin1String("audioclip")
                                  ? ClipFactory::audioclipWithoutVmk(path, numerator, denominator)
                                  : ClipFactory::clipWithoutVmk(path, 0);
@@ -1200,7 +1201,9 @@ ClipPtr ProjectLoader::openClip(QString const& path, QString const& kind, TOVA::
         if (clip)
             clip->setAutoSaveEnabled(false);
         return clip;
-    });
+    };
+    // An open that finds no memory is thrown again, as std::bad_alloc, by the result below.
+    QFuture<ClipPtr> future = QtConcurrent::run(QThreadPool::globalInstance(), PooledWork::forFuture(open));
     if (!cancelQuery || !QCoreApplication::instance()) {
         future.waitForFinished();
     } else {

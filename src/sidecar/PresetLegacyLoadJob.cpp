@@ -1,6 +1,7 @@
 #include "sidecar/PresetLegacyLoadJob.h"
 
 #include "core/Logger.h"
+#include "core/PooledWork.h"
 #include "core/ThreadName.h"
 #include "sidecar/PresetIndexFile.h"
 #include "sidecar/PresetLegacyDataConverter.h"
@@ -18,8 +19,11 @@ PresetLegacyLoadJob::PresetLegacyLoadJob(QString const& rootPath, PresetTreeData
 void PresetLegacyLoadJob::run()
 {
     VOS::thread_setname("PresetLegacyLoadJob");
-    PresetTreeNodePtr const root = loadFolder(m_rootPath, m_root, m_converter.get());
-    emit presetsLoaded(root, m_generation);
+    PresetTreeNodePtr root;
+    if (PooledWork::ranWhole([&] { root = loadFolder(m_rootPath, m_root, m_converter.get()); }))
+        emit presetsLoaded(root, m_generation);
+    else
+        emit foundNoMemory(m_generation);
     VOS::thread_setname("None");
 }
 

@@ -27,6 +27,8 @@ public:
 
 signals:
     void presetsLoaded(PresetTreeNodePtr root, quint64 generation);
+    // The load found no memory and ended: no tree is handed over.
+    void foundNoMemory(quint64 generation);
 
 private:
     static PresetTreeNodePtr convertFolder(QString const& path, PresetTreeDataPtr const& data,

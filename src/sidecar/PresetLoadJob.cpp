@@ -1,6 +1,7 @@
 #include "sidecar/PresetLoadJob.h"
 
 #include "core/Logger.h"
+#include "core/PooledWork.h"
 #include "core/SettingsFile.h"
 #include "core/ThreadName.h"
 #include "sidecar/PresetFileNameDecorator.h"
@@ -22,8 +23,11 @@ PresetLoadJob::PresetLoadJob(QString const& rootPath, PresetFileNameDecorator* d
 void PresetLoadJob::run()
 {
     VOS::thread_setname("PresetLoadJob");
-    PresetTreeNodePtr const root = loadFolder(m_rootPath, m_decorator, m_prefixes);
-    emit presetsLoaded(root, m_generation);
+    PresetTreeNodePtr root;
+    if (PooledWork::ranWhole([&] { root = loadFolder(m_rootPath, m_decorator, m_prefixes); }))
+        emit presetsLoaded(root, m_generation);
+    else
+        emit foundNoMemory(m_generation);
     VOS::thread_setname("None");
 }
 

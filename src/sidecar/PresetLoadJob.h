@@ -29,6 +29,8 @@ public:
 
 signals:
     void presetsLoaded(PresetTreeNodePtr root, quint64 generation);
+    // The load found no memory and ended: no tree is handed over.
+    void foundNoMemory(quint64 generation);
 
 private:
     static PresetTreeNodePtr loadFolder(QString const& path, PresetFileNameDecorator* decorator,

@@ -65,7 +65,11 @@ public:
             if (threads.empty())
                 throw;
         }
-        threadCount = static_cast<int>(threads.size());
+        {
+            // The workers read the count as they take jobs.
+            boost::unique_lock<boost::mutex> lock(mutex);
+            threadCount = static_cast<int>(threads.size());
+        }
         for (int i = 0; i < threadCount; ++i)
             while (running[i]->load() == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -161,9 +165,9 @@ protected:
 
     Item getNextJob()
     {
+        boost::unique_lock<boost::mutex> lock(mutex);
         if (threadCount == 0)
             return Item();
-        boost::unique_lock<boost::mutex> lock(mutex);
         if (!queue.empty()) {
             Item job = queue.front();
             queue.pop_front();

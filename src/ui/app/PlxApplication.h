@@ -22,9 +22,10 @@ public:
     QString lastFileOpened() const;
 
     bool event(QEvent* event) override;
-    // A fault in a handler is logged and the session goes on; while the program starts (until its event
-    // loop runs) it ends the start instead: a half-made window, short of memory or of a thread, is no
-    // window to go on with.
+    // The last resort for a fault no handler caught: it is logged, the user is told that the last action
+    // may be left part done, and the session goes on; while the program starts (until its event loop runs)
+    // it ends the start instead: a half-made window, short of memory or of a thread, is no window to go on
+    // with. Edits catch their own faults and take back what they made.
     bool notify(QObject* receiver, QEvent* event) override;
     void setStarting(bool starting);
 
@@ -34,6 +35,7 @@ signals:
 
 private:
     void onMediaWillUnmount(QString const& devicePath);
+    void tellFault(QString const& why);
 
     class Private;
     std::unique_ptr<Private> d;

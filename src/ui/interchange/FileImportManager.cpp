@@ -1,5 +1,6 @@
 #include "ui/interchange/FileImportManager.h"
 
+#include "core/PooledWork.h"
 #include "core/SettingsFile.h"
 #include "core/TovaSettings.h"
 #include "export/jobs/ExportJobDescription.h"
@@ -179,7 +180,13 @@ void FileImportManager::saveSettings()
     // The file is named here: the preferences may move before the write runs.
     QString const file = TovaSettings::App_Preferences_Path;
     QStringList const recent = m_recentImports;
-    settingsWriter().start([file, recent] { writeRecentImports(file, recent); });
+    // The manager waits for its writes before it goes, so the worker may post to it.
+    settingsWriter().start([this, file, recent] {
+        if (!PooledWork::ranWhole([&] { writeRecentImports(file, recent); }))
+            QMetaObject::invokeMethod(
+                this, [] { tellNoMemory(QStringLiteral("keep the list of recent imports")); },
+                Qt::QueuedConnection);
+    });
 }
 
 void FileImportManager::waitForSettingsWritten()

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QUndoGroup>
 #include <QUndoStack>
+#include <QVariant>
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "sidecar/PresetLoadJob.h"
 #include "sidecar/PresetTreeNodeFactory.h"
 #include "ui/presets/PresetInternalMimeData.h"
+#include "ui/widgets/NoMemoryNotice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -125,6 +126,8 @@ void PresetTreeModel::initFromLegacyBundle(QString const& rootFolder, PresetTree
     job->setGeneration(++m_loadGeneration);
     connect(job, &PresetLegacyLoadJob::presetsLoaded, this, &PresetTreeModel::onPresetsLoaded,
             Qt::QueuedConnection);
+    connect(job, &PresetLegacyLoadJob::foundNoMemory, this, &PresetTreeModel::onLoadFoundNoMemory,
+            Qt::QueuedConnection);
     QThreadPool::globalInstance()->start(job);
 }
 
@@ -133,6 +136,8 @@ void PresetTreeModel::startLoad(QString const& path, PresetFileNameDecorator* de
     auto* const job = new PresetLoadJob(path, decorator, m_namePrefixes);
     job->setGeneration(++m_loadGeneration);
     connect(job, &PresetLoadJob::presetsLoaded, this, &PresetTreeModel::onPresetsLoaded,
+            Qt::QueuedConnection);
+    connect(job, &PresetLoadJob::foundNoMemory, this, &PresetTreeModel::onLoadFoundNoMemory,
             Qt::QueuedConnection);
     QThreadPool::globalInstance()->start(job);
 }
@@ -143,6 +148,13 @@ void PresetTreeModel::onPresetsLoaded(PresetTreeNodePtr const& node, quint64 gen
     if (generation != m_loadGeneration)
         return;
     setRoot(node);
+}
+
+void PresetTreeModel::onLoadFoundNoMemory(quint64 generation)
+{
+    // The tree shown stays as it was.
+    if (generation == m_loadGeneration)
+        tellNoMemory(QStringLiteral("load the presets"));
 }
 
 void PresetTreeModel::setRoot(PresetTreeNodePtr const& node)

@@ -118,6 +118,7 @@ public slots:
 
 private slots:
     void onPresetsLoaded(PresetTreeNodePtr const& node, quint64 generation);
+    void onLoadFoundNoMemory(quint64 generation);
 
 protected:
     // The folder an addition goes to, with its index; null without a root.

@@ -5,6 +5,7 @@
 #include "clip/K7QMarker.h"
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
+#include "core/PooledWork.h"
 #include "prefs/TimelineGuiSettings.h"
 #include "timeline/Slug.h"
 #include "timeline/SlugGroup.h"
@@ -414,6 +415,18 @@ void SlugItem::updateNameText()
 }
 
 void SlugItem::renderThumbnail()
+{
+    // Asked for by a paint, a timer or the clip: a layout that finds no memory is dropped whole, so that no
+    // half set of tiles and jobs stands, and it is said; a later change of the clip asks again.
+    if (PooledWork::ranWhole([this] { layOutThumbnails(); }))
+        return;
+    cancelExistingRenderJob();
+    m_tiles->clear();
+    if (m_queue != nullptr)
+        m_queue->tellNoMemoryOnce();
+}
+
+void SlugItem::layOutThumbnails()
 {
     updateNameText();
     if (m_settings->thumbnailStyle == NameOnly) {

@@ -137,6 +137,7 @@ private:
     bool handleInUse() const;
     // Makes or drops the name text for the thumbnail style.
     void updateNameText();
+    void layOutThumbnails();
     void onStartChanged();
     void onBoundsChanged();
     void onClipReplaced();

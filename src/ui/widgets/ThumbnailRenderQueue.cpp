@@ -1,6 +1,8 @@
 #include "ui/widgets/ThumbnailRenderQueue.h"
 
+#include "core/PooledWork.h"
 #include "core/ThreadName.h"
+#include "ui/widgets/NoMemoryNotice.h"
 
 #include <QReadLocker>
 #include <QRunnable>
@@ -150,6 +152,29 @@ void ThumbnailRenderQueue::stopWorkerAndWait()
     blockSignals(blocked);
 }
 
+template <typename Work> bool ThumbnailRenderQueue::ranWholeOrTold(Work&& work)
+{
+    bool const whole = PooledWork::ranWhole(std::forward<Work>(work));
+    if (!whole)
+        tellNoMemoryOnce();
+    return whole;
+}
+
+void ThumbnailRenderQueue::tellNoMemoryOnce()
+{
+    // One box at a time, on the window's thread, where the queue lives; a screen of thumbnails that find
+    // no memory is said once.
+    if (m_tellingNoMemory.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            tellNoMemory(QStringLiteral("make a thumbnail"));
+            m_tellingNoMemory = false;
+        },
+        Qt::QueuedConnection);
+}
+
 void ThumbnailRenderQueue::waitAfterIdlePass()
 {
     QMutexLocker const lock(&m_pauseMutex);
@@ -196,6 +221,8 @@ namespace {
 struct Preparation
 {
     std::atomic<bool> done{false};
+    // Set before done when the preparation found no memory: the job then ends there.
+    std::atomic<bool> noMemory{false};
 };
 
 class PrepareTask : public QRunnable
@@ -210,7 +237,7 @@ public:
     void run() override
     {
         VOS::thread_setname("ThumbnailPrepare");
-        m_job->prepare();
+        m_preparation->noMemory = !PooledWork::ranWhole([this] { m_job->prepare(); });
         m_job.reset();
         m_preparation->done = true;
         m_onDone();
@@ -250,8 +277,7 @@ bool ThumbnailRenderQueue::runPasses()
                 auto preparation = std::make_shared<Preparation>();
                 m_preparers.start(new PrepareTask(job, preparation, [this] { nudge(); }));
                 active.append(Active{std::move(job), std::move(preparation)});
-            } else {
-                job->start();
+            } else if (ranWholeOrTold([&job] { job->start(); })) {
                 active.append(Active{std::move(job), nullptr});
             }
         }
@@ -264,12 +290,19 @@ bool ThumbnailRenderQueue::runPasses()
             }
             ThumbnailRenderJob& job = *it->job;
             if (it->preparation) {
-                if (it->preparation->done) {
-                    it->preparation.reset();
-                    job.start();
-                    changed = true;
+                if (!it->preparation->done) {
+                    ++it;
+                    continue;
                 }
-                ++it;
+                changed = true;
+                bool const prepared = !it->preparation->noMemory;
+                it->preparation.reset();
+                if (!prepared)
+                    tellNoMemoryOnce();
+                if (!prepared || !ranWholeOrTold([&job] { job.start(); }))
+                    it = active.erase(it);
+                else
+                    ++it;
                 continue;
             }
             if (!job.isFinished()) {
@@ -277,11 +310,12 @@ bool ThumbnailRenderQueue::runPasses()
                 continue;
             }
             changed = true;
-            if (job.wasAborted()) {
-                job.start();
+            if (!job.wasAborted()) {
+                ranWholeOrTold([&job] { job.finish(); });
+                it = active.erase(it);
+            } else if (ranWholeOrTold([&job] { job.start(); })) {
                 ++it;
             } else {
-                job.finish();
                 it = active.erase(it);
             }
         }

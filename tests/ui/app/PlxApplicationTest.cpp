@@ -1,9 +1,11 @@
 #include "ui/app/PlxApplication.h"
 #include "core/Logger.h"
 #include "core/ScopedLoggerState.h"
+#include "support/ModalScript.h"
 #include "ui/app/PlxTestApplication.h"
 
 #include <QFileOpenEvent>
+#include <QTest>
 #include <QTimer>
 #include <QUndoCommand>
 #include <QUndoGroup>
@@ -11,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <functional>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -102,20 +107,45 @@ TEST_F(PlxApplicationTest, FileOpenEventsAreRememberedAndOpenFileIsNot)
     QObject::disconnect(connection);
 }
 
-TEST_F(PlxApplicationTest, ThrowingSlotIsLoggedAndTheLoopGoesOn)
+// A fault no handler caught is the last word on the action it broke: logged, and told in one box that
+// the action may be left part done, whatever was thrown; the loop goes on meanwhile.
+TEST_F(PlxApplicationTest, AThrowingSlotIsLoggedAndToldAndTheLoopGoesOn)
 {
-    QObject target;
-    QTimer::singleShot(0, &target, [] { throw std::runtime_error("slot failed"); });
-    QTimer::singleShot(0, &target, [] { throw 42; });
-    bool later = false;
-    QTimer::singleShot(10, &target, [&] {
-        later = true;
-        QCoreApplication::quit();
-    });
-    QCoreApplication::exec();
-    EXPECT_TRUE(later);
-    EXPECT_TRUE(sink->has("3:Fatal std::exception from Slot caught by notify. slot failed\r\n"));
-    EXPECT_TRUE(sink->has("3:Fatal exception from Slot caught by notify\r\n"));
+    struct Road
+    {
+        char const* what;
+        std::function<void()> fault;
+        std::string logged;
+        QString told;
+    };
+    Road const roads[] = {
+        {"a failure", [] { throw std::runtime_error("slot failed"); },
+         "3:Fatal std::exception from Slot caught by notify. slot failed\r\n", QStringLiteral("slot failed")},
+        {"no memory", [] { throw std::bad_alloc(); },
+         "3:Fatal std::exception from Slot caught by notify. std::bad_alloc\r\n",
+         QStringLiteral("there was not enough memory")},
+        {"anything else", [] { throw 42; }, "3:Fatal exception from Slot caught by notify\r\n",
+         QStringLiteral("an unknown error")},
+    };
+    for (Road const& road : roads) {
+        SCOPED_TRACE(road.what);
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("Error"), QStringLiteral("OK"));
+        QObject target;
+        QTimer::singleShot(0, &target, road.fault);
+        // A second fault while the box stands is logged, not told again.
+        QTimer::singleShot(0, &target, road.fault);
+        bool later = false;
+        QTimer::singleShot(10, &target, [&] { later = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return later && script.done(); }, 30000));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(sink->has(road.logged));
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_EQ(script.seen().front().text,
+                  QStringLiteral("The last action stopped before it was finished: %1.\nIt may be left part "
+                                 "done; save the project under another name and check it.")
+                      .arg(road.told));
+    }
 }
 
 } // namespace

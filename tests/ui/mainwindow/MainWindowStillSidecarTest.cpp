@@ -46,6 +46,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
+
 #include <array>
 #include <cmath>
 #include <cstdlib>

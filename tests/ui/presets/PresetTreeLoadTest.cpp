@@ -3,6 +3,12 @@
 #include "sidecar/PresetFactoryInstaller.h"
 #include "sidecar/PresetFileNameDecorator.h"
 #include "sidecar/PresetLegacyDataConverter.h"
+#include "support/ModalScript.h"
+
+#include <QTest>
+
+#include <functional>
+#include <new>
 
 using PresetUiTest::PresetModelTest;
 using PresetUiTest::TestPersister;
@@ -119,4 +125,71 @@ TEST_F(PresetModelTest, AnOlderSingleFileTreeIsConvertedWhenTheRootHasNoIndexYet
     EXPECT_EQ(blue.data().toString(), QStringLiteral("Blue"));
     EXPECT_EQ(PresetTest::readAll(model.getDataFile(blue)), QByteArray("L1"));
     EXPECT_FALSE(PresetTreeModel::needsInitFromLegacy(m_root, legacyFile));
+}
+
+// A load of the tree that finds no memory on the pool (naming a preset, converting the older single file)
+// ends there instead of ending the program: the tree shown stays, and the window says so.
+TEST_F(PresetModelTest, ALoadThatFindsNoMemoryKeepsTheTreeShownAndIsSaid)
+{
+    class NoMemoryDecorator : public PresetFileNameDecorator
+    {
+    public:
+        QString decorateName(PresetTreeModel*, QString const& name,
+                             boost::shared_ptr<ClipLookSettings> const&) override
+        {
+            return name;
+        }
+        QString decorateName(QStringList const&, QString const&, QString const&) override
+        {
+            throw std::bad_alloc();
+        }
+    };
+    class NoMemoryConverter : public PresetLegacyDataConverter
+    {
+    public:
+        bool saveData(QString const&, QString const&) override { throw std::bad_alloc(); }
+    };
+    {
+        auto const model = makeModel();
+        TestPersister persister;
+        model->addNewData(&persister, QModelIndex(), QStringLiteral("Film"));
+    }
+    NoMemoryDecorator decorator;
+    auto const legacy = boost::make_shared<PresetTreeData>(true);
+    auto const preset = boost::make_shared<PresetTreeData>(false);
+    preset->name = QStringLiteral("Blue");
+    preset->id = QStringLiteral("L1");
+    legacy->children = {preset};
+    struct Road
+    {
+        char const* what;
+        std::function<void(PresetTreeModel&)> load;
+    };
+    Road const roads[] = {
+        {"a named preset",
+         [&](PresetTreeModel& model) { model.setRootFolderNameDecorator(&decorator, m_root); }},
+        {"an older single file",
+         [&](PresetTreeModel& model) {
+             model.initFromLegacyBundle(m_root, legacy, boost::make_shared<NoMemoryConverter>());
+         }},
+    };
+    for (Road const& road : roads) {
+        SCOPED_TRACE(road.what);
+        PresetTreeModel model(QStringLiteral("Look"));
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        model.setRootFolder(m_root);
+        ASSERT_TRUE(reset.wait(60000));
+        ASSERT_EQ(names(model), QStringList{QStringLiteral("Film")});
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("Not Enough Memory"), QStringLiteral("OK"));
+        road.load(model);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000));
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_EQ(script.seen().front().text,
+                  QStringLiteral("Not enough memory to load the presets.\nNothing was changed."));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(reset.size(), 1);
+        EXPECT_EQ(names(model), QStringList{QStringLiteral("Film")});
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "clip/kinds/LazyClip.h"
 #include "support/K7QFixture.h"
+#include "support/ModalScript.h"
 #include "timeline/SharedTimelineContext.h"
 #include "ui/timeline/SlugThumbnailRenderJobs.h"
 #include "ui/widgets/ThumbnailRenderQueue.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <new>
 #include <set>
 
 using TIMELINE::TrackAudio;
@@ -33,6 +35,28 @@ class OfflineClip : public LabelledTestClip
 public:
     using LabelledTestClip::LabelledTestClip;
     void setOffline() { m_loaded = false; }
+};
+
+// A clip whose making of the n-th thumbnail job finds no memory, as the job's allocation would.
+class NoMemoryClip : public LabelledTestClip
+{
+public:
+    using LabelledTestClip::LabelledTestClip;
+    int getClipType() const override
+    {
+        if (failAt > 0 && ++asked == failAt)
+            throw std::bad_alloc();
+        return LabelledTestClip::getClipType();
+    }
+    void failAtJob(int job)
+    {
+        asked = 0;
+        failAt = job;
+    }
+
+private:
+    mutable int asked = 0;
+    int failAt = 0;
 };
 
 class SlugThumbnailTest : public TimelineUiTest
@@ -206,6 +230,50 @@ TEST_F(SlugThumbnailTest, ABurstOfRequestsRendersOnceASecondAfterTheLast)
     // A second after the last request (a coarse timer may fire 5 % early); one counted from the first would
     // have come half a second after it.
     EXPECT_GE(cameAfter, 950);
+}
+
+// A layout of a slug's filmstrip that finds no memory part way, asked for by the first paint or by the
+// timer after a change of the clip's look, leaves no tile or job of it and is said; asked again, it is laid
+// out whole.
+TEST_F(SlugThumbnailTest, ALayoutThatFindsNoMemoryLeavesNoPartOfItAndIsSaid)
+{
+    auto const paint = [this] {
+        QImage canvas(10, 10, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&canvas);
+        item->paint(&painter, nullptr, nullptr);
+    };
+    struct Road
+    {
+        char const* what;
+        bool paintedBefore;
+        std::function<void(NoMemoryClip&)> ask;
+    };
+    Road const roads[] = {
+        {"the first paint", false, [&](NoMemoryClip&) { paint(); }},
+        {"a change of the look", true, [](NoMemoryClip& clip) { clip.colorCorrectionChanged(); }},
+    };
+    for (Road const& road : roads) {
+        SCOPED_TRACE(road.what);
+        boost::shared_ptr<NoMemoryClip> const clip(new NoMemoryClip(400, QStringLiteral("A")));
+        clip->setInAndOut(0, 299);
+        show(TIMELINE::SlugPtr(new TIMELINE::Slug(clip, 0, 0, 0)), Filmstrip, 2.0, 50.0);
+        ASSERT_EQ(item->renderJobs().size(), 6);
+        if (road.paintedBefore)
+            paint();
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("Not Enough Memory"), QStringLiteral("OK"));
+        clip->failAtJob(4);
+        road.ask(*clip);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000));
+        EXPECT_EQ(script.seen().front().text,
+                  QStringLiteral("Not enough memory to make a thumbnail.\nNothing was changed."));
+        EXPECT_TRUE(item->renderJobs().isEmpty());
+        EXPECT_TRUE(item->tileSet()->empty());
+        EXPECT_TRUE(queue.noJobs());
+        clip->failAtJob(0);
+        item->renderThumbnail();
+        EXPECT_EQ(item->renderJobs().size(), 6);
+    }
 }
 
 TEST_F(SlugThumbnailTest, AFilmstripOfARawClipShowsItsDecodedFramesAndHoldsTheClipOpen)

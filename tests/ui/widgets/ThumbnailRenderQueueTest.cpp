@@ -1,8 +1,12 @@
 #include "ui/widgets/ThumbnailRenderQueue.h"
 
+#include "WidgetTestSupport.h"
+#include "support/ModalScript.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <boost/make_shared.hpp>
@@ -14,6 +18,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -158,6 +163,36 @@ private:
     std::shared_future<void> m_prepareGate;
 };
 
+// A job that finds no memory at one of its steps ("prepare", "start" or "finish"), as an allocation of its
+// decode or its picture would on the worker.
+class NoMemoryRenderJob : public ThumbnailRenderJob
+{
+public:
+    NoMemoryRenderJob(std::string step, int id, RenderJournal& journal)
+        : m_step(std::move(step)), m_id(id), m_journal(journal)
+    {
+    }
+
+    bool needsPreparing() const override { return m_step == "prepare"; }
+    void prepare() override { step("prepare"); }
+    void start() override { step("start"); }
+    bool isFinished() const override { return true; }
+    void finish() override { step("finish"); }
+    bool wasAborted() const override { return false; }
+
+private:
+    void step(std::string const& what)
+    {
+        m_journal.record(what, m_id);
+        if (what == m_step)
+            throw std::bad_alloc();
+    }
+
+    std::string const m_step;
+    int const m_id;
+    RenderJournal& m_journal;
+};
+
 class ThumbnailRenderQueueTest : public ::testing::Test
 {
 protected:
@@ -201,7 +236,8 @@ protected:
         m_queue.clear();
         std::vector<boost::shared_ptr<PreparingRenderJob>> jobs;
         for (quint64 rank : ranks) {
-            auto job = boost::make_shared<PreparingRenderJob>(static_cast<int>(m_jobs.size()), m_journal, m_pool);
+            auto job =
+                boost::make_shared<PreparingRenderJob>(static_cast<int>(m_jobs.size()), m_journal, m_pool);
             m_jobs.push_back(job);
             m_preparing.push_back(job);
             jobs.push_back(job);
@@ -467,6 +503,37 @@ TEST_F(ThumbnailRenderQueueTest, CancelStopsTheWorkerAndClearAndRestartGoOn)
     afterRestart->open();
     m_queue.addJob(afterRestart);
     ASSERT_TRUE(m_journal.waitFor("finish", 1, 8));
+}
+
+// A job whose preparation, start or delivery finds no memory ends there instead of ending the program: it
+// is not started or delivered after that step, the window says so, and the jobs after it run whole.
+TEST_F(ThumbnailRenderQueueTest, AJobThatFindsNoMemoryEndsThereIsSaidAndTheQueueGoesOn)
+{
+    struct Road
+    {
+        char const* step;
+        int starts;
+        int finishes;
+    };
+    widgetsApp();
+    Road const roads[] = {{"prepare", 0, 0}, {"start", 1, 0}, {"finish", 1, 1}};
+    int failing = 100;
+    for (Road const& road : roads) {
+        SCOPED_TRACE(road.step);
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("Not Enough Memory"), QStringLiteral("OK"));
+        m_queue.addJob(boost::make_shared<NoMemoryRenderJob>(road.step, ++failing, m_journal));
+        auto const after = makeJob();
+        after->open();
+        m_queue.addJob(after);
+        ASSERT_TRUE(m_journal.waitFor("finish", 1, after->id()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 20000));
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_EQ(script.seen().front().text,
+                  QStringLiteral("Not enough memory to make a thumbnail.\nNothing was changed."));
+        EXPECT_EQ(m_journal.count("start", failing), road.starts);
+        EXPECT_EQ(m_journal.count("finish", failing), road.finishes);
+    }
 }
 
 } // namespace

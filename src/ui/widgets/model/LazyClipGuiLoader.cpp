@@ -2,6 +2,7 @@
 
 #include "clip/Clip.h"
 #include "clip/kinds/LazyClip.h"
+#include "core/PooledWork.h"
 #include "ui/widgets/TovaProgressDialog.h"
 
 #include <QEventLoop>
@@ -17,7 +18,9 @@ typedef boost::shared_ptr<TOVA::Clip> ClipPtr;
 // and leaves its clip in the lazy clip.
 bool loadOnPool(boost::shared_ptr<TOVA::LazyClip> const& lazy, QProgressDialog& dialog, ClipPtr& clip)
 {
-    QFuture<ClipPtr> const future = QtConcurrent::run([lazy] { return lazy->getClip(); });
+    // A load that finds no memory is thrown again, as std::bad_alloc, by the result below.
+    QFuture<ClipPtr> const future =
+        QtConcurrent::run(PooledWork::forFuture([lazy] { return lazy->getClip(); }));
     QFutureWatcher<ClipPtr> watcher;
     QEventLoop loop;
     QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
