@@ -178,7 +178,8 @@ void VideoSlider::paintMarkers(QPainter& painter)
     if (!m_markers)
         return;
     // Thousands of markers share the slider's few pixels: a marker drawn again later at its place with its
-    // picture covers itself, so only the last turn of each place and picture is drawn, in list order.
+    // picture covers itself, so only the last turn of each place and picture is drawn, in list order (a
+    // shared place's soft edge then shows as one marker's, not darkened by the stack).
     int const places = std::max(positionOf(maximum()), 0) + 1;
     std::vector<int> lastTurn(size_t(places) * 2, -1);
     std::vector<int> lastAtPlace(size_t(places), -1);
