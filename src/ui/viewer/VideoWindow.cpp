@@ -141,7 +141,6 @@ VideoWindow::VideoWindow(boost::shared_ptr<SnapshotSettings> snapshotSettings,
     mMemorySettings = memorySettings;
     mSdiOutputSettings = sdiOutputSettings;
     mSdiOutputSystem = boost::make_shared<SDIOutputSystem>();
-    mMarkerConnections = boost::make_shared<BoostConnectionList>();
     mSettings = new TovaSettings(this);
     mModeWorkspaces = modeWorkspaces;
 
@@ -239,7 +238,8 @@ VideoWindow::~VideoWindow()
     mTimelineConnections->removeAll();
     mGlobalConnections->removeAll();
     mStereoConnections->removeAll();
-    mMarkerConnections->removeAll();
+    for (auto& followed : mMarkerFollowed)
+        followed.second.connection.disconnect();
     // The scene window is a top-level window of its own until the container takes it; the container
     // deletes it with the other children.
     if (!mSceneContainer)

@@ -25,8 +25,10 @@
 
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/signal.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <cstdint>
+#include <unordered_map>
 
 class BoostConnectionList;
 class FileChangeWatch;
@@ -607,7 +609,14 @@ private:
         OutputTransformSettings::Qlm2ColorVersionOverride;
     OutputTransformSettings::OtsColorVersionOverride mProjectColorVersion =
         OutputTransformSettings::Qlm2ColorVersionOverride;
-    boost::shared_ptr<BoostConnectionList> mMarkerConnections;
+    // The clips on the slider whose marker changes are followed, by address; the weak pointer tells a clip
+    // from a later one at the same address.
+    struct MarkerFollow
+    {
+        boost::weak_ptr<TOVA::Clip> clip;
+        boost::signals2::connection connection;
+    };
+    std::unordered_map<TOVA::Clip const*, MarkerFollow> mMarkerFollowed;
     void* mTimeMarkers = nullptr;
     QTimer* mScrubEmulationTimer = nullptr;
     TovaSettings* mSettings = nullptr;

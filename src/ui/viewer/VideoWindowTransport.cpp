@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <unordered_map>
+
 namespace {
 
 using MarkerList = QList<boost::shared_ptr<K7QMarker>>;
@@ -574,15 +576,30 @@ void VideoWindow::prepareTimeMarkersForSlider()
             Logger::Instance().log(11, "Can't get tl TIMELINE::SlugPtr");
     }
     if (frame.source && !clips.isEmpty() && slug) {
-        mMarkerConnections->removeAll();
-        // One walk of the slugs for every clip's place: a walk per marker holds the window on a long timeline.
+        // One walk of the slugs for every clip's place: a walk per marker holds the window on a long
+        // timeline.
         std::vector<std::optional<long>> const offsets = timeline->clipTimelineOffsets(clips);
+        // Clips followed before keep their connection: thousands made anew hold the window after each
+        // edit of a long sequence.
+        std::unordered_map<TOVA::Clip const*, MarkerFollow> followed;
+        followed.reserve(size_t(clips.size()));
         for (int i = 0; i < clips.size(); ++i) {
             Clipptr_t const& clip = clips.at(i);
             int const kind = clip->getClipType();
             if (kind != 2 && kind != 3 && kind != 4 && kind != 13)
                 continue;
-            mMarkerConnections->add(clip->markersChanged.connect([this] { onMarkersChanged(); }));
+            if (followed.count(clip.get()) == 0) {
+                auto const kept = mMarkerFollowed.find(clip.get());
+                bool const same = kept != mMarkerFollowed.end() && !kept->second.clip.owner_before(clip) &&
+                                  !clip.owner_before(kept->second.clip);
+                if (same) {
+                    followed.emplace(clip.get(), std::move(kept->second));
+                    mMarkerFollowed.erase(kept);
+                } else {
+                    followed.emplace(clip.get(), MarkerFollow{clip, clip->markersChanged.connect(
+                                                                        [this] { onMarkersChanged(); })});
+                }
+            }
             for (boost::shared_ptr<K7QMarker> const& marker : clip->getMarkers()) {
                 if (!marker) {
                     Logger::Instance().log(11, "Zero marker - it shouldn't happen\n");
@@ -604,6 +621,9 @@ void VideoWindow::prepareTimeMarkersForSlider()
                 }
             }
         }
+        for (auto& left : mMarkerFollowed)
+            left.second.connection.disconnect();
+        mMarkerFollowed = std::move(followed);
     } else {
         Logger::Instance().log(11, "Tried to get markers but clip_ptr is zero\n");
     }

@@ -31,6 +31,8 @@ using namespace mainwindowtest;
 
 class MainWindowEditUndoTest : public MainWindowTest
 {
+protected:
+    void deleteUndoRedo(Qt::KeyboardModifiers modifiers, std::vector<long> const& afterDelete);
 };
 
 using SlugPlace = std::tuple<TOVA::Clip const*, unsigned long, unsigned long, unsigned long>;
@@ -46,7 +48,10 @@ std::vector<SlugPlace> places(boost::shared_ptr<TIMELINE::TimeLine_Core> const& 
     return all;
 }
 
-TEST_F(MainWindowEditUndoTest, DeleteThenUndoRestoresTheSequenceTheViewersFrameAndItsMarkers)
+// Deletes the fourth of eight slugs with Delete and `modifiers`, undoes, redoes and undoes again; then a
+// marker added to a slug that stayed and one to the slug that came back each reach the slider.
+void MainWindowEditUndoTest::deleteUndoRedo(Qt::KeyboardModifiers modifiers,
+                                            std::vector<long> const& afterDelete)
 {
     WiredWindow w;
     w.start();
@@ -125,13 +130,12 @@ TEST_F(MainWindowEditUndoTest, DeleteThenUndoRestoresTheSequenceTheViewersFrameA
     unsigned long const frameBefore = w.viewer->getFrame().frame;
 
     TIMELINE::SlugList const order = sequence->getTracks().front()->getSlugs();
-    QTest::keyClick(view, Qt::Key_Delete);
+    QTest::keyClick(view, Qt::Key_Delete, modifiers);
     ASSERT_EQ(sequence->totalSlugCount(), 7);
+    std::vector<long> const withoutFourth = afterDelete;
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return sliderMarkers.size() == 7 && markerList->rowCount() == 7; }, 60000));
-    std::vector<long> withoutFourth = expectedMarkers;
-    withoutFourth.erase(withoutFourth.begin() + 3);
-    EXPECT_EQ(sliderMarkers, withoutFourth);
+        QTest::qWaitFor([&] { return sliderMarkers == withoutFourth && markerList->rowCount() == 7; }, 60000))
+        << "markers on the viewer's slider: " << sliderMarkers.size();
 
     QAction* undo = nullptr;
     for (QAction* action : window.findChildren<QAction*>())
@@ -175,6 +179,45 @@ TEST_F(MainWindowEditUndoTest, DeleteThenUndoRestoresTheSequenceTheViewersFrameA
     EXPECT_EQ(listed(), expectedMarkers);
     EXPECT_EQ(w.viewer->getFrame().source, sequence);
     EXPECT_EQ(w.viewer->getFrame().frame, frameBefore);
+
+    // Clip frame 5 of the fifth slug, which stayed through every step, then of the fourth, which came back.
+    struct Added
+    {
+        int slug;
+        long frame;
+    };
+    for (Added const added : {Added{4, 53}, Added{3, 41}}) {
+        SCOPED_TRACE(added.slug);
+        auto const clip = order.at(added.slug)->getClip();
+        clip->addMarker(MarkerFactory::makeMarker(5, 0, QStringLiteral("added"), QString(), QString()));
+        clip->markersChanged();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return std::find(sliderMarkers.begin(), sliderMarkers.end(), added.frame) !=
+                       sliderMarkers.end();
+            },
+            60000))
+            << "markers on the viewer's slider: " << sliderMarkers.size();
+    }
+    EXPECT_EQ(sliderMarkers.size(), 10u);
+}
+
+TEST_F(MainWindowEditUndoTest, DeleteAndRippleDeleteThenUndoRestoreTheSequenceTheViewersFrameAndItsMarkers)
+{
+    struct Case
+    {
+        char const* name;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<long> afterDelete;
+    };
+    Case const cases[] = {
+        {"Delete leaves a gap", Qt::NoModifier, {3, 15, 27, 51, 63, 75, 87}},
+        {"Shift+Delete closes it", Qt::ShiftModifier, {3, 15, 27, 39, 51, 63, 75}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        deleteUndoRedo(c.modifiers, c.afterDelete);
+    }
 }
 
 } // namespace

@@ -50,6 +50,8 @@ void MarkerListModel::setViewerClip(Clipptr_t const& clip)
 
 void MarkerListModel::setClipList(ClipptrList const& clips)
 {
+    if (spliceClipList(clips))
+        return;
     beginResetModel();
     m_clips = clips;
     forgetRows();
@@ -59,6 +61,82 @@ void MarkerListModel::setClipList(ClipptrList const& clips)
     m_pendingThumbnails.clear();
     connectToClips();
     endResetModel();
+}
+
+bool MarkerListModel::spliceClipList(ClipptrList const& clips)
+{
+    // What the views were last shown, and what the edit kept of it at either end.
+    if (m_shown.size() != m_clips.size() || !listUsable() || clips.isEmpty() || !clips.first())
+        return false;
+    int head = 0;
+    while (head < m_clips.size() && head < clips.size() && m_clips.at(head) == clips.at(head))
+        ++head;
+    int tail = 0;
+    while (tail < m_clips.size() - head && tail < clips.size() - head &&
+           m_clips.at(m_clips.size() - 1 - tail) == clips.at(clips.size() - 1 - tail))
+        ++tail;
+    int const gone = m_clips.size() - head - tail;
+    int const come = clips.size() - head - tail;
+    if ((gone == 0 && come == 0) || head + tail == 0 ||
+        std::any_of(clips.begin() + head, clips.end() - tail, [](Clipptr_t const& clip) { return !clip; }))
+        return false;
+
+    QVector<Row> staged;
+    int offset = 0;
+    for (int i = 0; i < m_clips.size(); ++i) {
+        if (i < head)
+            offset += m_shown.at(i).size();
+        if (m_clips.at(i))
+            for (MarkerPtr const& marker : m_shown.at(i))
+                staged.push_back({marker, m_clips.at(i)});
+    }
+    auto const hold = [this, &staged] {
+        m_rows = staged;
+        m_rowsHeld = true;
+    };
+    int removed = 0;
+    for (int i = head; i < head + gone; ++i)
+        removed += m_shown.at(i).size();
+    if (removed > 0)
+        beginRemoveRows(QModelIndex(), offset, offset + removed - 1);
+    for (int i = head; i < head + gone; ++i)
+        for (MarkerPtr const& marker : m_shown.at(i))
+            m_thumbnails.remove(marker);
+    staged.remove(offset, removed);
+    m_clips.erase(m_clips.begin() + head, m_clips.begin() + head + gone);
+    m_shown.remove(head, gone);
+    hold();
+    if (removed > 0)
+        endRemoveRows();
+
+    QVector<QList<MarkerPtr>> incoming;
+    QVector<Row> rowsIn;
+    for (int i = head; i < head + come; ++i) {
+        incoming.push_back(clips.at(i)->getMarkers());
+        for (MarkerPtr const& marker : incoming.back())
+            rowsIn.push_back({marker, clips.at(i)});
+    }
+    if (!rowsIn.isEmpty())
+        beginInsertRows(QModelIndex(), offset, offset + rowsIn.size() - 1);
+    for (int k = 0; k < rowsIn.size(); ++k)
+        staged.insert(offset + k, rowsIn.at(k));
+    m_clips = clips;
+    for (int k = 0; k < incoming.size(); ++k)
+        m_shown.insert(head + k, incoming.at(k));
+    hold();
+    if (!rowsIn.isEmpty())
+        endInsertRows();
+    connectToClips();
+    // The kept rows' clips may have moved on the timeline: their times are told changed, which sorts
+    // the views again.
+    int const column = getTimelineFrameNumberColumn();
+    if (offset > 0)
+        emit dataChanged(index(0, column), index(offset - 1, column), {Qt::DisplayRole});
+    if (offset + rowsIn.size() < staged.size())
+        emit dataChanged(index(offset + rowsIn.size(), column), index(staged.size() - 1, column),
+                         {Qt::DisplayRole});
+    m_rowsExpiry->start();
+    return true;
 }
 
 void MarkerListModel::connectToClips()

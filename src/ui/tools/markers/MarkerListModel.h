@@ -40,7 +40,8 @@ public:
 
     Clipptr_t getViewerClip() const { return m_viewerClip; }
     void setViewerClip(Clipptr_t const& clip);
-    // Always a reset, also for the same list.
+    // A list that an edit changed in one run of clips (taken out or put back), the rest kept in order,
+    // removes and inserts that run's rows; any other list, also the same one, is a reset.
     void setClipList(ClipptrList const& clips);
     ClipptrList getClipList() const { return m_clips; }
     // Emits nothing: the owner sets the offsets before the list, or re-sorts its views after.
@@ -100,6 +101,9 @@ private:
     // Follows the markers of every listed owner: owners already followed keep their connection, so that a
     // list that changed by an edit costs what changed, not a connection for every clip of a long sequence.
     void connectToClips();
+    // The rows of one run of clips that `clips` takes out of or puts into the list, the others kept; false,
+    // and nothing changed, for a list that differs otherwise.
+    bool spliceClipList(ClipptrList const& clips);
     // The rows of the clips whose markers `owner` keeps, moved from what was last shown to what the clips
     // hold now, announced as removed, inserted or changed rows.
     void followMarkers(TOVA::Clip const* owner);

@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -17,6 +18,8 @@ int const TrackBottom = 19;
 int const MarkerKeyOffset = 14;
 int const MarkerHitWidth = 11;
 int const MaxStars = 10;
+int const MarkerWidth = 11;
+int const MarkerHeight = 7;
 
 QRect barRect(int left, int right)
 {
@@ -149,6 +152,60 @@ void VideoSlider::computeCacheBars(int value)
     }
 }
 
+QPixmap const& VideoSlider::scaledMarker(bool thumbnailVisible)
+{
+    qreal const ratio = devicePixelRatioF();
+    if (m_scaledMarkerRatio != ratio) {
+        // Painted as the slider paints a marker, so a copy of it lands on the same pixels.
+        auto const scaled = [ratio](QPixmap const& picture) {
+            QPixmap made(QSize(qRound(MarkerWidth * ratio), qRound(MarkerHeight * ratio)));
+            made.setDevicePixelRatio(ratio);
+            made.fill(Qt::transparent);
+            QPainter painter(&made);
+            painter.drawPixmap(QRect(0, 0, MarkerWidth, MarkerHeight), picture);
+            return made;
+        };
+        m_scaledMarkers[0] = scaled(m_hiddenMarkerPixmap);
+        m_scaledMarkers[1] = scaled(m_markerPixmap);
+        m_scaledMarkerRatio = ratio;
+    }
+    return m_scaledMarkers[thumbnailVisible ? 1 : 0];
+}
+
+void VideoSlider::paintMarkers(QPainter& painter)
+{
+    m_markerPositions.clear();
+    if (!m_markers)
+        return;
+    // Thousands of markers share the slider's few pixels: a marker drawn again later at its place with its
+    // picture covers itself, so only the last turn of each place and picture is drawn, in list order (a
+    // shared place's soft edge then shows as one marker's, not darkened by the stack).
+    int const places = std::max(positionOf(maximum()), 0) + 1;
+    std::vector<int> lastTurn(size_t(places) * 2, -1);
+    std::vector<int> lastAtPlace(size_t(places), -1);
+    std::vector<int> keys(size_t(m_markers->size()), -1);
+    for (int i = 0; i < m_markers->size(); ++i) {
+        K7QMarker* const marker = m_markers->at(i).get();
+        if (!marker)
+            continue;
+        int const x = std::clamp(positionOf(int(marker->getFrameNumber())), 0, places - 1);
+        keys[size_t(i)] = x * 2 + (marker->isThumbnailVisible() ? 1 : 0);
+        lastTurn[size_t(keys[size_t(i)])] = i;
+        lastAtPlace[size_t(x)] = i;
+    }
+    for (int i = 0; i < m_markers->size(); ++i) {
+        int const key = keys[size_t(i)];
+        if (key < 0)
+            continue;
+        int const x = key / 2;
+        // The tool tip at a shared place tells of the last marker there.
+        if (lastAtPlace[size_t(x)] == i)
+            m_markerPositions.insert((unsigned long)(x + MarkerKeyOffset), m_markers->at(i));
+        if (lastTurn[size_t(key)] == i)
+            painter.drawPixmap(QPoint(x - 2, 0), scaledMarker(key % 2 == 1));
+    }
+}
+
 void VideoSlider::paintEvent(QPaintEvent* /*event*/)
 {
     int const value = this->value();
@@ -167,17 +224,7 @@ void VideoSlider::paintEvent(QPaintEvent* /*event*/)
             painter.fillRect(bar, QColor(79, 79, 79));
     }
 
-    m_markerPositions.clear();
-    if (m_markers) {
-        for (boost::shared_ptr<K7QMarker> const& marker : qAsConst(*m_markers)) {
-            if (!marker)
-                continue;
-            int const x = positionOf(int(marker->getFrameNumber()));
-            m_markerPositions.insert((unsigned long)(x + MarkerKeyOffset), marker);
-            painter.drawPixmap(QRect(x - 2, 0, 11, 7),
-                               marker->isThumbnailVisible() ? m_markerPixmap : m_hiddenMarkerPixmap);
-        }
-    }
+    paintMarkers(painter);
 
     if (m_showHandle) {
         int const w = m_handleRect.right() - m_handleRect.left();

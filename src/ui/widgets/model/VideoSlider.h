@@ -13,6 +13,7 @@
 #include <memory>
 
 class K7QMarker;
+class QPainter;
 
 // The position slider under the viewer, one value per frame. It paints a dark track, the run of frames
 // the precache reports as buffered, the clip's markers (with a tool tip of name, rating and comment) and
@@ -52,12 +53,17 @@ private:
     // Recomputes the bars from the counters; the caller holds the cache lock.
     void computeCacheBars(int value);
     void showMarkerToolTip(QPoint const& pos, QPoint const& globalPos);
+    void paintMarkers(QPainter& painter);
+    // The marker's picture at the size it is drawn, made once for the screen's pixel ratio.
+    QPixmap const& scaledMarker(bool thumbnailVisible);
 
     std::unique_ptr<MarkerList> m_markers;
     QMap<unsigned long, boost::shared_ptr<K7QMarker>> m_markerPositions;
     QPixmap m_handlePixmap;
     QPixmap m_markerPixmap;
     QPixmap m_hiddenMarkerPixmap;
+    QPixmap m_scaledMarkers[2];
+    qreal m_scaledMarkerRatio = 0;
     QRect m_handleRect;
     bool m_showHandle;
     QReadWriteLock m_cacheLock;

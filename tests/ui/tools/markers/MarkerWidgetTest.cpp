@@ -30,6 +30,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 using MarkerPtr = boost::shared_ptr<K7QMarker>;
@@ -437,6 +439,76 @@ TEST_F(MarkerWidgetTest, TheGridIsInTimelineOrderAndFollowsAClipMovedOnTheTimeli
     source.offsets[early] = 50;
     tool->setClipList(early, {early, late});
     EXPECT_EQ(timelineFrames(), (QList<qlonglong>{6, 62, 118}));
+}
+
+// A ripple delete takes the middle clip out of the sequence and moves the later ones back; its undo puts it
+// back and its redo takes it out again. Each time the rows give every marker its clip's new place, the grid
+// keeps timeline order and the marker selected in it stays selected, without a reset of the list.
+TEST_F(MarkerWidgetTest, ARippleDeleteItsUndoAndRedoMoveTheRowsTimesAndKeepTheSelection)
+{
+    ClipptrList all;
+    for (int i = 0; i < 5; ++i) {
+        all << markedClip(10);
+        hold(all.last(), {marker(3)});
+    }
+    ClipptrList without = all;
+    without.removeAt(2);
+    auto const show = [this](ClipptrList const& sequence) {
+        source.offsets.clear();
+        for (int i = 0; i < sequence.size(); ++i)
+            source.offsets[sequence.at(i)] = 10 * i;
+        tool->setClipList(sequence.first(), sequence);
+    };
+    auto const times = [](QAbstractItemModel const* rows) {
+        QList<qlonglong> frames;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            frames << rows->index(row, MarkerListModel::getTimelineFrameNumberColumn()).data().toLongLong();
+        return frames;
+    };
+    show(all);
+    MarkerPtr const chosen = all.at(4)->getMarkers().first();
+    selectThumbnails({chosen});
+    QSignalSpy resets(tool->model(), &QAbstractItemModel::modelReset);
+    struct Step
+    {
+        char const* name;
+        ClipptrList sequence;
+        QList<qlonglong> times;
+    };
+    Step const steps[] = {
+        {"ripple delete", without, {3, 13, 23, 33}},
+        {"undo", all, {3, 13, 23, 33, 43}},
+        {"redo", without, {3, 13, 23, 33}},
+    };
+    MarkerListModel const* const model = tool->model();
+    for (Step const& step : steps) {
+        SCOPED_TRACE(step.name);
+        QMap<MarkerPtr, qlonglong> before;
+        for (int row = 0; row < model->rowCount(); ++row)
+            before[model->getMarkerAtRow(row)] = times(model).at(row);
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        show(step.sequence);
+        EXPECT_EQ(times(model), step.times);
+        // A view repaints a moved marker's time only when told.
+        for (int row = 0; row < model->rowCount(); ++row) {
+            MarkerPtr const shown = model->getMarkerAtRow(row);
+            if (!before.contains(shown) || before.value(shown) == times(model).at(row))
+                continue;
+            bool const told =
+                std::any_of(changed.begin(), changed.end(), [row](QList<QVariant> const& signal) {
+                    QModelIndex const from = signal.at(0).toModelIndex(), to = signal.at(1).toModelIndex();
+                    int const column = MarkerListModel::getTimelineFrameNumberColumn();
+                    return from.row() <= row && row <= to.row() && from.column() <= column &&
+                           column <= to.column();
+                });
+            EXPECT_TRUE(told) << "row " << row;
+        }
+        EXPECT_EQ(times(tool->thumbnailProxy()), step.times);
+        QModelIndexList const selected = thumbnailSelection()->selectedRows(0);
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(tool->model()->getMarkerAtIndex(tool->mapToSourceThumbnail(selected.first())), chosen);
+        EXPECT_EQ(resets.count(), 0);
+    }
 }
 
 TEST_F(MarkerWidgetTest, SelectionIsMirroredWithoutEcho)

@@ -197,6 +197,69 @@ TEST_F(VideoSliderTest, MarkersOnOnePixelShowTheLaterOne)
     QToolTip::hideText();
 }
 
+// Thousands of markers on a few hundred pixels, some sharing a place with the other picture, out of order,
+// as a ripple delete moves them and its undo brings them back: each list looks as every marker drawn in turn.
+TEST_F(VideoSliderTest, CrowdedMarkersLookAsEachOneDrawnInTurnAcrossARippleAndItsUndo)
+{
+    m_slider->setRange(0, 9999);
+    m_slider->resize(300, 25);
+    auto const crowd = [](long gapStart, long gapLength) {
+        std::vector<std::pair<long, bool>> made;
+        for (long i = 0; i < 3000; ++i) {
+            long const frame = (i * 7919) % 10000;
+            if (frame >= gapStart && frame < gapStart + gapLength)
+                continue;
+            made.emplace_back(frame >= gapStart + gapLength ? frame - gapLength : frame, i % 3 != 0);
+        }
+        return made;
+    };
+    struct Case
+    {
+        char const* name;
+        std::vector<std::pair<long, bool>> markers;
+    };
+    Case const cases[] = {
+        {"before", crowd(0, 0)},
+        {"after a ripple delete", crowd(4000, 1500)},
+        {"after its undo", crowd(0, 0)},
+        {"one place, both pictures in turn", {{5000, true}, {5001, false}, {5002, true}}},
+    };
+    QPixmap const shown(":/images/videowin/marker", "PNG");
+    QPixmap const hidden(":/images/videowin/marker_hidden", "PNG");
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* list = new MarkerList;
+        for (auto const& [frame, visible] : c.markers)
+            list->append(marker(frame, "m", 0, QString(), visible));
+        m_slider->setTimeMarkersHandler(list);
+        QImage const grabbed = m_slider->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        // The old drawing, each marker in turn, and again with each marker drawn twice: where the two
+        // differ a picture's soft edge took the stacking of markers on one place, and only a marker there
+        // is asked for.
+        auto const drawing = [&](int times) {
+            QImage made(grabbed.size(), QImage::Format_RGB32);
+            made.fill(grabbed.pixel(150, 24));
+            QPainter painter(&made);
+            painter.fillRect(3, 0, 300 - 6, 20, QColor(14, 14, 14));
+            for (auto const& [frame, visible] : c.markers)
+                for (int i = 0; i < times; ++i)
+                    painter.drawPixmap(QRect(pos(int(frame)) - 2, 0, 11, 7), visible ? shown : hidden);
+            return made;
+        };
+        QImage const once = drawing(1);
+        QImage const twice = drawing(2);
+        int differing = 0;
+        for (int y = 0; y < grabbed.height(); ++y)
+            for (int x = 0; x < grabbed.width(); ++x) {
+                QRgb const got = grabbed.pixel(x, y);
+                bool const stacked = once.pixel(x, y) != twice.pixel(x, y);
+                differing += stacked ? got == qRgb(14, 14, 14) : got != once.pixel(x, y);
+            }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST_F(VideoSliderTest, WheelTurnLooksLikeAShortDrag)
 {
     m_slider->setValue(50);
