@@ -2211,7 +2211,7 @@ void VideoQuadEngine::checkBufferQueue(Turn& t)
     long clipFrame = 0;
     bool inProgress = false;
     for (FrameDisplayInfoPtr const& e : t.buffer) {
-        for (TOVA::Frame const& f : e->frames) {
+        for (TOVA::Frame const& f : std::as_const(e->frames)) {
             if (!imageSettled(f)) {
                 inProgress = true;
                 break;
@@ -2556,7 +2556,7 @@ void VideoQuadEngine::sdiUploadThread()
         ZarnImage::PixelType const expected =
             sdiImagePixelType(int32_t(device->pixelFormat()), device->deviceType());
         boost::shared_ptr<TOVA::TovaZarnImage> image;
-        for (TOVA::Frame const& f : record->sdiFrames)
+        for (TOVA::Frame const& f : std::as_const(record->sdiFrames))
             if (f.image && f.image->getPixelType() == expected) {
                 image = f.image;
                 break;
