@@ -62,6 +62,7 @@ TovaZarnImage::TovaZarnImage(std::uint64_t width, std::uint64_t height, PixelTyp
 
 void TovaZarnImage::init()
 {
+    m_heldPictureBytes.store(getImageBufferSize());
     m_decodeTimer.reset(new ZarnPerformanceMonitoring::Timer);
 }
 
@@ -81,6 +82,8 @@ boost::shared_ptr<TovaZarnImage> TovaZarnImage::createBlackImage(std::uint64_t w
 void TovaZarnImage::beginLocked()
 {
     m_asyncLock.lockForWrite();
+    // The decode writes the sizes only after this.
+    m_heldPictureBytes.store(getImageBufferSize());
     m_decodeTimer->start();
     m_decoding = true;
     m_decodeOk = false;
@@ -99,6 +102,10 @@ bool TovaZarnImage::beginAsync()
 
 void TovaZarnImage::endAsync(bool success, QString const& message)
 {
+    // A decode that ended well wrote its last size before it ends; a failed or aborted one may still be
+    // writing, so its begin's size stands.
+    if (success)
+        m_heldPictureBytes.store(getImageBufferSize());
     m_decoding = false;
     m_decodeOk = success;
     {

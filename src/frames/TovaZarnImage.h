@@ -72,6 +72,9 @@ public:
     bool isDecoding() const { return m_decoding; }
     bool isDecodeOk() const { return m_decodeOk; }
     bool isAbortRequested() const { return m_abortRequested; }
+    // The picture's bytes (getImageBufferSize) as the decode began, and once it ended well as it ended:
+    // any thread may read it while the decode writes the sizes, which getImageBufferSize may not.
+    std::uint64_t heldPictureBytes() const { return m_heldPictureBytes.load(); }
     QString getErrorText() const;
 
     unsigned short* getDecodeBuffer(unsigned long& size) override;
@@ -116,6 +119,7 @@ private:
     std::atomic<bool> m_decoding{false};
     std::atomic<bool> m_decodeOk{false};
     std::atomic<bool> m_abortRequested{false};
+    std::atomic<std::uint64_t> m_heldPictureBytes{0};
     QString m_errorText;
     // Guards the error text, which the ending thread writes while holders read it.
     mutable std::mutex m_errorTextMutex;

@@ -93,12 +93,13 @@ std::atomic<uint64_t> VideoQuadEngine::sLastImmediateUpload{0};
 uint64_t VideoQuadEngine::heldBytes(TOVA::FrameList const& list)
 {
     // Taken once, at the request, from the picture the decode makes: a count that changed as decodes end
-    // would move the budget under the precache's feet.
+    // would move the budget under the precache's feet. The decode may be writing the sizes meanwhile, so
+    // the size is the one the image kept at its decode's begin or end.
     uint64_t bytes = 0;
     for (TOVA::Frame const& f : list) {
         if (!f.image)
             continue;
-        uint64_t const picture = f.image->getImageBufferSize();
+        uint64_t const picture = f.image->heldPictureBytes();
         bytes += (picture + kPageBytes - 1) / kPageBytes * kPageBytes + kBytesPerHeldImage;
     }
     return bytes;
@@ -2211,7 +2212,7 @@ void VideoQuadEngine::checkBufferQueue(Turn& t)
     long clipFrame = 0;
     bool inProgress = false;
     for (FrameDisplayInfoPtr const& e : t.buffer) {
-        for (TOVA::Frame const& f : e->frames) {
+        for (TOVA::Frame const& f : std::as_const(e->frames)) {
             if (!imageSettled(f)) {
                 inProgress = true;
                 break;
@@ -2556,7 +2557,7 @@ void VideoQuadEngine::sdiUploadThread()
         ZarnImage::PixelType const expected =
             sdiImagePixelType(int32_t(device->pixelFormat()), device->deviceType());
         boost::shared_ptr<TOVA::TovaZarnImage> image;
-        for (TOVA::Frame const& f : record->sdiFrames)
+        for (TOVA::Frame const& f : std::as_const(record->sdiFrames))
             if (f.image && f.image->getPixelType() == expected) {
                 image = f.image;
                 break;

@@ -145,7 +145,9 @@ bool VideoQuadMetal::uploadNextFrameToMetal(FrameDisplayInfoPtr& frame)
     m_currentFrame = frame;
     m_stillPicture = false;
     m_textures.clear();
-    for (TOVA::Frame const& f : m_currentFrame->frames)
+    // Read only (as everywhere a record is shared): a non-const access detaches the list, replacing its
+    // storage under the precache, which reads the record on screen under its own lock.
+    for (TOVA::Frame const& f : std::as_const(m_currentFrame->frames))
         if (f.image)
             if (MTL::TexturePtr texture = textureFor(*f.image))
                 m_textures.push_back(std::move(texture));
@@ -157,9 +159,9 @@ void VideoQuadMetal::renderMetal(IRenderer* renderer)
 {
     VideoQuadConfigurationParameters const a = activeParams();
     boost::shared_ptr<TOVA::TovaZarnImage> image;
-    if (m_currentFrame && !m_currentFrame->frames.isEmpty() && m_currentFrame->frames.first().image) {
+    if (m_currentFrame && !m_currentFrame->frames.isEmpty() && m_currentFrame->frames.constFirst().image) {
         m_shownFrame = m_currentFrame;
-        image = m_currentFrame->frames.first().image;
+        image = m_currentFrame->frames.constFirst().image;
         frameShown(*m_currentFrame);
         PixelMaskingContext::FrameImage masked;
         masked.width = float(image->getImageWidth());
@@ -169,8 +171,11 @@ void VideoQuadMetal::renderMetal(IRenderer* renderer)
             if (metal->buffer)
                 masked.metalBuffer = metal->buffer->mtlMem();
         m_pixelMasking->setImageAndMode(&masked, a.channelMode);
-        m_picture = {masked.width, masked.height, masked.pixelType,
-                     m_textures.empty() ? MTL::TexturePtr() : m_textures.front(), bool(masked.metalBuffer),
+        m_picture = {masked.width,
+                     masked.height,
+                     masked.pixelType,
+                     m_textures.empty() ? MTL::TexturePtr() : m_textures.front(),
+                     bool(masked.metalBuffer),
                      m_currentFrame};
     } else {
         // The timeline gave no frames for this position (its clip refused them): it is shown as such, so

@@ -121,6 +121,9 @@ struct FrameDisplayInfo
 {
     uint64_t frame = 0;
     boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
+    // Once on the display list the lists are only read, through const access: the drawing, the SDI upload
+    // and the precache read the same record under no common lock, and a non-const access (first(), a
+    // range-for) detaches a shared list, freeing the storage another thread walks.
     TOVA::FrameList frames;
     TOVA::FrameList sdiFrames;
     uint64_t memorySize = 0;

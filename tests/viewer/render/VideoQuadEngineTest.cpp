@@ -21,6 +21,48 @@ namespace {
 
 using Changes = std::vector<ParameterChange>;
 
+// The precache counts a frame right after asking for it, while its decode may be setting the picture's
+// sizes (and, for ProRes and DNx, the host image they come from): it counts the picture as the decode
+// began until the decode ends well, then as it ended; a failed decode keeps its begin's.
+TEST(VideoQuadBudget, AFrameIsCountedAsItsDecodeBeganUntilTheDecodeEndsWell)
+{
+    struct Row
+    {
+        char const* name;
+        uint32_t hostType;
+        uint64_t width, height, hostBytes;
+        bool success;
+        uint64_t endPicture;
+    };
+    uint64_t const begun = 64 * 36 * 4;
+    Row const rows[] = {
+        {"ProRes", 0xFFFF0000u, 64, 36, 1000000, true, 1000000},
+        {"DNx", 0x0FFF0001u, 64, 36, 300001, true, 300001},
+        {"BGRA larger", ZarnImageProcessing::PixelType_BRA8, 128, 72, 128 * 72 * 4, true, 128 * 72 * 4},
+        {"ProRes failed", 0xFFFF0000u, 64, 36, 1000000, false, begun},
+    };
+    auto const counted = [](uint64_t picture) { return (picture + 4095) / 4096 * 4096 + 12288; };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto image = boost::make_shared<TOVA::TovaZarnImage>(64u, 36u, ZarnImage::BGRA8);
+        TOVA::FrameList list;
+        TOVA::Frame frame;
+        frame.image = image;
+        list.append(frame);
+        EXPECT_EQ(SCENE::VideoQuadEngine::heldBytes(list), counted(begun)) << "as made";
+        image->beginAsync();
+        auto host = boost::make_shared<ZarnImageProcessing::HostImageParameter>();
+        host->width = row.width;
+        host->height = row.height;
+        host->pixelType = ZarnImageProcessing::PixelType(row.hostType);
+        host->bufferSize = row.hostBytes;
+        ASSERT_TRUE(image->setHostImage(host));
+        EXPECT_EQ(SCENE::VideoQuadEngine::heldBytes(list), counted(begun)) << "while the decode writes";
+        image->endAsync(row.success, {});
+        EXPECT_EQ(SCENE::VideoQuadEngine::heldBytes(list), counted(row.endPicture)) << "ended";
+    }
+}
+
 TEST(VideoQuadQueues, BurstsCollapseAtTheFrontClipModeOnceRamPercentEach)
 {
     FakeEngine quad;

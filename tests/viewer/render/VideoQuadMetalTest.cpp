@@ -107,6 +107,25 @@ TEST_F(VideoQuadMetalTest, UploadWrapsTheHostBytesAndAnUnchangedRecordMakesNoTex
     expectColour(presented(passes)[100 * width + 200], {0, 1, 0, 1}, "green frame", 200, 100);
 }
 
+// The precache reads the record on screen (an edit keeps its frames) under a lock the drawing does not
+// take: the drawing must leave the record's list as it is, not detach it from the copies others hold.
+TEST_F(VideoQuadMetalTest, DrawingLeavesTheSharedListOfTheRecordOnScreenAlone)
+{
+    scene.camera.setTarget(1.0f, 0.5f, 64, 32, 0);
+    TOVA::FrameList list = listOf(solid(64, 32, 0, 0, 255), 7);
+    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
+    quad->addFrameList(list, timeline);
+    FrameDisplayInfoPtr const record = quad->displayListCopy().front();
+    ASSERT_TRUE(record->frames.isSharedWith(list));
+    pass(); // the upload and the first draw
+    ASSERT_EQ(quad->currentFrame(), record);
+    EXPECT_TRUE(record->frames.isSharedWith(list)) << "the upload took the list apart";
+    TOVA::FrameList const held = record->frames; // as an edit's precache turn copies it
+    pass();                                      // a repeat draw of the same record
+    EXPECT_TRUE(record->frames.isSharedWith(held)) << "the draw took the list apart";
+    EXPECT_TRUE(record->frames.isSharedWith(list));
+}
+
 TEST_F(VideoQuadMetalTest, NotificationsGeometryAndPicking)
 {
     std::vector<unsigned long> updates;

@@ -367,7 +367,7 @@ void VideoQuad::uploadNextFrameToPBO(FrameDisplayInfoPtr& entry)
             ZarnPerformanceMonitoring::ContextTimedStat timed(80);
             for (size_t i = 0; i < needed; ++i) {
                 m_inUsePixelBuffers[i]->error = 0;
-                uploadImageToPBO(m_inUsePixelBuffers[i], entry->frames[int(i)].image);
+                uploadImageToPBO(m_inUsePixelBuffers[i], entry->frames.at(int(i)).image);
             }
         }
         runStopTest(*entry);
@@ -483,7 +483,7 @@ void VideoQuad::bindFramePBOToTexture()
                     m_freeTextures.pop_front();
                     bindPBOResourceToTextureResource(m_inUsePixelBuffers[i], texture);
                     texture->frameNumber = m_bindingFrame->frame;
-                    texture->frame = m_bindingFrame->frames[int(i)];
+                    texture->frame = m_bindingFrame->frames.at(int(i));
                     m_activeTextures.push_back(texture);
                     m_freePixelBuffers.push_back(m_inUsePixelBuffers[i]);
                     m_shownFrame = m_bindingFrame;
@@ -682,9 +682,9 @@ void VideoQuad::simpleBasicGLRender(IRenderer* renderer)
     }
     if (!entry)
         entry = m_shownFrame;
-    if (!entry || entry->frames.isEmpty() || !entry->frames.first().image)
+    if (!entry || entry->frames.isEmpty() || !entry->frames.constFirst().image)
         return;
-    boost::shared_ptr<TOVA::TovaZarnImage> const image = entry->frames.first().image;
+    boost::shared_ptr<TOVA::TovaZarnImage> const image = entry->frames.constFirst().image;
     int const w = std::max(0, image->getImageWidth()), h = std::max(0, image->getImageHeight());
     unsigned long available = 0;
     auto const* source = reinterpret_cast<uint8_t const*>(image->getDecodeBuffer(available));
