@@ -90,6 +90,15 @@ if [[ "${PELLIX_SANITIZE:-0}" == 1 ]]; then
   # past the tests' time limit and CI's. The normal pass runs them.
   ctest_args=(-LE opengl-xvfb)
 fi
+# Nor more than the memory holds: a window case takes up to about 0.75 GiB, instrumented about 1.5 GiB, and
+# a machine of many CPUs and little memory would otherwise have the kernel end cases mid-run.
+avail_mib=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
+case_mib=768
+[[ "${PELLIX_SANITIZE:-0}" == 1 ]] && case_mib=1536
+if [[ -n "$avail_mib" ]] && ((avail_mib / case_mib < test_jobs)); then
+  test_jobs=$((avail_mib / case_mib > 0 ? avail_mib / case_mib : 1))
+  echo "tests: $test_jobs at once, as $avail_mib MiB of memory are free"
+fi
 # What a tree holds at the end of its pass, so that a run's disk is known.
 tree_disk() { echo "disk: $1 takes $(du -sh "$1" | cut -f1)"; }
 # Where a tree's time went: its slowest build steps and test suites (the summed seconds of their cases),
