@@ -151,6 +151,21 @@ protected:
         return QStringLiteral("(no row)");
     }
 
+    // A row's status once its file has ended: the rows follow the session's reports still on their way to
+    // the panel, which the box of a pull's end does not wait for (it reads the session's own queue).
+    static QString settledStatusOf(CameraFilesWidget& panel, QString const& name)
+    {
+        QString now;
+        // Past the deadline the status as it stands is what the case compares, and names.
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                now = statusOf(panel, name);
+                return now != "Pending" && now != "In Progress" && now != "(no row)";
+            },
+            30000));
+        return now;
+    }
+
     // The path of a clip's file on the camera's card.
     static std::string onCard(int i)
     {
@@ -264,8 +279,8 @@ TEST_F(MainWindowCameraFilesTest, APullCutShortByALostCameraNamesEachClipNotPull
                   .arg(kClips[1], kClips[2], lost)
                   .toStdString());
     for (int i : {1, 2})
-        EXPECT_EQ(statusOf(panel, QString::fromLatin1(kClips[i]) + "_001.K7Q"), "Error: " + lost) << i;
-    EXPECT_EQ(statusOf(panel, QString::fromLatin1(kClips[0]) + "_001.K7Q"), "Complete");
+        EXPECT_EQ(settledStatusOf(panel, QString::fromLatin1(kClips[i]) + "_001.K7Q"), "Error: " + lost) << i;
+    EXPECT_EQ(settledStatusOf(panel, QString::fromLatin1(kClips[0]) + "_001.K7Q"), "Complete");
 
     QString const first = card + "/A001/" + kClips[0] + ".VDF/" + kClips[0] + "_001.K7Q";
     EXPECT_EQ(readFile(first), pattern(3000, 1));
@@ -310,10 +325,7 @@ TEST_F(MainWindowCameraFilesTest, APullThroughTheStreamTakesEachClipsOwnFileOnly
               QStringLiteral("1 of 3 clips was not retrieved from the camera:\n\n%1: %2")
                   .arg(kClips[2], other)
                   .toStdString());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return statusOf(panel, QString::fromLatin1(kClips[2]) + "_001.K7Q") != "In Progress"; },
-        30000));
-    EXPECT_EQ(statusOf(panel, QString::fromLatin1(kClips[2]) + "_001.K7Q"), "Error: " + other);
+    EXPECT_EQ(settledStatusOf(panel, QString::fromLatin1(kClips[2]) + "_001.K7Q"), "Error: " + other);
     for (int i : {0, 1}) {
         EXPECT_EQ(statusOf(panel, QString::fromLatin1(kClips[i]) + "_001.K7Q"), "Complete") << i;
         std::string const pulled = readFile(card + "/A001/" + kClips[i] + ".VDF/" + kClips[i] + "_001.K7Q");
@@ -485,7 +497,7 @@ TEST_F(MainWindowCameraFilesTest, RecordDuringAPushKeepsTheTakeWholeAndSaysWhyTh
         << "the queued clip or the take did not end: "
         << statusOf(panel, QString::fromLatin1(kClips[2]) + "_001.K7Q").toStdString();
     EXPECT_EQ(takeFrames(*server), kTakeFrames);
-    EXPECT_EQ(statusOf(panel, QString::fromLatin1(kClips[1]) + "_001.K7Q"), "Error: " + why);
+    EXPECT_EQ(settledStatusOf(panel, QString::fromLatin1(kClips[1]) + "_001.K7Q"), "Error: " + why);
     for (int i : {0, 2}) {
         EXPECT_EQ(statusOf(panel, QString::fromLatin1(kClips[i]) + "_001.K7Q"), "Complete") << i;
         EXPECT_TRUE(pulledWhole(*daySim, dayCard, i)) << kClips[i];
