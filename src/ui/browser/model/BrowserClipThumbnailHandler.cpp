@@ -172,10 +172,12 @@ BrowserClipThumbnailHandler::~BrowserClipThumbnailHandler()
     m_clipConnections->removeAll();
     if (!m_iconMetadataWatcher)
         return;
-    // Facts that found no memory are dropped with the handler: no one is left to show them.
+    // Facts that found no memory go with the handler: no view is left to show them, or a box.
     try {
         m_iconMetadataWatcher->waitForFinished();
     } catch (std::bad_alloc const&) {
+        Logger::Instance().log(2, "Not enough memory to compute the facts of %s.",
+                               m_lazyClip ? m_lazyClip->getPath().toLocal8Bit().constData() : "");
     }
 }
 
