@@ -3,15 +3,18 @@
 #include "clip/Clip.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
+#include "core/PooledWork.h"
 #include "core/ScopedEnvironment.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 #include "ui/bins/GenericButtonIndexWidget.h"
+#include "ui/browser/model/BrowserSidebarIconSetter.h"
 #include "ui/widgets/TovaPushButton.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -19,11 +22,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent>
 
 #include <cerrno>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <signal.h>
 #include <thread>
 
@@ -467,6 +472,37 @@ TEST_F(BrowserSidebarDevicesWidgetTest, ClosingTheSidebarDuringAnEjectEndsItClea
     // Results posted before the end go with the widget.
     pellix::test::ModalScript none;
     QTest::qWait(50);
+}
+
+// A volume's lookup that finds no memory on the pool is said, draws no icon for its row and lets its setter
+// go; the next lookup of the row draws one.
+TEST(BrowserSidebarIconSetterTest, ALookupThatFindsNoMemoryIsSaidAndTheNextDrawsTheIcon)
+{
+    browsertest::app();
+    auto const setter = [](std::function<bool()> lookup) {
+        return QPointer<BrowserSidebarIconSetter>(
+            new BrowserSidebarIconSetter(1, QtConcurrent::run(PooledWork::forFuture(std::move(lookup)))));
+    };
+    QPointer<BrowserSidebarIconSetter> failed;
+    {
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("Not Enough Memory"), QStringLiteral("OK"));
+        failed = setter([]() -> bool { throw std::bad_alloc(); });
+        failed->setObjectName(QStringLiteral("/media/u/CARD"));
+        QSignalSpy drawn(failed.data(), &BrowserSidebarIconSetter::iconChanged);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000));
+        EXPECT_EQ(
+            script.seen().front().text,
+            QStringLiteral("Not enough memory to show the icon of /media/u/CARD.\nNothing was changed."));
+        EXPECT_TRUE(drawn.isEmpty());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return failed.isNull(); }, 60000));
+
+    QPointer<BrowserSidebarIconSetter> const next = setter([] { return true; });
+    QSignalSpy drawn(next.data(), &BrowserSidebarIconSetter::iconChanged);
+    ASSERT_TRUE(drawn.wait(60000));
+    EXPECT_FALSE(drawn.at(0).at(0).value<QIcon>().isNull());
+    EXPECT_EQ(drawn.at(0).at(1).toInt(), 1);
 }
 
 } // namespace
