@@ -24,6 +24,7 @@
 #include <QUrl>
 #include <QtConcurrent>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <functional>
@@ -424,6 +425,47 @@ TEST_F(BrowserSidebarDevicesWidgetTest, AnEjectRunsOffTheWindowsThreadAndEndsAsB
         EXPECT_FALSE(list.item(1)->data(Qt::ForegroundRole).isValid());
         EXPECT_EQ(unmount.points(), QStringList{card});
     }
+}
+
+// An unmount that finds no memory on its worker ends the eject: said as that, the row and the tree come
+// back, and the next Eject unmounts.
+TEST_F(BrowserSidebarDevicesWidgetTest, AnEjectThatFindsNoMemoryIsSaidAndTheNextEjects)
+{
+    QString const card = m_dir.filePath("CARD");
+    QDir().mkpath(card);
+    writeTable({"/", m_dir.path(), card});
+    BrowserSidebarDevicesWidget list(nullptr, table());
+    std::atomic<bool> failing{true};
+    list.setUnmount([&failing](QString const&) {
+        if (failing)
+            throw std::bad_alloc();
+        return 0;
+    });
+    list.createDeviceItem(QStringLiteral("CARD"), card);
+    QStringList order;
+    QObject::connect(&list, &BrowserSidebarDevicesWidget::disconnectDirBrowserModel,
+                     [&] { order << "disconnect"; });
+    QObject::connect(&list, &BrowserSidebarDevicesWidget::connectDirBrowserModel,
+                     [&] { order << "connect"; });
+    QSignalSpy cleared(&list, &BrowserSidebarDevicesWidget::clearBrowserWindowRequested);
+    {
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("Not Enough Memory"), QStringLiteral("OK"));
+        ejectButton(list, 1)->click();
+        ASSERT_TRUE(eventually([&] { return script.done(); }));
+        EXPECT_EQ(script.seen().back().text,
+                  QStringLiteral("Not enough memory to eject the drive 'CARD'.\nNothing was changed."));
+    }
+    EXPECT_FALSE(list.isEjecting(card));
+    EXPECT_TRUE(ejectButton(list, 1)->isEnabled());
+    EXPECT_EQ(order, (QStringList{"disconnect", "connect"}));
+    EXPECT_EQ(cleared.count(), 0);
+
+    failing = false;
+    pellix::test::ModalScript script;
+    ejectButton(list, 1)->click();
+    ASSERT_TRUE(eventually([&] { return cleared.count() == 1; }));
+    EXPECT_FALSE(list.isEjecting(card));
 }
 
 // A quit during an eject stops the wait for the disks service at once, and an unmount of the system's
