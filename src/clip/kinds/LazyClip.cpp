@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -282,10 +283,11 @@ bool LazyClip::releaseClipKeepingState(std::function<bool(boost::shared_ptr<Clip
     // finds no clip while it goes waits for the bytes holding its state instead of reading older ones.
     if (!m_vmkLock.tryLockForWrite())
         return false;
-    if (!m_clipLock.tryLockForWrite()) {
-        m_vmkLock.unlock();
+    auto const vmkUnlock = qScopeGuard([this] { m_vmkLock.unlock(); });
+    if (!m_clipLock.tryLockForWrite())
         return false;
-    }
+    // A state that finds no memory while it is written leaves both locks free, and the clip held.
+    auto const clipUnlock = qScopeGuard([this] { m_clipLock.unlock(); });
     QByteArray state;
     // Edits live in the clip until a save: its state becomes the bytes the next load and a save use, as a
     // project save and load would keep it.
@@ -298,8 +300,6 @@ bool LazyClip::releaseClipKeepingState(std::function<bool(boost::shared_ptr<Clip
         internalSetName(m_clip->name());
         dropped.swap(m_clip);
     }
-    m_clipLock.unlock();
-    m_vmkLock.unlock();
     return static_cast<bool>(dropped);
 }
 

@@ -99,6 +99,8 @@ public:
     bool testAndSetLoaded();
     // Whether that call has been made.
     bool loadRequested() const { return m_loadRequested.load() != 0; }
+    // A requested load that did not end (it found no memory): the next request moves the flag again.
+    void withdrawLoadRequest() { m_loadRequested = 0; }
 
     QString getId();
     void setId(QString const& id);

@@ -1,9 +1,12 @@
 #include "imaging/core/EffectWorkerThreads.h"
 
+#include "core/PooledWork.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -20,13 +23,21 @@ struct Job
     std::mutex mutex;
     std::condition_variable finished;
     int done = 0; // under mutex
+    // A task found no memory: the caller throws that once every task has ended.
+    std::atomic<bool> noMemory{false};
+
+    void runTask(int k)
+    {
+        if (!PooledWork::ranWhole([&] { (*task)(k); }))
+            noMemory = true;
+    }
 
     // Takes tasks until none are left; true when it ran any.
     bool work()
     {
         int ran = 0;
         for (int k = next.fetch_add(1); k < count; k = next.fetch_add(1)) {
-            (*task)(k);
+            runTask(k);
             ++ran;
         }
         if (ran == 0)
@@ -112,7 +123,8 @@ void WorkerThreads::run(int count, const std::function<void(int)>& task)
         d->jobs.push_back(job);
     }
     d->wake.notify_all();
-    task(0);
+    // The workers hold the task: it must outlive every one of them, whatever task 0 meets.
+    job->runTask(0);
     job->work();
     {
         std::unique_lock lock(job->mutex);
@@ -125,6 +137,8 @@ void WorkerThreads::run(int count, const std::function<void(int)>& task)
             d->jobs.erase(it);
             break;
         }
+    if (job->noMemory)
+        throw std::bad_alloc();
 }
 
 } // namespace Effect

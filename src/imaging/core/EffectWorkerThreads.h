@@ -18,6 +18,7 @@ public:
 
     // Runs task(k) once for every k in [0, count), task(0) on the caller, and returns when all have run.
     // Threads are started when first needed, up to count - 1 of them.
+    // A task that found no memory is thrown again here as std::bad_alloc, once every task has ended.
     void run(int count, const std::function<void(int)>& task);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "clip/kinds/K7QClip.h"
 #include "core/MediaHelpers.h"
+#include "core/PooledWork.h"
 #include "core/ShowInFolder.h"
 #include "platform/os/MacMediaMountManager.h"
 #include "platform/os/MacRetinaDisplay.h"
@@ -10,6 +11,7 @@
 #include "ui/browser/DirectoryBrowserWidget.h"
 #include "ui/browser/model/BrowserSidebarIconSetter.h"
 #include "ui/project/OpenFolderDialog.h"
+#include "ui/widgets/NoMemoryNotice.h"
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaNoFocusItemDelegate.h"
 #include "ui/widgets/TovaPushButton.h"
@@ -203,20 +205,27 @@ void BrowserSidebarDevicesWidget::eject(QListWidgetItem* entry)
     options.unmount = m_unmount;
     options.cancel = &m_closing;
     m_ejectPool->start([this, path, name, options] {
-        bool const unmounted = MediaHelpers::eject(path, options);
+        bool unmounted = false;
+        bool const whole = PooledWork::ranWhole([&] { unmounted = MediaHelpers::eject(path, options); });
         // Queued: the destructor waits for this worker, and the object's end drops what is still posted.
         QMetaObject::invokeMethod(
-            this, [this, path, name, unmounted] { onEjectEnded(path, name, unmounted); },
+            this, [this, path, name, unmounted, whole] { onEjectEnded(path, name, unmounted, whole); },
             Qt::QueuedConnection);
     });
 }
 
-void BrowserSidebarDevicesWidget::onEjectEnded(QString const& path, QString const& name, bool unmounted)
+void BrowserSidebarDevicesWidget::onEjectEnded(QString const& path, QString const& name, bool unmounted,
+                                               bool whole)
 {
     m_ejecting.remove(path);
     showEjecting(path, false);
     if (unmounted) {
         emit clearBrowserWindowRequested();
+    } else if (!whole) {
+        QPointer<BrowserSidebarDevicesWidget> const alive(this);
+        tellNoMemory(tr("eject the drive '%1'").arg(name));
+        if (!alive)
+            return;
     } else {
         QPointer<BrowserSidebarDevicesWidget> const alive(this);
         TovaWidgetFactory::showMessageBox(

@@ -79,7 +79,8 @@ private:
     QString m_mountTable;
     std::unique_ptr<MacMediaMountManager> m_mounts;
 
-    void onEjectEnded(QString const& path, QString const& name, bool unmounted);
+    // `whole` false: the eject found no memory on its worker and was ended there.
+    void onEjectEnded(QString const& path, QString const& name, bool unmounted, bool whole);
     void showEjecting(QString const& path, bool ejecting);
 
     MediaHelpers::Unmount m_unmount;

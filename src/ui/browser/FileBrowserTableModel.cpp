@@ -8,6 +8,7 @@
 #include "ui/browser/FileBrowserTableColumns.h"
 #include "ui/browser/model/BrowserClipThumbnailHandler.h"
 #include "ui/browser/model/BrowserIconMetadata.h"
+#include "ui/widgets/NoMemoryNotice.h"
 #include "ui/widgets/model/LazyClipBackgroundLoader.h"
 
 #include <QAbstractProxyModel>
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
 
@@ -509,6 +511,8 @@ QVariant FileBrowserTableModel::displayData(QModelIndex const& index, LazyClipPt
         auto* const loader = new LazyClipBackgroundLoader(clip, QVariant::fromValue(quintptr(clip.get())));
         connect(loader, &LazyClipBackgroundLoader::clipLoaded, this, &FileBrowserTableModel::clipChanged,
                 Qt::QueuedConnection);
+        connect(loader, &LazyClipBackgroundLoader::noMemory, this,
+                &FileBrowserTableModel::onLoadFoundNoMemory, Qt::QueuedConnection);
         m_pool->start(loader);
     }
     return {};
@@ -684,6 +688,20 @@ void FileBrowserTableModel::clipChanged(QVariant const& value)
     if (row < 0)
         return;
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void FileBrowserTableModel::onLoadFoundNoMemory(QVariant const& value)
+{
+    int const row = rowOf(reinterpret_cast<TOVA::LazyClip const*>(value.value<quintptr>()));
+    // The row's cells stay empty until asked again, which loads again.
+    if (row >= 0)
+        getLazyClip(row)->withdrawLoadRequest();
+    // A page of rows that find no memory together is said once.
+    if (m_tellingNoMemory)
+        return;
+    m_tellingNoMemory = true;
+    auto const told = qScopeGuard([this] { m_tellingNoMemory = false; });
+    tellNoMemory(QStringLiteral("read the clips of the folder"));
 }
 
 void FileBrowserTableModel::onThumbnailChanged(LazyClipPtr const& clip)

@@ -126,6 +126,8 @@ public:
     QMimeData* mimeData(QModelIndexList const& indexes) const override;
     bool canFetchMore(QModelIndex const&) const override { return false; }
     void fetchMore(QModelIndex const&) override {}
+    // The model's own threads, on which the clips of cells that need one load.
+    QThreadPool* backgroundPool() const { return m_pool; }
 
 signals:
     void expandCameraStillsRequested(boost::shared_ptr<TOVA::LazyClip> const& clip);
@@ -133,6 +135,8 @@ signals:
 public slots:
     // The value names the lazy clip a background load was started for; its current row is announced.
     void clipChanged(QVariant const& value);
+    // That load found no memory: said, and the row loads again when next asked.
+    void onLoadFoundNoMemory(QVariant const& value);
     void onThumbnailChanged(boost::shared_ptr<TOVA::LazyClip> const& clip);
     void onThumbnailChangedSync(boost::shared_ptr<TOVA::LazyClip> const& clip);
     void updateThumbnails();
@@ -173,6 +177,7 @@ private:
     boost::shared_ptr<FileBrowserTableColumns> m_columns;
     ThumbnailRenderQueue* m_queue;
     QThreadPool* m_pool;
+    bool m_tellingNoMemory = false;
     ThumbnailArrivals m_arrivals;
     QPixmap m_placeholder;
     bool m_thumbnailsEnabled = false;

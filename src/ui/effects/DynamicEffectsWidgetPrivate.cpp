@@ -2,8 +2,10 @@
 
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
+#include "core/PooledWork.h"
 #include "ui/effects/DynamicEffectsWidget.h"
 #include "ui/effects/EffectCommands.h"
+#include "ui/widgets/NoMemoryNotice.h"
 #include "ui/widgets/TovaCorrectionControl.h"
 #include "ui/widgets/TovaDoubleSpinBox.h"
 #include "ui/widgets/TovaDropDown.h"
@@ -23,6 +25,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <boost/make_shared.hpp>
+
+#include <new>
 
 namespace DynamicEffectsWidgetPrivate {
 
@@ -404,18 +408,39 @@ void FileChooserHandler::check(QString const& path)
     auto* const watcher = new QFutureWatcher<QString>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, stamp, check] {
         watcher->deleteLater();
+        QString why;
+        try {
+            why = watcher->result();
+        } catch (std::bad_alloc const&) {
+            noMemoryFor(stamp.path, check);
+            return;
+        }
         if (check != m_checks) {
             // A later check overtook it; a choice still waits for this one.
             if (stamp.path == m_chosen)
-                answered(stamp.path, watcher->result());
+                answered(stamp.path, why);
             return;
         }
         m_checking = CheckedFile();
         m_checked = stamp;
-        m_checkedWhy = watcher->result();
+        m_checkedWhy = why;
         answered(stamp.path, m_checkedWhy);
     });
-    watcher->setFuture(QtConcurrent::run(whyUnusable, path));
+    watcher->setFuture(
+        QtConcurrent::run(PooledWork::forFuture([why = whyUnusable, path] { return why(path); })));
+}
+
+void FileChooserHandler::noMemoryFor(QString const& path, int check)
+{
+    // Not known whether the file can be used: it is checked again when next shown or chosen, and a choice
+    // waiting for it is not taken.
+    if (check == m_checks)
+        m_checking = CheckedFile();
+    if (path == m_chosen) {
+        m_chosen.clear();
+        m_chosenFor.reset();
+    }
+    tellNoMemory(QStringLiteral("check %1").arg(QFileInfo(path).fileName()));
 }
 
 void FileChooserHandler::answered(QString const& path, QString const& why)

@@ -232,6 +232,8 @@ private:
     // Checks the file, or answers from the last check while it is unchanged.
     void check(QString const& path);
     void answered(QString const& path, QString const& why);
+    // The check of the file found no memory and was ended.
+    void noMemoryFor(QString const& path, int check);
     // A chosen file that cannot be used is not written into the effect: it keeps the file it had.
     void refuseChoice(QString const& path, QString const& why);
 

@@ -11,6 +11,7 @@
 #include "ui/timeline/TrackGapItem.h"
 #include "ui/timeline/TrackItemParent.h"
 #include "ui/timeline/TrackScale.h"
+#include "ui/widgets/NoMemoryNotice.h"
 
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -120,9 +123,11 @@ void TrackItem::addNewSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> const& slug
 void TrackItem::makeSlugItems(int count, bool late)
 {
     QList<boost::shared_ptr<TIMELINE::Slug>> const batch = m_pendingSlugs.mid(0, count);
-    m_pendingSlugs.erase(m_pendingSlugs.begin(), m_pendingSlugs.begin() + batch.size());
+    // A slug leaves the waiting list once its item is whole: one that finds no memory takes its item
+    // with it and waits, with those after it, for the next batch.
     for (boost::shared_ptr<TIMELINE::Slug> const& slug : batch) {
-        SlugItem* const item = new SlugItem(slug, m_queue, m_tileImage, m_settings, this, nullptr);
+        std::unique_ptr<SlugItem> made(new SlugItem(slug, m_queue, m_tileImage, m_settings, this, nullptr));
+        SlugItem* const item = made.get();
         item->setData(SlugOrderKey, m_nextSlugOrder++);
         item->setTrackOpacity(opacity());
         item->setEnabled(isEnabled());
@@ -137,12 +142,17 @@ void TrackItem::makeSlugItems(int count, bool late)
         connect(item, &SlugItem::pressed, this, &TrackItem::slugPressed);
         connect(item, &SlugItem::dragged, this, &TrackItem::slugDragged);
         connect(item, &SlugItem::released, this, &TrackItem::slugReleased);
-        m_slugItems.append(item);
         // Items made after the track's layout take its height, scale and look as they now are.
         if (late) {
             item->resizeToTrack();
             item->refresh();
         }
+        m_slugItems.append(item);
+        made.release();
+        if (m_pendingSlugs.first() == slug)
+            m_pendingSlugs.removeFirst();
+        else
+            m_pendingSlugs.removeOne(slug);
     }
 }
 
@@ -155,7 +165,12 @@ void TrackItem::makeNextSlugItems(bool late)
     m_pendingScheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_pendingScheduled = false;
-        makeNextSlugItems(true);
+        try {
+            makeNextSlugItems(true);
+        } catch (std::bad_alloc const&) {
+            // The rest are made when next looked up or when the track changes.
+            tellNoMemory(QStringLiteral("show every clip of the timeline"));
+        }
     });
 }
 

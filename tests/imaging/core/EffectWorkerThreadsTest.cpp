@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <new>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -54,3 +57,38 @@ TEST(EffectWorkerThreadsTest, ConcurrentAndNestedCallersAllFinish)
 }
 
 } // namespace
+
+// A task that finds no memory, on the caller or on a worker, is thrown to the caller once every other task
+// has run; the threads then take the next pass whole.
+TEST(EffectWorkerThreadsTest, ATaskThatFindsNoMemoryIsThrownToTheCallerAfterTheRest)
+{
+    constexpr int kCount = 8;
+    struct Road
+    {
+        char const* where;
+        int failing;
+    };
+    Road const roads[] = {{"on the caller", 0}, {"on a worker", kCount - 1}};
+    Effect::WorkerThreads threads;
+    for (Road const& road : roads) {
+        SCOPED_TRACE(road.where);
+        std::mutex lock;
+        std::set<int> ran;
+        auto const task = [&](int k) {
+            if (k == road.failing)
+                throw std::bad_alloc();
+            // Long enough that the others are still running when the failing one ends.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::lock_guard hold(lock);
+            ran.insert(k);
+        };
+        EXPECT_THROW(threads.run(kCount, task), std::bad_alloc);
+        {
+            std::lock_guard hold(lock);
+            EXPECT_EQ(ran.size(), std::size_t(kCount - 1));
+        }
+        std::atomic<int> again{0};
+        threads.run(kCount, [&](int) { ++again; });
+        EXPECT_EQ(again.load(), kCount);
+    }
+}

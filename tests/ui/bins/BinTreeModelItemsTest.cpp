@@ -7,6 +7,7 @@
 #include "clip/ClipMimeData.h"
 #include "core/LookMimeData.h"
 #include "look/ClipLookPreset.h"
+#include "support/ModalScript.h"
 #include "timeline/SequenceClip.h"
 #include "ui/bins/model/BinMetadataCommands.h"
 #include "ui/browser/model/BrowserClipThumbnailHandler.h"
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -147,6 +150,65 @@ TEST_F(BinTreeModelItemsTest, TooltipsOfClipsNotLoadedAreMadeOffTheAskingThreadA
     ASSERT_TRUE(failed);
     ASSERT_FALSE(failed->is_loaded());
     EXPECT_EQ(told[1].second, BrowserClipThumbnailHandler::getErrorText(failed));
+}
+
+// Loads on the model's threads that find no memory, for the label a row paints or the tooltip a hover asks,
+// are said once for a page of rows and leave no load running: asked again, each loads.
+TEST_F(BinTreeModelItemsTest, LoadsThatFindNoMemoryAreSaidOnceAndAskedAgain)
+{
+    struct Road
+    {
+        char const* what;
+        int role;
+        // Whether the item shows what the load was for.
+        std::function<bool(LazyClipPtr const&)> shows;
+    };
+    Road const roads[] = {
+        {"the label a row paints", Qt::BackgroundRole,
+         [](LazyClipPtr const& item) { return item->shownFacts().known; }},
+        {"the tooltip a hover asks", Qt::ToolTipRole,
+         [](LazyClipPtr const& item) { return !item->shownFacts().toolTip.isEmpty(); }},
+    };
+    for (Road const& road : roads) {
+        SCOPED_TRACE(road.what);
+        LazyClipPtr const first(new TOVA::LazyClip(rawClip()->path(), 0));
+        LazyClipPtr const second(new TOVA::LazyClip(rawClip()->path(), 0));
+        m_model->addClips({first, second}, aIndex());
+        int const row = m_model->rowCount(aIndex()) - 2;
+        QModelIndex const at[] = {m_model->index(row, 0, aIndex()), m_model->index(row + 1, 0, aIndex())};
+        ASSERT_EQ(m_model->getItemPtr(at[1]), second);
+        // The factory's clip finds no memory while it is made, as its allocations would.
+        std::atomic<bool> failing{true};
+        boost::signals2::scoped_connection const noMemory =
+            ClipFactory::clipLoaded.connect([&](ClipFactory::ClipPtr const& clip) {
+                if (failing && clip &&
+                    (clip->path() == first->getPath() || clip->path() == second->getPath()))
+                    throw std::bad_alloc();
+            });
+        {
+            pellix::test::ModalScript script;
+            script.answer(QStringLiteral("Not Enough Memory"), QStringLiteral("OK"));
+            for (QModelIndex const& index : at)
+                m_model->data(index, road.role);
+            m_model->backgroundPool()->waitForDone();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000));
+            EXPECT_EQ(
+                script.seen().front().text,
+                QStringLiteral("Not enough memory to read the clips of the bin.\nNothing was changed."));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(script.seen().size(), 1u);
+        }
+        for (LazyClipPtr const& item : {first, second}) {
+            EXPECT_FALSE(item->isClipLoaded());
+            EXPECT_FALSE(road.shows(item));
+        }
+        failing = false;
+        for (QModelIndex const& index : at)
+            m_model->data(index, road.role);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return road.shows(first) && road.shows(second); }, 60000));
+        m_model->backgroundPool()->waitForDone();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(BinTreeModelItemsTest, DecorationMakesOneHandlerPerItemAndBinsGetASelectedPixmap)

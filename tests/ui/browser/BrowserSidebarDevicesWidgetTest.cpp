@@ -3,15 +3,18 @@
 #include "clip/Clip.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
+#include "core/PooledWork.h"
 #include "core/ScopedEnvironment.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 #include "ui/bins/GenericButtonIndexWidget.h"
+#include "ui/browser/model/BrowserSidebarIconSetter.h"
 #include "ui/widgets/TovaPushButton.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -19,11 +22,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <signal.h>
 #include <thread>
 
@@ -421,6 +427,47 @@ TEST_F(BrowserSidebarDevicesWidgetTest, AnEjectRunsOffTheWindowsThreadAndEndsAsB
     }
 }
 
+// An unmount that finds no memory on its worker ends the eject: said as that, the row and the tree come
+// back, and the next Eject unmounts.
+TEST_F(BrowserSidebarDevicesWidgetTest, AnEjectThatFindsNoMemoryIsSaidAndTheNextEjects)
+{
+    QString const card = m_dir.filePath("CARD");
+    QDir().mkpath(card);
+    writeTable({"/", m_dir.path(), card});
+    BrowserSidebarDevicesWidget list(nullptr, table());
+    std::atomic<bool> failing{true};
+    list.setUnmount([&failing](QString const&) {
+        if (failing)
+            throw std::bad_alloc();
+        return 0;
+    });
+    list.createDeviceItem(QStringLiteral("CARD"), card);
+    QStringList order;
+    QObject::connect(&list, &BrowserSidebarDevicesWidget::disconnectDirBrowserModel,
+                     [&] { order << "disconnect"; });
+    QObject::connect(&list, &BrowserSidebarDevicesWidget::connectDirBrowserModel,
+                     [&] { order << "connect"; });
+    QSignalSpy cleared(&list, &BrowserSidebarDevicesWidget::clearBrowserWindowRequested);
+    {
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("Not Enough Memory"), QStringLiteral("OK"));
+        ejectButton(list, 1)->click();
+        ASSERT_TRUE(eventually([&] { return script.done(); }));
+        EXPECT_EQ(script.seen().back().text,
+                  QStringLiteral("Not enough memory to eject the drive 'CARD'.\nNothing was changed."));
+    }
+    EXPECT_FALSE(list.isEjecting(card));
+    EXPECT_TRUE(ejectButton(list, 1)->isEnabled());
+    EXPECT_EQ(order, (QStringList{"disconnect", "connect"}));
+    EXPECT_EQ(cleared.count(), 0);
+
+    failing = false;
+    pellix::test::ModalScript script;
+    ejectButton(list, 1)->click();
+    ASSERT_TRUE(eventually([&] { return cleared.count() == 1; }));
+    EXPECT_FALSE(list.isEjecting(card));
+}
+
 // A quit during an eject stops the wait for the disks service at once, and an unmount of the system's
 // own ends on its worker with nothing left to touch the widget.
 TEST_F(BrowserSidebarDevicesWidgetTest, ClosingTheSidebarDuringAnEjectEndsItCleanly)
@@ -467,6 +514,37 @@ TEST_F(BrowserSidebarDevicesWidgetTest, ClosingTheSidebarDuringAnEjectEndsItClea
     // Results posted before the end go with the widget.
     pellix::test::ModalScript none;
     QTest::qWait(50);
+}
+
+// A volume's lookup that finds no memory on the pool is said, draws no icon for its row and lets its setter
+// go; the next lookup of the row draws one.
+TEST(BrowserSidebarIconSetterTest, ALookupThatFindsNoMemoryIsSaidAndTheNextDrawsTheIcon)
+{
+    browsertest::app();
+    auto const setter = [](std::function<bool()> lookup) {
+        return QPointer<BrowserSidebarIconSetter>(
+            new BrowserSidebarIconSetter(1, QtConcurrent::run(PooledWork::forFuture(std::move(lookup)))));
+    };
+    QPointer<BrowserSidebarIconSetter> failed;
+    {
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("Not Enough Memory"), QStringLiteral("OK"));
+        failed = setter([]() -> bool { throw std::bad_alloc(); });
+        failed->setObjectName(QStringLiteral("/media/u/CARD"));
+        QSignalSpy drawn(failed.data(), &BrowserSidebarIconSetter::iconChanged);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000));
+        EXPECT_EQ(
+            script.seen().front().text,
+            QStringLiteral("Not enough memory to show the icon of /media/u/CARD.\nNothing was changed."));
+        EXPECT_TRUE(drawn.isEmpty());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return failed.isNull(); }, 60000));
+
+    QPointer<BrowserSidebarIconSetter> const next = setter([] { return true; });
+    QSignalSpy drawn(next.data(), &BrowserSidebarIconSetter::iconChanged);
+    ASSERT_TRUE(drawn.wait(60000));
+    EXPECT_FALSE(drawn.at(0).at(0).value<QIcon>().isNull());
+    EXPECT_EQ(drawn.at(0).at(1).toInt(), 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "decode/DecodeTestSupport.h"
 
 #include "support/K7QFixture.h"
+#include "support/ModalScript.h"
 #include "support/StillSequenceFixture.h"
 #include "timeline/SharedTimelineContext.h"
 
@@ -39,8 +40,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <new>
 #include <thread>
 
 #include <boost/make_shared.hpp>
@@ -311,6 +315,66 @@ TEST_F(ThumbnailRender, AClipReplacedUnderItsNameHasItsFactsComputedAgain)
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
     file.close();
     EXPECT_EQ(factsOf("10.0s"), 240u);
+}
+
+// A raw clip whose description finds no memory while `failing`, as the facts' texts would.
+class NoMemoryFactsClip : public TOVA::K7QClip
+{
+public:
+    using TOVA::K7QClip::K7QClip;
+    QString description() const override
+    {
+        if (failing)
+            throw std::bad_alloc();
+        return TOVA::K7QClip::description();
+    }
+    std::atomic<bool> failing{true};
+};
+
+// Facts of a thumbnail that find no memory on the facts pool are said once and stored for no one, whether
+// they come back to the handler or the handler went first; the next handler over the clip computes them.
+TEST_F(ThumbnailRender, FactsThatFindNoMemoryAreSaidStoreNothingAndAreComputedAgain)
+{
+    struct Road
+    {
+        char const* what;
+        bool handlerGoesFirst;
+    };
+    Road const roads[] = {{"answered to the handler", false}, {"the handler gone first", true}};
+    int made = 0;
+    for (Road const& road : roads) {
+        SCOPED_TRACE(road.what);
+        k7q::ClipSpec format = pellix::test::tinySpec();
+        format.clip = unsigned(40 + ++made);
+        QString const path = QString::fromStdString(pellix::test::makeK7QClip(dir.path(), format, 12));
+        auto const raw = boost::make_shared<NoMemoryFactsClip>(path);
+        ASSERT_TRUE(raw->is_loaded());
+        auto const item = boost::make_shared<TOVA::LazyClip>(raw, 0);
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("Not Enough Memory"), QStringLiteral("OK"));
+        auto handler =
+            std::make_unique<BrowserClipThumbnailHandler>(item, QModelIndex(), &queue, false, &diskCache);
+        handler->getThumbnail();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return handler->hasPicture(); }, 60000));
+        diskCache.factsPool()->waitForDone();
+        if (road.handlerGoesFirst) {
+            handler.reset();
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000));
+            EXPECT_EQ(script.seen().front().text,
+                      QStringLiteral("Not enough memory to make a thumbnail.\nNothing was changed."));
+            EXPECT_FALSE(handler->computingFacts());
+            EXPECT_TRUE(handler->getDuration().isEmpty());
+            EXPECT_EQ(script.seen().size(), 1u);
+        }
+        EXPECT_TRUE(BrowserIconMetadata::getDuration(path).isEmpty());
+
+        raw->failing = false;
+        BrowserClipThumbnailHandler again(item, QModelIndex(), &queue, false, &diskCache);
+        again.getThumbnail();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return again.getDuration() == QLatin1String("0.5s"); }, 60000))
+            << again.getDuration().toStdString();
+    }
 }
 
 // OpenImageIO's average of each channel of a file, in levels of its 8 bits.

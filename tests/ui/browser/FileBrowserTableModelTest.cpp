@@ -3,6 +3,7 @@
 #include "BrowserTestSupport.h"
 
 #include "support/K7QFixture.h"
+#include "support/ModalScript.h"
 #include "timeline/SharedTimelineContext.h"
 
 #include "clip/Clip.h"
@@ -33,7 +34,9 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -199,6 +202,46 @@ TEST_F(FileBrowserTableModelTest, ResolutionLoadsOnceInTheBackgroundAndAnnounces
     EXPECT_TRUE(model.index(0, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("64")));
     EXPECT_EQ(model.index(0, FileBrowserTableColumns::ResolutionIndex).data().toString(),
               QStringLiteral("64x32"));
+}
+
+// Background loads of a page of rows that find no memory are said once, leave the rows not loaded and no load
+// asked for: the next ask of a cell loads it.
+TEST_F(FileBrowserTableModelTest, LoadsThatFindNoMemoryAreSaidOnceAndTheNextAskLoads)
+{
+    QString const first = rawClip(QStringLiteral("one"));
+    QString const second = rawClip(QStringLiteral("two"));
+    model.addClips({first, second});
+    std::atomic<bool> failing{true};
+    boost::signals2::scoped_connection const noMemory =
+        ClipFactory::clipLoaded.connect([&](ClipFactory::ClipPtr const& clip) {
+            if (failing && clip && (clip->path() == first || clip->path() == second))
+                throw std::bad_alloc();
+        });
+    auto const resolution = [this](int row) {
+        return model.index(row, FileBrowserTableColumns::ResolutionIndex);
+    };
+    {
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("Not Enough Memory"), QStringLiteral("OK"));
+        for (int row : {0, 1})
+            EXPECT_FALSE(resolution(row).data().isValid());
+        model.backgroundPool()->waitForDone();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000));
+        EXPECT_EQ(script.seen().front().text,
+                  QStringLiteral("Not enough memory to read the clips of the folder.\nNothing was changed."));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(script.seen().size(), 1u);
+    }
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    failing = false;
+    for (int row : {0, 1}) {
+        EXPECT_FALSE(model.getLazyClip(row)->isClipLoaded());
+        EXPECT_FALSE(model.getLazyClip(row)->loadRequested());
+        EXPECT_FALSE(resolution(row).data().isValid());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 2; }, 60000));
+    for (int row : {0, 1})
+        EXPECT_EQ(resolution(row).data().toString(), QStringLiteral("64x32"));
 }
 
 TEST_F(FileBrowserTableModelTest, RowsLoadSideBySideOnThePoolAndEachIsAnnouncedOnce)

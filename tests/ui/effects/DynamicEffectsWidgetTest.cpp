@@ -3,6 +3,7 @@
 #include "ui/widgets/TovaApplicationStyle.h"
 
 #include "EffectsTestSupport.h"
+#include "support/ModalScript.h"
 
 #include "clip/kinds/BlackClip.h"
 #include "effects/ZarnEffectProperties.h"
@@ -32,8 +33,10 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -531,3 +534,85 @@ TEST_F(DynamicEffectsWidgetTest, ASecondEffectOfTheKindKeepsTheRowsAndShowsItsVa
 }
 
 } // namespace
+
+// A LUT check that finds no memory, asked for by a choice through Load or by showing the effect, is said
+// once and takes nothing; asked again, the file is checked and taken.
+TEST_F(DynamicEffectsWidgetTest, ALutCheckThatFindsNoMemoryTakesNothingAndIsSaid)
+{
+    QTemporaryDir folder;
+    QString const chosen = folder.filePath(QStringLiteral("Warm.cube"));
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n");
+    file.close();
+    struct Road
+    {
+        char const* what;
+        // The effect's file before the check; the one it holds once the retry answered.
+        QString before;
+        QString after;
+        std::function<void(DynamicEffectsWidget&, ZarnImageEffectPtr const&, QPushButton&)> ask;
+    };
+    auto const load = [](DynamicEffectsWidget&, ZarnImageEffectPtr const&, QPushButton& button) {
+        QTest::mouseClick(&button, Qt::LeftButton);
+    };
+    auto const show = [](DynamicEffectsWidget& editor, ZarnImageEffectPtr const& lut, QPushButton&) {
+        editor.setEffect(lut);
+    };
+    Road const roads[] = {
+        {"a file chosen through Load", QString(), chosen, load},
+        {"the effect's file shown", chosen, chosen, show},
+    };
+    for (Road const& road : roads) {
+        SCOPED_TRACE(road.what);
+        auto* const editor = new DynamicEffectsWidget(&m_window);
+        m_window.setCentralWidget(editor);
+        ZarnImageEffectPtr const lut = effect("com.zarn.effect.lut3d");
+        lut->getProperties()[0]->setValue(road.before);
+        editor->setEffect(lut);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        auto* const handler = editor->findChild<DynamicEffectsWidgetPrivate::FileChooserHandler*>();
+        ASSERT_TRUE(handler);
+        QPushButton* button = nullptr;
+        for (QPushButton* each : editor->findChildren<QPushButton*>())
+            if (each->text() == QLatin1String("Load"))
+                button = each;
+        ASSERT_TRUE(button);
+        handler->chooseFile = [&chosen](QWidget*) { return chosen; };
+        auto const failing = std::make_shared<std::atomic<bool>>(true);
+        auto const checked = std::make_shared<std::atomic<int>>(0);
+        handler->whyUnusable = [check = handler->whyUnusable, failing, checked](QString const& path) {
+            if (*failing)
+                throw std::bad_alloc();
+            ++*checked;
+            return check(path);
+        };
+        // The file was written since it was last read, so showing it checks it again.
+        QFile::remove(chosen);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n\n");
+        file.close();
+        {
+            pellix::test::ModalScript script;
+            script.answer(QStringLiteral("Not Enough Memory"), QStringLiteral("OK"));
+            road.ask(*editor, lut, *button);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000));
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(script.seen().size(), 1u);
+            EXPECT_EQ(script.seen().front().text,
+                      QStringLiteral("Not enough memory to check Warm.cube.\nNothing was changed."));
+        }
+        EXPECT_EQ(lut->getProperties()[0]->getValue().toString(), road.before);
+        *failing = false;
+        road.ask(*editor, lut, *button);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return lut->getProperties()[0]->getValue().toString() == road.after; }, 60000));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(checked->load(), 1);
+        for (QLabel* label : editor->findChildren<QLabel*>())
+            EXPECT_FALSE(label->isVisibleTo(editor) && label->text().startsWith("Not used"));
+    }
+}

@@ -5,6 +5,7 @@
 #include "ui/timeline/TrackGapItem.h"
 
 #include "TimelineUiTestSupport.h"
+#include "support/ModalScript.h"
 
 #include <QGraphicsScene>
 #include <QPainter>
@@ -304,6 +305,61 @@ TEST_F(LongTrackItemTest, ALookUpBeforeTheItemsAreMadeSeesEveryOne)
     ASSERT_FALSE(v->getTrackItems().first()->slugItemsMade());
     v.reset();
     QCoreApplication::processEvents();
+}
+
+// A clip whose markers find no memory while `failing`, as the marker list's copy would.
+class NoMemoryMarkersClip : public LabelledTestClip
+{
+public:
+    using LabelledTestClip::LabelledTestClip;
+    QList<boost::shared_ptr<K7QMarker>> getMarkers() const override
+    {
+        if (failing)
+            throw std::bad_alloc();
+        return LabelledTestClip::getMarkers();
+    }
+    bool failing = true;
+};
+
+// An item made in the turns after the view that finds no memory is said once and leaves no part of itself:
+// the items before it stand, it and those after it wait, and a scrub then makes them all.
+TEST_F(LongTrackItemTest, AnItemThatFindsNoMemoryLeavesNoPartAndTheRestComeWhenLookedUp)
+{
+    constexpr int Failing = Slugs / 2;
+    auto const failing = boost::make_shared<NoMemoryMarkersClip>(100, QStringLiteral("A001"));
+    failing->setInAndOut(0, 9);
+    TIMELINE::SlugPtr const slug = track->getSlugs().at(Failing);
+    slug->replaceClip(failing);
+    std::unique_ptr<TimelineView> const v = view(timeline, 800, 300);
+    TrackItem* const item = v->getTrackItems().first();
+    ASSERT_FALSE(item->slugItemsMade());
+    auto const inScene = [&v] {
+        int count = 0;
+        for (QGraphicsItem* sceneItem : v->scene()->items())
+            count += sceneItem->type() == SlugItem::Type;
+        return count;
+    };
+    {
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("Not Enough Memory"), QStringLiteral("OK"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000));
+        EXPECT_EQ(
+            script.seen().front().text,
+            QStringLiteral("Not enough memory to show every clip of the timeline.\nNothing was changed."));
+        QCoreApplication::processEvents();
+    }
+    // A look-up now would make the waiting items, and find no memory again.
+    EXPECT_FALSE(item->slugItemsMade());
+    EXPECT_EQ(inScene(), Failing);
+
+    failing->failing = false;
+    boost::signals2::scoped_connection const c = v->scrubbedToFrameSig.connect([](unsigned long) {});
+    v->scrubbedToFrame((Slugs - 1) * 10 + 3);
+    EXPECT_TRUE(item->slugItemsMade());
+    ASSERT_EQ(item->slugItems().size(), Slugs);
+    EXPECT_EQ(item->slugItems().at(Failing - 1)->getSlug(), track->getSlugs().at(Failing - 1));
+    EXPECT_EQ(item->slugItems().at(Failing)->getSlug(), slug);
+    EXPECT_EQ(inScene(), Slugs);
 }
 
 // Zoomed out so far that each slug is narrower than a few pixels, the slugs show as their track's band, a

@@ -1,5 +1,7 @@
 #include "export/writers/stills/StillImageExporter.h"
 
+#include "core/PooledWork.h"
+
 #include "core/Logger.h"
 #include "core/MediaHelpers.h"
 #include "export/formats/ExportOutputOptions.h"
@@ -291,9 +293,17 @@ void PooledStillExporter::runWriterTask(char const* logName, StillImageExporter*
 {
     Logger::Instance().log(8, "%s - concurrently Writing: %d files", logName, writes.fetch_add(1) + 1);
     ProcessingError error = InternalError;
-    if (hasImage)
-        error = write();
-    else
+    if (hasImage) {
+        // On the pool's thread a std::bad_alloc would end the program: the frame fails as one the writer
+        // found no memory for.
+        if (!PooledWork::ranWhole([&] { error = write(); })) {
+            error = OutOfMemory;
+            if (exporter)
+                exporter->setFrameErrorReason(
+                    frameIndex,
+                    QStringLiteral("not enough memory for frame %1 in its writer").arg(frameIndex));
+        }
+    } else
         Logger::Instance().log(4, "%s - Frame %d aborted due to NULL image buffer", logName, int(frameIndex));
     writes.fetch_sub(1);
     if (exporter)

@@ -10,6 +10,7 @@
 #include "core/Application.h"
 #include "core/Logger.h"
 #include "core/LookMimeData.h"
+#include "core/PooledWork.h"
 #include "core/ZarnUuid.h"
 #include "project/ProjectSettings.h"
 #include "timeline/SequenceClip.h"
@@ -20,6 +21,7 @@
 #include "ui/browser/model/BrowserClipThumbnailHandler.h"
 #include "ui/browser/model/BrowserFileFetcher.h"
 #include "ui/browser/model/BrowserIconMetadata.h"
+#include "ui/widgets/NoMemoryNotice.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -29,6 +31,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThreadPool>
 #include <QUndoCommand>
@@ -247,19 +250,24 @@ void BinTreeModel::makeToolTip(LazyClipPtr const& item, QModelIndex const& index
     boost::weak_ptr<TOVA::LazyClip> const weak = item;
     TOVA::LazyClip const* const key = item.get();
     m_factsPool->start([self, weak, key] {
-        if (LazyClipPtr const making = weak.lock()) {
-            // Kept by the item, so that the text stays when a trim lets the clip go again.
-            boost::shared_ptr<TOVA::Clip> const clip = making->getClip();
-            if (clip && clip->is_loaded())
-                making->storeToolTip(BrowserClipThumbnailHandler::getMetadataText(clip));
-        }
+        bool const whole = PooledWork::ranWhole([&weak] {
+            if (LazyClipPtr const making = weak.lock()) {
+                // Kept by the item, so that the text stays when a trim lets the clip go again.
+                boost::shared_ptr<TOVA::Clip> const clip = making->getClip();
+                if (clip && clip->is_loaded())
+                    making->storeToolTip(BrowserClipThumbnailHandler::getMetadataText(clip));
+            }
+        });
         if (!self)
             return;
         QMetaObject::invokeMethod(
             self.data(),
-            [self, weak, key] {
-                if (self)
-                    self->onToolTipMade(weak, key);
+            [self, weak, key, whole] {
+                if (!self)
+                    return;
+                self->onToolTipMade(weak, key);
+                if (!whole)
+                    self->tellNoMemoryOnce();
             },
             Qt::QueuedConnection);
     });
@@ -301,26 +309,33 @@ void BinTreeModel::loadFacts(LazyClipPtr const& item) const
     QPointer<BinTreeModel> const self(const_cast<BinTreeModel*>(this));
     boost::weak_ptr<TOVA::LazyClip> const weak = item;
     m_factsPool->start([self, weak] {
-        LazyClipPtr const loading = weak.lock();
-        if (loading)
-            loading->getClip();
+        bool const whole = PooledWork::ranWhole([&weak] {
+            if (LazyClipPtr const loading = weak.lock())
+                loading->getClip();
+        });
         if (!self)
             return;
         QMetaObject::invokeMethod(
             self.data(),
-            [self, weak] {
+            [self, weak, whole] {
                 if (self)
-                    self->onFactsLoaded(weak);
+                    self->onFactsLoaded(weak, whole);
             },
             Qt::QueuedConnection);
     });
 }
 
-void BinTreeModel::onFactsLoaded(boost::weak_ptr<TOVA::LazyClip> const& weak)
+void BinTreeModel::onFactsLoaded(boost::weak_ptr<TOVA::LazyClip> const& weak, bool whole)
 {
     LazyClipPtr const item = weak.lock();
     if (!item)
         return;
+    if (!whole) {
+        // Not a clip that does not load: the item is asked for again when next shown.
+        m_factsLoading.erase(item.get());
+        tellNoMemoryOnce();
+        return;
+    }
     // A clip that does not load is not asked for again: its item shows no label or rating.
     if (!item->shownFacts().known)
         return;
@@ -341,20 +356,44 @@ void BinTreeModel::releaseDroppedClip(LazyClipPtr const& item)
     // Storing a clip's state and closing it take about a millisecond each: a page of them would hold this
     // thread, so they run on the model's own threads.
     boost::weak_ptr<TOVA::LazyClip> const weak = item;
-    m_factsPool->start([weak] {
+    QPointer<BinTreeModel> const self(this);
+    m_factsPool->start([self, weak] {
         LazyClipPtr const going = weak.lock();
         if (!going)
             return;
-        going->releaseClipKeepingState([&going](boost::shared_ptr<TOVA::Clip> const& clip) {
-            // A clip with a rating or a label stays: those are what users mark the clips they work on with.
-            boost::shared_ptr<ClipLabel> const label = clip->getLabel();
-            if (clip->getRating() != 0 || (label && label->getType() != ClipLabel::None))
-                return false;
-            // Shown again without its clip, the item's tooltip is the one made of it now.
-            going->storeToolTip(clip->is_loaded() ? BrowserClipThumbnailHandler::getMetadataText(clip) : QString());
-            return true;
+        // One that finds no memory keeps its clip, as one with a rating does.
+        bool const whole = PooledWork::ranWhole([&going] {
+            going->releaseClipKeepingState([&going](boost::shared_ptr<TOVA::Clip> const& clip) {
+                // A clip with a rating or a label stays: those are what users mark the clips they work on
+                // with.
+                boost::shared_ptr<ClipLabel> const label = clip->getLabel();
+                if (clip->getRating() != 0 || (label && label->getType() != ClipLabel::None))
+                    return false;
+                // Shown again without its clip, the item's tooltip is the one made of it now.
+                going->storeToolTip(clip->is_loaded() ? BrowserClipThumbnailHandler::getMetadataText(clip)
+                                                      : QString());
+                return true;
+            });
         });
+        if (!whole && self)
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self] {
+                    if (self)
+                        self->tellNoMemoryOnce();
+                },
+                Qt::QueuedConnection);
     });
+}
+
+void BinTreeModel::tellNoMemoryOnce()
+{
+    // A page of items that find no memory together is said once.
+    if (m_tellingNoMemory)
+        return;
+    m_tellingNoMemory = true;
+    auto const told = qScopeGuard([this] { m_tellingNoMemory = false; });
+    tellNoMemory(QStringLiteral("read the clips of the bin"));
 }
 
 BrowserClipThumbnailHandler* BinTreeModel::handler(TOVA::LazyClip* item) const

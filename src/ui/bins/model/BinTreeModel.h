@@ -206,7 +206,8 @@ private:
     // The facts an item keeps for its paint; unknown ones are loaded off this thread and announced.
     TOVA::LazyClip::ShownFacts shownFacts(LazyClipPtr const& item) const;
     void loadFacts(LazyClipPtr const& item) const;
-    void onFactsLoaded(boost::weak_ptr<TOVA::LazyClip> const& item);
+    // `whole` false: the load found no memory and was ended.
+    void onFactsLoaded(boost::weak_ptr<TOVA::LazyClip> const& item, bool whole);
     // The tooltip of the item's clip, loading it; kept by the item.
     static QString toolTipOf(LazyClipPtr const& item);
     // The tooltip of an item whose clip is not loaded, made on the model's own threads and announced as a
@@ -215,6 +216,8 @@ private:
     void onToolTipMade(boost::weak_ptr<TOVA::LazyClip> const& item, TOVA::LazyClip const* key);
     // An item whose handler was let go lets its clip go too, when that loses nothing, off this thread.
     void releaseDroppedClip(LazyClipPtr const& item);
+    // Says that work on the model's threads found no memory and was ended; one box at a time.
+    void tellNoMemoryOnce();
     static QStringList clipFolders(QString const& path);
     // The raw files of a clip folder with their sizes and times: equal twice over the settle interval,
     // nothing is being written into it.
@@ -249,6 +252,7 @@ private:
     mutable std::map<TOVA::LazyClip const*, boost::weak_ptr<TOVA::LazyClip>> m_factsLoading;
     // The items whose tooltip is being made, with where they were asked for.
     mutable QHash<TOVA::LazyClip const*, QPersistentModelIndex> m_toolTipIndexes;
+    bool m_tellingNoMemory = false;
     QFileSystemWatcher* m_watcher;
     QString m_watchFolder;
     std::set<QString> m_knownClipFolders;

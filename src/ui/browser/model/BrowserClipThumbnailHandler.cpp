@@ -7,9 +7,11 @@
 #include "clip/kinds/StillSequenceClip.h"
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
+#include "core/PooledWork.h"
 #include "look/ClipLookTypeConversions.h"
 #include "ui/browser/model/BrowserThumbnailCache.h"
 #include "ui/browser/model/BrowserThumbnailRenderJob.h"
+#include "ui/widgets/NoMemoryNotice.h"
 #include "ui/widgets/ThumbnailRenderQueue.h"
 #include "ui/widgets/model/StockThumbnailFactory.h"
 
@@ -27,6 +29,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
+#include <utility>
 
 namespace {
 
@@ -166,8 +170,15 @@ BrowserClipThumbnailHandler::~BrowserClipThumbnailHandler()
     cancelExistingRenderJob();
     m_lazyClipConnections->removeAll();
     m_clipConnections->removeAll();
-    if (m_iconMetadataWatcher)
+    if (!m_iconMetadataWatcher)
+        return;
+    // Facts that found no memory go with the handler: no view is left to show them, or a box.
+    try {
         m_iconMetadataWatcher->waitForFinished();
+    } catch (std::bad_alloc const&) {
+        Logger::Instance().log(2, "Not enough memory to compute the facts of %s.",
+                               m_lazyClip ? m_lazyClip->getPath().toLocal8Bit().constData() : "");
+    }
 }
 
 std::function<void()>
@@ -402,8 +413,8 @@ void BrowserClipThumbnailHandler::setThumbnail(QImage const& image)
         connect(m_iconMetadataWatcher, &QFutureWatcherBase::finished, this,
                 &BrowserClipThumbnailHandler::onIconMetadataFinished);
         QThreadPool* const pool = m_diskCache ? m_diskCache->factsPool() : QThreadPool::globalInstance();
-        m_iconMetadataWatcher->setFuture(
-            QtConcurrent::run(pool, &BrowserIconMetadata::setMetadataSync, m_lazyClip));
+        auto const facts = [lazy = m_lazyClip] { return BrowserIconMetadata::setMetadataSync(lazy); };
+        m_iconMetadataWatcher->setFuture(QtConcurrent::run(pool, PooledWork::forFuture(facts)));
     }
     m_pixmap = QPixmap::fromImage(processThumbnail(working));
     m_stockPicture = false;
@@ -498,11 +509,21 @@ void BrowserClipThumbnailHandler::onIconMetadataFinished()
 {
     if (!m_iconMetadataWatcher)
         return;
-    CacheMetadata const facts = m_iconMetadataWatcher->result();
+    QFutureWatcher<CacheMetadata>* const watcher = std::exchange(m_iconMetadataWatcher, nullptr);
+    watcher->deleteLater();
+    CacheMetadata facts;
+    try {
+        facts = watcher->result();
+    } catch (std::bad_alloc const&) {
+        // Nothing is stored: the facts are computed again when the picture next comes.
+        if (m_queue)
+            m_queue->tellNoMemoryOnce();
+        else
+            tellNoMemory(QStringLiteral("make a thumbnail"));
+        return;
+    }
     m_iconMetadata = facts.iconMetadata;
     // One commit for all the facts: a commit each would hold the window's thread once per key and clip.
     BrowserIconMetadata::cacheFacts(metadataKey(), facts);
     emitChanged();
-    m_iconMetadataWatcher->deleteLater();
-    m_iconMetadataWatcher = nullptr;
 }

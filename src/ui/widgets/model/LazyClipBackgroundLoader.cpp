@@ -2,6 +2,7 @@
 
 #include "clip/Clip.h"
 #include "clip/kinds/LazyClip.h"
+#include "core/PooledWork.h"
 #include "core/ThreadName.h"
 
 namespace {
@@ -29,6 +30,8 @@ void LazyClipBackgroundLoader::run()
     PoolThreadName const name("LazyClipBackgroundLoader");
     if (!m_clip || m_clip->isClipLoaded())
         return;
-    m_clip->getClip();
-    emit clipLoaded(m_context);
+    if (PooledWork::ranWhole([this] { m_clip->getClip(); }))
+        emit clipLoaded(m_context);
+    else
+        emit noMemory(m_context);
 }

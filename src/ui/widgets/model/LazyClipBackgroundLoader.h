@@ -24,6 +24,8 @@ public:
 signals:
     // Only after a load this loader made; not for a clip that was loaded already.
     void clipLoaded(QVariant const& context);
+    // A load that found no memory and was ended there; the clip is not loaded.
+    void noMemory(QVariant const& context);
 
 private:
     boost::shared_ptr<TOVA::LazyClip> m_clip;

@@ -8,6 +8,7 @@
 #include <QRunnable>
 #include <QThread>
 
+#include <new>
 #include <set>
 
 using namespace writertest;
@@ -20,8 +21,9 @@ namespace {
 class ScriptedStillExporter : public PooledStillExporter
 {
 public:
-    ScriptedStillExporter(std::set<std::int64_t> failing, std::int64_t late)
-        : PooledStillExporter("ScriptedStillExporter"), mFailing(std::move(failing)), mLate(late)
+    ScriptedStillExporter(std::set<std::int64_t> failing, std::int64_t late, bool throws = false)
+        : PooledStillExporter("ScriptedStillExporter"), mFailing(std::move(failing)), mLate(late),
+          mThrows(throws)
     {
         mMaxWriters = 4;
     }
@@ -49,6 +51,8 @@ private:
             while (!anyFrameFailed() && !deadline.hasExpired())
                 QThread::msleep(1);
         }
+        if (mFailing.count(index) && mThrows)
+            throw std::bad_alloc();
         if (mFailing.count(index)) {
             setFrameErrorReason(index, notEnoughMemoryText(index, *frame.image));
             return OutOfMemory;
@@ -61,6 +65,8 @@ private:
 
     std::set<std::int64_t> mFailing;
     std::int64_t mLate;
+    // Failing frames throw std::bad_alloc, as a write whose allocation failed does.
+    bool mThrows;
     std::atomic<int> mWrites{0};
 };
 
@@ -104,13 +110,15 @@ TEST_F(StillSequenceEndTest, TheRunEndsAtItsLowestFailedFrameWhicheverWriterFail
         // The frame that ends only after another has failed.
         std::int64_t late;
         int end;
+        bool throws = false;
     };
     for (Case const& c :
          {Case{"6 fails, then 5", {5, 6}, 5, 5}, Case{"6 fails, then 5 is written", {6}, 5, 6},
-          Case{"5 fails while 6 is written", {5}, 6, 5}}) {
+          Case{"5 fails while 6 is written", {5}, 6, 5},
+          Case{"5 throws while 6 is written", {5}, 6, 5, true}}) {
         SCOPED_TRACE(c.what);
         QString const out = folder(QString::fromLatin1(c.what).replace(' ', '_').remove(','));
-        ScriptedStillExporter exporter(c.failing, c.late);
+        ScriptedStillExporter exporter(c.failing, c.late, c.throws);
         FirstFailureJob job;
         job.exporter = &exporter;
         exporter.setExportJob(&job);
