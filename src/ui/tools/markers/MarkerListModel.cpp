@@ -94,6 +94,7 @@ bool MarkerListModel::spliceClipList(ClipptrList const& clips)
         m_rows = staged;
         m_rowsHeld = true;
     };
+    ClipptrList const leaving = m_clips.mid(head, gone);
     int removed = 0;
     for (int i = head; i < head + gone; ++i)
         removed += m_shown.at(i).size();
@@ -113,7 +114,7 @@ bool MarkerListModel::spliceClipList(ClipptrList const& clips)
     QVector<Row> rowsIn;
     for (int i = head; i < head + come; ++i) {
         incoming.push_back(clips.at(i)->getMarkers());
-        for (MarkerPtr const& marker : incoming.back())
+        for (MarkerPtr const& marker : qAsConst(incoming.back()))
             rowsIn.push_back({marker, clips.at(i)});
     }
     if (!rowsIn.isEmpty())
@@ -126,7 +127,7 @@ bool MarkerListModel::spliceClipList(ClipptrList const& clips)
     hold();
     if (!rowsIn.isEmpty())
         endInsertRows();
-    connectToClips();
+    followSplice(leaving, clips.mid(head, come));
     // The kept rows' clips may have moved on the timeline: their times are told changed, which sorts
     // the views again.
     int const column = getTimelineFrameNumberColumn();
@@ -145,35 +146,68 @@ void MarkerListModel::connectToClips()
     followed.reserve(m_clips.size());
     for (Clipptr_t const& clip : m_clips) {
         TOVA::Clip const* const owner = TOVA::AudioClip::markerOwner(clip);
-        if (!owner || followed.count(owner) != 0)
+        if (!owner)
             continue;
+        if (auto const listed = followed.find(owner); listed != followed.end()) {
+            ++listed->second.uses;
+            continue;
+        }
         if (auto const kept = m_followed.find(owner); kept != m_followed.end()) {
+            kept->second.uses = 1;
             followed.emplace(owner, kept->second);
             m_followed.erase(kept);
             continue;
         }
-        // A channel copy hands its signal on to its owner, so the owner's alone tells of both.
-        Clipptr_t const held =
-            owner == clip.get() ? clip : boost::static_pointer_cast<TOVA::AudioClip>(clip)->editOwner();
-        QPointer<MarkerListModel> const self(this);
-        followed[owner] = Followed{held, held->markersChanged.connect([this, self, owner] {
-                                       if (QThread::currentThread() == thread()) {
-                                           followMarkers(owner);
-                                           return;
-                                       }
-                                       QMetaObject::invokeMethod(
-                                           this,
-                                           [self, owner] {
-                                               if (self)
-                                                   self->followMarkers(owner);
-                                           },
-                                           Qt::QueuedConnection);
-                                   })};
+        followed.emplace(owner, follow(clip, owner));
     }
     // The owners no longer listed.
     for (auto& entry : m_followed)
         entry.second.connection.disconnect();
     m_followed = std::move(followed);
+}
+
+void MarkerListModel::followSplice(ClipptrList const& gone, ClipptrList const& come)
+{
+    // Only what the edit changed: a walk of every listed clip holds the window after each edit of a long
+    // sequence.
+    for (Clipptr_t const& clip : come) {
+        TOVA::Clip const* const owner = TOVA::AudioClip::markerOwner(clip);
+        if (!owner)
+            continue;
+        if (auto const kept = m_followed.find(owner); kept != m_followed.end())
+            ++kept->second.uses;
+        else
+            m_followed.emplace(owner, follow(clip, owner));
+    }
+    for (Clipptr_t const& clip : gone) {
+        auto const kept = m_followed.find(TOVA::AudioClip::markerOwner(clip));
+        if (kept == m_followed.end() || --kept->second.uses > 0)
+            continue;
+        kept->second.connection.disconnect();
+        m_followed.erase(kept);
+    }
+}
+
+MarkerListModel::Followed MarkerListModel::follow(Clipptr_t const& clip, TOVA::Clip const* owner)
+{
+    // A channel copy hands its signal on to its owner, so the owner's alone tells of both.
+    Clipptr_t const held =
+        owner == clip.get() ? clip : boost::static_pointer_cast<TOVA::AudioClip>(clip)->editOwner();
+    QPointer<MarkerListModel> const self(this);
+    return Followed{held, held->markersChanged.connect([this, self, owner] {
+                        if (QThread::currentThread() == thread()) {
+                            followMarkers(owner);
+                            return;
+                        }
+                        QMetaObject::invokeMethod(
+                            this,
+                            [self, owner] {
+                                if (self)
+                                    self->followMarkers(owner);
+                            },
+                            Qt::QueuedConnection);
+                    }),
+                    1};
 }
 
 void MarkerListModel::followMarkers(TOVA::Clip const* owner)

@@ -128,6 +128,11 @@ private:
     {
         Clipptr_t held;
         boost::signals2::connection connection;
+        // How many listed clips name this owner.
+        int uses = 0;
     };
+    Followed follow(Clipptr_t const& clip, TOVA::Clip const* owner);
+    // The owners of the clips a splice took out and put in, followed or let go by what changed.
+    void followSplice(ClipptrList const& gone, ClipptrList const& come);
     std::unordered_map<TOVA::Clip const*, Followed> m_followed;
 };
