@@ -81,32 +81,31 @@ bool MarkerListModel::spliceClipList(ClipptrList const& clips)
         std::any_of(clips.begin() + head, clips.end() - tail, [](Clipptr_t const& clip) { return !clip; }))
         return false;
 
-    QVector<Row> staged;
     int offset = 0;
-    for (int i = 0; i < m_clips.size(); ++i) {
-        if (i < head)
-            offset += m_shown.at(i).size();
-        if (m_clips.at(i))
-            for (MarkerPtr const& marker : m_shown.at(i))
-                staged.push_back({marker, m_clips.at(i)});
-    }
-    auto const hold = [this, &staged] {
-        m_rows = staged;
-        m_rowsHeld = true;
-    };
-    ClipptrList const leaving = m_clips.mid(head, gone);
+    for (int i = 0; i < head; ++i)
+        offset += m_shown.at(i).size();
     int removed = 0;
     for (int i = head; i < head + gone; ++i)
         removed += m_shown.at(i).size();
+    // The rows without the clips taken out, copied once: the views read them while they are told.
+    QVector<Row> staged;
+    staged.reserve(m_rows.size() + 1);
+    for (int i = 0; i < m_clips.size(); ++i)
+        if ((i < head || i >= head + gone) && m_clips.at(i))
+            for (MarkerPtr const& marker : m_shown.at(i))
+                staged.push_back({marker, m_clips.at(i)});
+    ClipptrList const leaving = m_clips.mid(head, gone);
     if (removed > 0)
         beginRemoveRows(QModelIndex(), offset, offset + removed - 1);
     for (int i = head; i < head + gone; ++i)
         for (MarkerPtr const& marker : m_shown.at(i))
             m_thumbnails.remove(marker);
-    staged.remove(offset, removed);
-    m_clips.erase(m_clips.begin() + head, m_clips.begin() + head + gone);
+    // The clip list stays until the new one is taken whole: its copy is shared with the caller, and
+    // taking clips out of it would copy all of a long sequence's. Until then the sizes differ, which the
+    // following of a clip's markers waits for.
     m_shown.remove(head, gone);
-    hold();
+    m_rows = staged;
+    m_rowsHeld = true;
     if (removed > 0)
         endRemoveRows();
 
@@ -117,14 +116,23 @@ bool MarkerListModel::spliceClipList(ClipptrList const& clips)
         for (MarkerPtr const& marker : qAsConst(incoming.back()))
             rowsIn.push_back({marker, clips.at(i)});
     }
-    if (!rowsIn.isEmpty())
+    if (!rowsIn.isEmpty()) {
         beginInsertRows(QModelIndex(), offset, offset + rowsIn.size() - 1);
-    for (int k = 0; k < rowsIn.size(); ++k)
-        staged.insert(offset + k, rowsIn.at(k));
+        QVector<Row> joined;
+        joined.reserve(staged.size() + rowsIn.size());
+        for (int k = 0; k < offset; ++k)
+            joined.push_back(staged.at(k));
+        for (Row const& row : qAsConst(rowsIn))
+            joined.push_back(row);
+        for (int k = offset; k < staged.size(); ++k)
+            joined.push_back(staged.at(k));
+        staged = std::move(joined);
+    }
     m_clips = clips;
     for (int k = 0; k < incoming.size(); ++k)
         m_shown.insert(head + k, incoming.at(k));
-    hold();
+    m_rows = staged;
+    m_rowsHeld = true;
     if (!rowsIn.isEmpty())
         endInsertRows();
     followSplice(leaving, clips.mid(head, come));

@@ -250,10 +250,14 @@ void MarkerWidget::setClipList(Clipptr_t const& shown, ClipptrList const& all)
     // The offsets come before the list: its reset sorts the views by timeline frame, which reads them.
     QMap<Clipptr_t, int> offsets;
     if (m_source) {
-        ClipptrList present;
-        for (Clipptr_t const& clip : clips)
-            if (clip)
-                present << clip;
+        // Shared, not copied, where no entry is empty (as an edit's list has none).
+        ClipptrList present = clips;
+        if (std::any_of(clips.begin(), clips.end(), [](Clipptr_t const& clip) { return !clip; })) {
+            present.clear();
+            for (Clipptr_t const& clip : clips)
+                if (clip)
+                    present << clip;
+        }
         QList<int64_t> const found = m_source->getClipTimelineOffsets(present);
         for (int i = 0; i < present.size() && i < found.size(); ++i)
             offsets.insert(present.at(i), int(found.at(i)));
