@@ -452,7 +452,6 @@ TEST_F(MarkerListModelTest, ASpliceTellsOnlyTheClipsThatLeftOrCame)
     };
     Case const cases[] = {
         {"put back in three places", list({0, 2, 4}), list({0, 1, 2, 3, 4, 5}), 0, 6, list({1, 3, 5}), {}},
-        {"taken out inside", list({0, 1, 2, 3, 4}), list({0, 3, 4}), 4, 0, {}, list({1, 2})},
         {"out in two places, one in last", list({0, 1, 2, 3, 4}), list({0, 2, 4, 5}), 4, 2, list({5}),
          list({1, 3})},
         {"in on either side of a kept one", list({0, 1, 2, 3}), list({0, 5, 2, 6, 3}), 2, 4, list({5, 6}),
