@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <bit>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace TIMELINE {
 
@@ -299,30 +301,41 @@ void TimeLine_Core::updateMarkersVisibility()
 {
     Logger::Instance().log(Logger::LevelVerbose, " >>  %s \n", "updateMarkersVisibility");
     QList<TrackPtr> const tracks = getTracks();
-    // Once for every marker of a long sequence.
     QList<TrackPtr> const visible = getVisibleTracks();
+    // Each track's index and visibility are read once, not once for every marker of a long sequence.
+    std::vector<std::pair<int, TrackPtr>> shown;
+    shown.reserve(size_t(visible.size()));
+    for (TrackPtr const& track : visible)
+        shown.emplace_back(track->getTrackIndex(), track);
     for (TrackPtr const& track : tracks) {
         if (track->trackType() != TrackVideo)
             continue;
         int const index = track->getTrackIndex();
+        bool const trackVisible = track->isVisible();
+        std::vector<TrackPtr> above;
+        for (auto const& [at, other] : shown)
+            if (at < index)
+                above.push_back(other);
         for (SlugPtr const& slug : track->getSlugs()) {
             ClipPtr const clip = slug->getClip();
             if (!clip)
                 continue;
-            for (boost::shared_ptr<K7QMarker> const& marker : clip->getMarkers()) {
+            // Held const: walking the clip's own list through a copy that is not would copy it.
+            QList<boost::shared_ptr<K7QMarker>> const markers = clip->getMarkers();
+            for (boost::shared_ptr<K7QMarker> const& marker : markers) {
                 if (!marker)
                     continue;
                 marker->setThumbnailVisible(true);
                 long const f = marker->getFrameNumber();
                 long const p = f + long(slug->Start()) - long(slug->ClipStart());
-                bool const onScreen = p >= 0 && long(slug->ClipStart()) <= f && f <= long(slug->ClipEnd()) &&
-                                      track->isVisible();
+                bool const onScreen =
+                    p >= 0 && long(slug->ClipStart()) <= f && f <= long(slug->ClipEnd()) && trackVisible;
                 if (!onScreen) {
                     marker->setThumbnailVisible(false);
                     continue;
                 }
-                for (TrackPtr const& above : visible) {
-                    if (above->getTrackIndex() < index && above->findSlug(static_cast<unsigned long>(p))) {
+                for (TrackPtr const& covering : above) {
+                    if (covering->findSlug(static_cast<unsigned long>(p))) {
                         marker->setThumbnailVisible(false);
                         break;
                     }

@@ -222,9 +222,19 @@ TimeLine_Core::ClipList TimeLine_Core::clipsOf(SlugList const& slugs, bool selec
 TimeLine_Core::ClipList TimeLine_Core::getAllClips() const
 {
     TimelineReadLocker locker(lock());
+    // Straight into one list: a list per track appended would copy every clip of a long sequence twice.
+    QList<SlugList> slugs;
+    int count = 0;
+    for (TrackPtr const& track : m_tracks) {
+        slugs << track->getSlugs();
+        count += slugs.last().size();
+    }
     ClipList result;
-    for (TrackPtr const& track : m_tracks)
-        result += clipsOf(track->getSlugs(), false);
+    result.reserve(count);
+    for (SlugList const& list : qAsConst(slugs))
+        for (SlugPtr const& slug : list)
+            if (ClipPtr const clip = slug->getClip())
+                result.append(clip);
     return result;
 }
 

@@ -223,16 +223,15 @@ void VideoWindow::followEditedSlugs()
     prepareTimeMarkersForSlider();
     // The marker list follows the sequence's clips: an edit away from the shown frame (an undo that
     // brings a slug back) may not show another picture, which is when the list is otherwise told. On the
-    // turn after the slider's: each walks every clip of a long sequence.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            TIMELINE::frame_t const current = sceneFrame();
-            if (mStillMode && current.source)
-                emit sigDisplayChangedCCList(current.source->getClipFrame(long(current.frame)).source,
-                                             current.source->getAllClips());
-        },
-        Qt::QueuedConnection);
+    // turn after the slider's: each walks every clip of a long sequence. A timer, not a posted call: a
+    // posted call runs before the timers that fell due meanwhile, so the loop would not come round between
+    // the two walks.
+    QTimer::singleShot(0, this, [this] {
+        TIMELINE::frame_t const current = sceneFrame();
+        if (mStillMode && current.source)
+            emit sigDisplayChangedCCList(current.source->getClipFrame(long(current.frame)).source,
+                                         current.source->getAllClips());
+    });
 }
 
 void VideoWindow::noteShownFrame(TimelinePtr const& timeline, unsigned long frame)

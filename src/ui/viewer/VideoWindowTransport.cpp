@@ -600,7 +600,8 @@ void VideoWindow::prepareTimeMarkersForSlider()
                                                                         [this] { onMarkersChanged(); })});
                 }
             }
-            for (boost::shared_ptr<K7QMarker> const& marker : clip->getMarkers()) {
+            QList<boost::shared_ptr<K7QMarker>> const held = clip->getMarkers();
+            for (boost::shared_ptr<K7QMarker> const& marker : held) {
                 if (!marker) {
                     Logger::Instance().log(11, "Zero marker - it shouldn't happen\n");
                     continue;

@@ -1214,9 +1214,21 @@ void VideoQuadEngine::onTimelineBoundsChanged()
     m_timelineRevision.fetch_add(1);
     m_lastSignalMicros.store(nowMicros());
     m_timelineSignals.fetch_add(1);
-    m_timelineTotal.store(computeTimelineTotal(activeParams().timeline));
+    // Counted again by the precache's next turn, not here: an edit of a long timeline tells each track's
+    // change, and the window's thread would walk every slug of every track for each.
+    m_boundsGeneration.fetch_add(1);
     // A longer timeline has positions to fill, a first slug a frame to show.
     wakeParamWaiters();
+}
+
+void VideoQuadEngine::refreshTimelineTotal()
+{
+    boost::mutex::scoped_lock lock(m_totalMutex);
+    uint64_t const generation = m_boundsGeneration.load();
+    if (m_totalGeneration == generation)
+        return;
+    m_totalGeneration = generation;
+    m_timelineTotal.store(computeTimelineTotal(activeParams().timeline));
 }
 
 void VideoQuadEngine::updatePlaybackParameters()
@@ -1265,6 +1277,7 @@ void VideoQuadEngine::applyPlaybackChange(ParameterChange change)
         if (changed) {
             connectTimeline(m_requested.timeline);
             onTimelineBoundsChanged();
+            refreshTimelineTotal();
         }
         // Another timeline is loaded afresh: no change of it waits for a notice.
         m_takenSignals.store(changed ? m_timelineSignals.load() : m_requestedSignals);
@@ -1526,6 +1539,7 @@ void VideoQuadEngine::imagePrecacheThread()
         t.budget = uint64_t(double(memoryPoolMaxSize()) * activeParams().ramPercent);
         updatePlaybackParameters();
         t.active = activeParams();
+        refreshTimelineTotal();
         t.total = m_timelineTotal.load();
         if (t.total == 0) {
             waitForParameters(t, -1);

@@ -196,6 +196,8 @@ public:
     void updateDisplayParameters();
 
     void onTimelineBoundsChanged();
+    // The timeline's length, counted off the window's thread once after any number of changes of its bounds.
+    void refreshTimelineTotal();
     void onTimelineSlugsChanged(QList<boost::shared_ptr<TIMELINE::Slug>> const&)
     {
         onTimelineBoundsChanged();
@@ -446,6 +448,9 @@ private:
     std::atomic<uint64_t> m_precacheTurns{0};
     std::atomic<uint64_t> m_cacheWindow{32};
     std::atomic<uint64_t> m_timelineTotal{0};
+    std::atomic<uint64_t> m_boundsGeneration{1};
+    boost::mutex m_totalMutex;
+    uint64_t m_totalGeneration = 0; // under m_totalMutex
 
     boost::mutex m_cacheControlMutex;
     boost::thread m_precacheThread;

@@ -80,32 +80,34 @@ bool MarkerListModel::spliceClipList(ClipptrList const& clips)
     if ((gone == 0 && come == 0) || head + tail == 0 ||
         std::any_of(clips.begin() + head, clips.end() - tail, [](Clipptr_t const& clip) { return !clip; }))
         return false;
+    if (spliceRuns(clips, head, gone, come))
+        return true;
 
-    QVector<Row> staged;
     int offset = 0;
-    for (int i = 0; i < m_clips.size(); ++i) {
-        if (i < head)
-            offset += m_shown.at(i).size();
-        if (m_clips.at(i))
-            for (MarkerPtr const& marker : m_shown.at(i))
-                staged.push_back({marker, m_clips.at(i)});
-    }
-    auto const hold = [this, &staged] {
-        m_rows = staged;
-        m_rowsHeld = true;
-    };
+    for (int i = 0; i < head; ++i)
+        offset += m_shown.at(i).size();
     int removed = 0;
     for (int i = head; i < head + gone; ++i)
         removed += m_shown.at(i).size();
+    // The rows without the clips taken out, copied once: the views read them while they are told.
+    QVector<Row> staged;
+    staged.reserve(m_rows.size() + 1);
+    for (int i = 0; i < m_clips.size(); ++i)
+        if ((i < head || i >= head + gone) && m_clips.at(i))
+            for (MarkerPtr const& marker : m_shown.at(i))
+                staged.push_back({marker, m_clips.at(i)});
+    ClipptrList const leaving = m_clips.mid(head, gone);
     if (removed > 0)
         beginRemoveRows(QModelIndex(), offset, offset + removed - 1);
     for (int i = head; i < head + gone; ++i)
         for (MarkerPtr const& marker : m_shown.at(i))
             m_thumbnails.remove(marker);
-    staged.remove(offset, removed);
-    m_clips.erase(m_clips.begin() + head, m_clips.begin() + head + gone);
+    // The clip list stays until the new one is taken whole: its copy is shared with the caller, and
+    // taking clips out of it would copy all of a long sequence's. Until then the sizes differ, which the
+    // following of a clip's markers waits for.
     m_shown.remove(head, gone);
-    hold();
+    m_rows = staged;
+    m_rowsHeld = true;
     if (removed > 0)
         endRemoveRows();
 
@@ -113,20 +115,29 @@ bool MarkerListModel::spliceClipList(ClipptrList const& clips)
     QVector<Row> rowsIn;
     for (int i = head; i < head + come; ++i) {
         incoming.push_back(clips.at(i)->getMarkers());
-        for (MarkerPtr const& marker : incoming.back())
+        for (MarkerPtr const& marker : qAsConst(incoming.back()))
             rowsIn.push_back({marker, clips.at(i)});
     }
-    if (!rowsIn.isEmpty())
+    if (!rowsIn.isEmpty()) {
         beginInsertRows(QModelIndex(), offset, offset + rowsIn.size() - 1);
-    for (int k = 0; k < rowsIn.size(); ++k)
-        staged.insert(offset + k, rowsIn.at(k));
+        QVector<Row> joined;
+        joined.reserve(staged.size() + rowsIn.size());
+        for (int k = 0; k < offset; ++k)
+            joined.push_back(staged.at(k));
+        for (Row const& row : qAsConst(rowsIn))
+            joined.push_back(row);
+        for (int k = offset; k < staged.size(); ++k)
+            joined.push_back(staged.at(k));
+        staged = std::move(joined);
+    }
     m_clips = clips;
     for (int k = 0; k < incoming.size(); ++k)
         m_shown.insert(head + k, incoming.at(k));
-    hold();
+    m_rows = staged;
+    m_rowsHeld = true;
     if (!rowsIn.isEmpty())
         endInsertRows();
-    connectToClips();
+    followSplice(leaving, clips.mid(head, come));
     // The kept rows' clips may have moved on the timeline: their times are told changed, which sorts
     // the views again.
     int const column = getTimelineFrameNumberColumn();
@@ -139,41 +150,198 @@ bool MarkerListModel::spliceClipList(ClipptrList const& clips)
     return true;
 }
 
+bool MarkerListModel::spliceRuns(ClipptrList const& clips, int head, int gone, int come)
+{
+    // A sequence lists its tracks' clips one track after another: an edit of a slug and its sound changes
+    // the list in a place for each track, and what lies between is most of a long sequence. Within it only
+    // the clips that left or came are told, where the kept ones keep their order.
+    constexpr int MostRuns = 16;
+    std::unordered_set<TOVA::Clip const*> before;
+    std::unordered_set<TOVA::Clip const*> after;
+    before.reserve(size_t(gone));
+    after.reserve(size_t(come));
+    for (int i = head; i < head + gone; ++i)
+        if (!m_clips.at(i) || !before.insert(m_clips.at(i).get()).second)
+            return false;
+    for (int i = head; i < head + come; ++i)
+        if (!after.insert(clips.at(i).get()).second)
+            return false;
+    std::vector<TOVA::Clip const*> keptBefore;
+    std::vector<TOVA::Clip const*> keptAfter;
+    int runs = 0;
+    for (int i = head; i < head + gone; ++i) {
+        if (after.count(m_clips.at(i).get()) != 0)
+            keptBefore.push_back(m_clips.at(i).get());
+        else if (i == head || after.count(m_clips.at(i - 1).get()) != 0)
+            ++runs;
+    }
+    for (int i = head; i < head + come; ++i) {
+        if (before.count(clips.at(i).get()) != 0)
+            keptAfter.push_back(clips.at(i).get());
+        else if (i == head || before.count(clips.at(i - 1).get()) != 0)
+            ++runs;
+    }
+    if (keptBefore != keptAfter || runs > MostRuns)
+        return false;
+
+    std::vector<int> starts(size_t(m_clips.size()) + 1, 0);
+    for (int i = 0; i < m_clips.size(); ++i)
+        starts[size_t(i) + 1] = starts[size_t(i)] + m_shown.at(i).size();
+    QVector<Row> staged;
+    staged.reserve(starts.back());
+    for (int i = 0; i < m_clips.size(); ++i)
+        for (MarkerPtr const& marker : m_shown.at(i))
+            staged.push_back({marker, m_clips.at(i)});
+    ClipptrList leaving;
+    ClipptrList arriving;
+    // Runs taken out from the last, so that the rows before each stay where they were counted.
+    for (int end = head + gone; end > head;) {
+        if (after.count(m_clips.at(end - 1).get()) != 0) {
+            --end;
+            continue;
+        }
+        int first = end - 1;
+        while (first > head && after.count(m_clips.at(first - 1).get()) == 0)
+            --first;
+        int const offset = starts[size_t(first)];
+        int const removed = starts[size_t(end)] - offset;
+        if (removed > 0)
+            beginRemoveRows(QModelIndex(), offset, offset + removed - 1);
+        for (int i = first; i < end; ++i) {
+            leaving << m_clips.at(i);
+            for (MarkerPtr const& marker : m_shown.at(i))
+                m_thumbnails.remove(marker);
+        }
+        staged.remove(offset, removed);
+        m_shown.remove(first, end - first);
+        m_clips.erase(m_clips.begin() + first, m_clips.begin() + end);
+        m_rows = staged;
+        m_rowsHeld = true;
+        if (removed > 0)
+            endRemoveRows();
+        end = first;
+    }
+    // Runs put in from the first: the list before each is then the new one's.
+    int offset = starts[size_t(head)];
+    for (int i = head; i < head + come;) {
+        if (before.count(clips.at(i).get()) != 0) {
+            offset += m_shown.at(i).size();
+            ++i;
+            continue;
+        }
+        int last = i + 1;
+        while (last < head + come && before.count(clips.at(last).get()) == 0)
+            ++last;
+        QVector<QList<MarkerPtr>> incoming;
+        QVector<Row> rowsIn;
+        for (int k = i; k < last; ++k) {
+            incoming.push_back(clips.at(k)->getMarkers());
+            for (MarkerPtr const& marker : qAsConst(incoming.back()))
+                rowsIn.push_back({marker, clips.at(k)});
+        }
+        if (!rowsIn.isEmpty()) {
+            beginInsertRows(QModelIndex(), offset, offset + rowsIn.size() - 1);
+            QVector<Row> joined;
+            joined.reserve(staged.size() + rowsIn.size());
+            for (int k = 0; k < offset; ++k)
+                joined.push_back(staged.at(k));
+            for (Row const& row : qAsConst(rowsIn))
+                joined.push_back(row);
+            for (int k = offset; k < staged.size(); ++k)
+                joined.push_back(staged.at(k));
+            staged = std::move(joined);
+        }
+        for (int k = i; k < last; ++k) {
+            arriving << clips.at(k);
+            m_clips.insert(k, clips.at(k));
+            m_shown.insert(k, incoming.at(k - i));
+        }
+        m_rows = staged;
+        m_rowsHeld = true;
+        if (!rowsIn.isEmpty())
+            endInsertRows();
+        offset += rowsIn.size();
+        i = last;
+    }
+    m_clips = clips;
+    followSplice(leaving, arriving);
+    // The kept rows' clips may have moved on the timeline: their times are told changed, which sorts
+    // the views again.
+    if (!staged.isEmpty())
+        emit dataChanged(index(0, getTimelineFrameNumberColumn()),
+                         index(staged.size() - 1, getTimelineFrameNumberColumn()), {Qt::DisplayRole});
+    m_rowsExpiry->start();
+    return true;
+}
+
 void MarkerListModel::connectToClips()
 {
     std::unordered_map<TOVA::Clip const*, Followed> followed;
     followed.reserve(m_clips.size());
     for (Clipptr_t const& clip : m_clips) {
         TOVA::Clip const* const owner = TOVA::AudioClip::markerOwner(clip);
-        if (!owner || followed.count(owner) != 0)
+        if (!owner)
             continue;
+        if (auto const listed = followed.find(owner); listed != followed.end()) {
+            ++listed->second.uses;
+            continue;
+        }
         if (auto const kept = m_followed.find(owner); kept != m_followed.end()) {
+            kept->second.uses = 1;
             followed.emplace(owner, kept->second);
             m_followed.erase(kept);
             continue;
         }
-        // A channel copy hands its signal on to its owner, so the owner's alone tells of both.
-        Clipptr_t const held =
-            owner == clip.get() ? clip : boost::static_pointer_cast<TOVA::AudioClip>(clip)->editOwner();
-        QPointer<MarkerListModel> const self(this);
-        followed[owner] = Followed{held, held->markersChanged.connect([this, self, owner] {
-                                       if (QThread::currentThread() == thread()) {
-                                           followMarkers(owner);
-                                           return;
-                                       }
-                                       QMetaObject::invokeMethod(
-                                           this,
-                                           [self, owner] {
-                                               if (self)
-                                                   self->followMarkers(owner);
-                                           },
-                                           Qt::QueuedConnection);
-                                   })};
+        followed.emplace(owner, follow(clip, owner));
     }
     // The owners no longer listed.
     for (auto& entry : m_followed)
         entry.second.connection.disconnect();
     m_followed = std::move(followed);
+}
+
+void MarkerListModel::followSplice(ClipptrList const& gone, ClipptrList const& come)
+{
+    // Only what the edit changed: a walk of every listed clip holds the window after each edit of a long
+    // sequence.
+    for (Clipptr_t const& clip : come) {
+        TOVA::Clip const* const owner = TOVA::AudioClip::markerOwner(clip);
+        if (!owner)
+            continue;
+        if (auto const kept = m_followed.find(owner); kept != m_followed.end())
+            ++kept->second.uses;
+        else
+            m_followed.emplace(owner, follow(clip, owner));
+    }
+    for (Clipptr_t const& clip : gone) {
+        auto const kept = m_followed.find(TOVA::AudioClip::markerOwner(clip));
+        if (kept == m_followed.end() || --kept->second.uses > 0)
+            continue;
+        kept->second.connection.disconnect();
+        m_followed.erase(kept);
+    }
+}
+
+MarkerListModel::Followed MarkerListModel::follow(Clipptr_t const& clip, TOVA::Clip const* owner)
+{
+    // A channel copy hands its signal on to its owner, so the owner's alone tells of both.
+    Clipptr_t const held =
+        owner == clip.get() ? clip : boost::static_pointer_cast<TOVA::AudioClip>(clip)->editOwner();
+    QPointer<MarkerListModel> const self(this);
+    return Followed{held, held->markersChanged.connect([this, self, owner] {
+                        if (QThread::currentThread() == thread()) {
+                            followMarkers(owner);
+                            return;
+                        }
+                        QMetaObject::invokeMethod(
+                            this,
+                            [self, owner] {
+                                if (self)
+                                    self->followMarkers(owner);
+                            },
+                            Qt::QueuedConnection);
+                    }),
+                    1};
 }
 
 void MarkerListModel::followMarkers(TOVA::Clip const* owner)

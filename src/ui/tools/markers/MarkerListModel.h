@@ -16,6 +16,8 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 class K7QMarker;
 class MarkerThumbnailHandler;
@@ -104,6 +106,9 @@ private:
     // The rows of one run of clips that `clips` takes out of or puts into the list, the others kept; false,
     // and nothing changed, for a list that differs otherwise.
     bool spliceClipList(ClipptrList const& clips);
+    // The splice of the clips between the `head` kept at the start and the kept end (`gone` of them before,
+    // `come` now) where the clips kept among them keep their order: false, and nothing changed, otherwise.
+    bool spliceRuns(ClipptrList const& clips, int head, int gone, int come);
     // The rows of the clips whose markers `owner` keeps, moved from what was last shown to what the clips
     // hold now, announced as removed, inserted or changed rows.
     void followMarkers(TOVA::Clip const* owner);
@@ -128,6 +133,11 @@ private:
     {
         Clipptr_t held;
         boost::signals2::connection connection;
+        // How many listed clips name this owner.
+        int uses = 0;
     };
+    Followed follow(Clipptr_t const& clip, TOVA::Clip const* owner);
+    // The owners of the clips a splice took out and put in, followed or let go by what changed.
+    void followSplice(ClipptrList const& gone, ClipptrList const& come);
     std::unordered_map<TOVA::Clip const*, Followed> m_followed;
 };

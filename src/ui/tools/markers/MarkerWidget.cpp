@@ -11,10 +11,10 @@
 #include "ui/tools/markers/MarkerProxyModels.h"
 #include "ui/tools/markers/MarkerThumbnailView.h"
 #include "ui/tools/markers/MarkerWidgetView.h"
+#include "ui/widgets/TovaFrameSource.h"
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
-#include "ui/widgets/TovaFrameSource.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -59,6 +59,7 @@ ClipptrList distinctByMarkers(ClipptrList const& clips)
 {
     ClipptrList distinct;
     QSet<TOVA::Clip const*> owners;
+    owners.reserve(clips.size());
     for (Clipptr_t const& clip : clips) {
         if (!clip) {
             distinct << clip;
@@ -76,15 +77,17 @@ ClipptrList distinctByMarkers(ClipptrList const& clips)
 } // namespace
 
 MarkerWidget::MarkerWidget(QWidget* parent)
-    : QWidget(parent), m_listProxy(new QSFProxyModelList(this)), m_thumbnailProxy(new QSFProxyModelThumbnail(this)),
-      m_model(new MarkerListModel(this)), m_view(new MarkerWidgetView(this)),
+    : QWidget(parent), m_listProxy(new QSFProxyModelList(this)),
+      m_thumbnailProxy(new QSFProxyModelThumbnail(this)), m_model(new MarkerListModel(this)),
+      m_view(new MarkerWidgetView(this)),
       m_thumbnailSortColumn(MarkerListModel::getTimelineFrameNumberColumn())
 {
     m_listProxy->setSourceModel(m_model);
     m_thumbnailProxy->setSourceModel(m_model);
     m_view->setModel(m_listProxy, m_thumbnailProxy);
 
-    connect(m_view, &MarkerWidgetView::deleteRequestedThumbnail, this, &MarkerWidget::removeSelectedMarkersThumbnail);
+    connect(m_view, &MarkerWidgetView::deleteRequestedThumbnail, this,
+            &MarkerWidget::removeSelectedMarkersThumbnail);
     connect(m_view, &MarkerWidgetView::deleteRequestedList, this, &MarkerWidget::removeSelectedMarkersList);
     connect(m_view, &MarkerWidgetView::openRequested, this, &MarkerWidget::openSelectedMarker);
     connect(m_view, &MarkerWidgetView::ratingRequested, this, &MarkerWidget::rateSelectedMarkers);
@@ -98,9 +101,11 @@ MarkerWidget::MarkerWidget(QWidget* parent)
     connect(m_view, &MarkerWidgetView::selectionChangedList, this, &MarkerWidget::onSelectionChangedList);
     connect(m_view, &MarkerWidgetView::clickedMarkerList, this, &MarkerWidget::openMarkerList);
     connect(m_view, &MarkerWidgetView::doubleClickedMarkerList, this, &MarkerWidget::editMarkerList);
-    connect(m_view, &MarkerWidgetView::selectionChangedThumbnail, this, &MarkerWidget::onSelectionChangedThumbnail);
+    connect(m_view, &MarkerWidgetView::selectionChangedThumbnail, this,
+            &MarkerWidget::onSelectionChangedThumbnail);
     connect(m_view, &MarkerWidgetView::clickedMarkerThumbnail, this, &MarkerWidget::openMarkerThumbnail);
-    connect(m_view, &MarkerWidgetView::doubleClickedMarkerThumbnail, this, &MarkerWidget::editMarkerThumbnail);
+    connect(m_view, &MarkerWidgetView::doubleClickedMarkerThumbnail, this,
+            &MarkerWidget::editMarkerThumbnail);
 
     MarkerButtons const buttons(this);
     m_addButton = buttons.add;
@@ -245,10 +250,14 @@ void MarkerWidget::setClipList(Clipptr_t const& shown, ClipptrList const& all)
     // The offsets come before the list: its reset sorts the views by timeline frame, which reads them.
     QMap<Clipptr_t, int> offsets;
     if (m_source) {
-        ClipptrList present;
-        for (Clipptr_t const& clip : clips)
-            if (clip)
-                present << clip;
+        // Shared, not copied, where no entry is empty (as an edit's list has none).
+        ClipptrList present = clips;
+        if (std::any_of(clips.begin(), clips.end(), [](Clipptr_t const& clip) { return !clip; })) {
+            present.clear();
+            for (Clipptr_t const& clip : clips)
+                if (clip)
+                    present << clip;
+        }
         QList<int64_t> const found = m_source->getClipTimelineOffsets(present);
         for (int i = 0; i < present.size() && i < found.size(); ++i)
             offsets.insert(present.at(i), int(found.at(i)));
@@ -356,7 +365,8 @@ QList<QModelIndex> MarkerWidget::actionModelRows(Side side) const
 
 void MarkerWidget::openMarker(QModelIndex const& viewIndex, Side side)
 {
-    QModelIndex const frameIndex = viewIndex.sibling(viewIndex.row(), MarkerListModel::getTimelineFrameNumberColumn());
+    QModelIndex const frameIndex =
+        viewIndex.sibling(viewIndex.row(), MarkerListModel::getTimelineFrameNumberColumn());
     QModelIndex const modelIndex =
         side == Side::List ? mapToSourceList(frameIndex) : mapToSourceThumbnail(frameIndex);
     boost::shared_ptr<K7QMarker> const marker = m_model->getMarkerAtIndex(modelIndex);
@@ -395,7 +405,8 @@ void MarkerWidget::rateSelectedMarkers(int rating)
         boost::shared_ptr<K7QMarker> const values = marker->copy();
         values->setRating(rating);
         if (Clipptr_t const clip = m_model->getMarkerClip(marker))
-            MarkerCommands::executeCommand(MarkerCommands::makeModifyCommand(m_model, marker, values, clip, nullptr));
+            MarkerCommands::executeCommand(
+                MarkerCommands::makeModifyCommand(m_model, marker, values, clip, nullptr));
     }
 }
 
@@ -558,7 +569,8 @@ void MarkerWidget::addMarker(int rating)
     long const frame = m_source ? long(m_source->getClipFrameNumber()) : 0;
     QString const name =
         QStringLiteral("Marker %1").arg(m_model->rowCountGeneralMarkers() + 1, 2, 10, QLatin1Char('0'));
-    boost::shared_ptr<K7QMarker> const marker = MarkerFactory::makeMarker(frame, rating, name, QString(), QString());
+    boost::shared_ptr<K7QMarker> const marker =
+        MarkerFactory::makeMarker(frame, rating, name, QString(), QString());
     // The add buttons ask with -1 (no rating); the factory keeps a rating unclamped.
     marker->setRating(rating);
     m_model->addMarker(marker);
@@ -574,7 +586,8 @@ void MarkerWidget::addMarkerInPlayer(int rating)
 {
     if (!addingAllowed() || !m_source)
         return;
-    boost::shared_ptr<K7QMarker> const marker = m_model->getMarkerAtFrame(long(m_source->getClipFrameNumber()));
+    boost::shared_ptr<K7QMarker> const marker =
+        m_model->getMarkerAtFrame(long(m_source->getClipFrameNumber()));
     if (!marker) {
         addMarker(rating);
         return;

@@ -423,6 +423,88 @@ TEST_F(MarkerListModelTest, ANewListFollowsTheClipsItKeepsAndGainsAndNoneItLost)
     }
 }
 
+// A new list that differs from the shown one by clips taken out or put in anywhere (a sequence lists its
+// tracks' clips one track after another, so a slug and its sound are far apart) shows the rows a model given
+// that list alone shows, tells the views only of the rows of the clips that left or came, and follows the
+// markers of those it gained, not those it lost.
+TEST_F(MarkerListModelTest, ASpliceTellsOnlyTheClipsThatLeftOrCame)
+{
+    std::vector<Clipptr_t> clip;
+    for (int i = 0; i < 7; ++i) {
+        clip.push_back(markedClip(8));
+        hold(clip.back(), {marker(1), marker(2 + i)});
+    }
+    auto const list = [&clip](std::initializer_list<int> at) {
+        ClipptrList clips;
+        for (int i : at)
+            clips << clip[size_t(i)];
+        return clips;
+    };
+    struct Case
+    {
+        char const* name;
+        ClipptrList from;
+        ClipptrList to;
+        int removed; // rows told removed; -1: any
+        int inserted;
+        ClipptrList gained;
+        ClipptrList lost;
+    };
+    Case const cases[] = {
+        {"put back in three places", list({0, 2, 4}), list({0, 1, 2, 3, 4, 5}), 0, 6, list({1, 3, 5}), {}},
+        {"out in two places, one in last", list({0, 1, 2, 3, 4}), list({0, 2, 4, 5}), 4, 2, list({5}),
+         list({1, 3})},
+        {"in on either side of a kept one", list({0, 1, 2, 3}), list({0, 5, 2, 6, 3}), 2, 4, list({5, 6}),
+         list({1})},
+        {"kept ones reordered", list({0, 1, 2, 3}), list({0, 2, 1, 3}), -1, -1, {}, {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarkerListModel spliced;
+        QAbstractItemModelTester const tester(&spliced,
+                                              QAbstractItemModelTester::FailureReportingMode::Warning);
+        QSortFilterProxyModel sorted;
+        sorted.setSourceModel(&spliced);
+        sorted.sort(MarkerListModel::getTimelineFrameNumberColumn());
+        spliced.setClipList(c.from);
+        ASSERT_EQ(sorted.rowCount(), spliced.rowCount());
+        QSignalSpy resets(&spliced, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&spliced, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&spliced, &QAbstractItemModel::rowsInserted);
+        spliced.setClipList(c.to);
+        auto const told = [](QSignalSpy const& spy) {
+            int rows = 0;
+            for (QList<QVariant> const& call : spy)
+                rows += call.at(2).toInt() - call.at(1).toInt() + 1;
+            return rows;
+        };
+        if (c.removed >= 0) {
+            EXPECT_EQ(resets.count(), 0);
+            EXPECT_EQ(told(removed), c.removed);
+            EXPECT_EQ(told(inserted), c.inserted);
+        }
+        MarkerListModel fresh;
+        fresh.setClipList(c.to);
+        ASSERT_EQ(spliced.rowCount(), fresh.rowCount());
+        ASSERT_EQ(sorted.rowCount(), fresh.rowCount());
+        for (int row = 0; row < fresh.rowCount(); ++row) {
+            EXPECT_EQ(spliced.getMarkerAtRow(row), fresh.getMarkerAtRow(row)) << "row " << row;
+            EXPECT_EQ(spliced.getClipAtRow(row), fresh.getClipAtRow(row)) << "row " << row;
+        }
+        EXPECT_EQ(spliced.getClipList(), c.to);
+
+        QSignalSpy added(&spliced, &QAbstractItemModel::rowsInserted);
+        for (Clipptr_t const& changed : c.gained + c.lost) {
+            added.clear();
+            QList<MarkerPtr> markers = changed->getMarkers();
+            markers << marker(7);
+            MarkerCommands::replaceMarkers(changed, markers);
+            EXPECT_EQ(added.count(), c.gained.contains(changed) ? 1 : 0);
+            hold(changed, markers.mid(0, 2));
+        }
+    }
+}
+
 } // namespace
 
 // Whatever list the model shows when a step is undone or redone, the step changes the clip it was made for;
