@@ -182,11 +182,7 @@ void AutoSaveVmkManager::saveClips()
 {
     if (!s_enabled || m_settling)
         return;
-    {
-        QMutexLocker lock(&m_pendingMutex);
-        m_saving.insert(m_pending.begin(), m_pending.end());
-        m_pending.clear();
-    }
+    takePendingIntoBatch();
     saveSlice(kSliceMilliseconds);
 }
 
@@ -210,8 +206,6 @@ void AutoSaveVmkManager::saveSlice(qint64 budgetMilliseconds)
             continue;
         }
         noteSaveOutcome(clip, false);
-        QMutexLocker lock(&m_pendingMutex);
-        m_pending.insert(clip);
     }
     if (!m_saving.empty()) {
         m_sliceTimer->start();
@@ -261,7 +255,8 @@ QStringList AutoSaveVmkManager::notWritten() const
 {
     QStringList lines;
     for (auto const& [clip, line] : m_notWritten)
-        lines << line;
+        if (!clip.expired())
+            lines << line;
     return lines;
 }
 
@@ -269,8 +264,24 @@ std::vector<boost::shared_ptr<TOVA::Clip>> AutoSaveVmkManager::clipsNotWritten()
 {
     std::vector<boost::shared_ptr<TOVA::Clip>> clips;
     for (auto const& entry : m_notWritten)
-        clips.push_back(entry.first);
+        if (boost::shared_ptr<TOVA::Clip> const clip = entry.first.lock())
+            clips.push_back(clip);
     return clips;
+}
+
+void AutoSaveVmkManager::takePendingIntoBatch()
+{
+    for (auto it = m_notWritten.begin(); it != m_notWritten.end();) {
+        if (boost::shared_ptr<TOVA::Clip> const clip = it->first.lock()) {
+            m_saving.insert(clip);
+            ++it;
+        } else {
+            it = m_notWritten.erase(it);
+        }
+    }
+    QMutexLocker lock(&m_pendingMutex);
+    m_saving.insert(m_pending.begin(), m_pending.end());
+    m_pending.clear();
 }
 
 bool AutoSaveVmkManager::saveChecked(boost::shared_ptr<TOVA::Clip> const& clip, QStringList& kept)
@@ -310,8 +321,6 @@ void AutoSaveVmkManager::settleChangedSidecars(bool quitting)
             }
             if (again.isEmpty()) {
                 noteSaveOutcome(entry.clip, false);
-                QMutexLocker lock(&m_pendingMutex);
-                m_pending.insert(entry.clip);
                 continue;
             }
         }
@@ -463,11 +472,7 @@ void AutoSaveVmkManager::saveBeforeQuit()
         return;
     m_timer->stop();
     m_sliceTimer->stop();
-    {
-        QMutexLocker lock(&m_pendingMutex);
-        m_saving.insert(m_pending.begin(), m_pending.end());
-        m_pending.clear();
-    }
+    takePendingIntoBatch();
     // The caller says what stays unwritten; the error box would say it twice.
     NotWrittenHook const hook = std::exchange(m_notWrittenHook, {});
     m_askingBeforeQuit = true;
@@ -484,9 +489,7 @@ void AutoSaveVmkManager::onQuit()
     m_sliceTimer->stop();
     if (m_timer->isActive()) {
         m_timer->stop();
-        QMutexLocker lock(&m_pendingMutex);
-        m_saving.insert(m_pending.begin(), m_pending.end());
-        m_pending.clear();
+        takePendingIntoBatch();
     }
     // What a countdown or an unfinished batch still holds is saved whole before the program goes.
     if (s_enabled)

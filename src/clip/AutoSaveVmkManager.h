@@ -114,6 +114,8 @@ private:
     static constexpr qint64 kSliceMilliseconds = 20;
     // Drops the items whose clip is gone; their address may be reused by a new clip.
     void sweepItemsLocked();
+    // Moves what waits into the batch, with the clips still alive whose last save failed, to try again.
+    void takePendingIntoBatch();
     // The clip's sidecar save, with the files it kept because another program changed them in `kept`.
     bool saveChecked(boost::shared_ptr<TOVA::Clip> const& clip, QStringList& kept);
     // Notes the outcome of a clip's save: a failure is kept (and queued to be said when it is new), a
@@ -158,8 +160,9 @@ private:
         QStringList sidecars;
     };
     std::vector<ChangedOnDisk> m_changedOnDisk;
-    // The clips whose last save failed, each with its "FILE: REASON"; the lines not said yet.
-    std::map<boost::shared_ptr<TOVA::Clip>, QString, boost::owner_less<boost::shared_ptr<TOVA::Clip>>>
+    // The clips whose last save failed, each with its "FILE: REASON"; the lines not said yet. Held weakly: a
+    // clip let go with its project or window is no longer this session's to save, nor to name at quit.
+    std::map<boost::weak_ptr<TOVA::Clip>, QString, boost::owner_less<boost::weak_ptr<TOVA::Clip>>>
         m_notWritten;
     QStringList m_notWrittenUnsaid;
     NotWrittenHook m_notWrittenHook;

@@ -482,7 +482,8 @@ TEST_F(VmkAutoSaveTest, ChangesMadeWhileTheQuestionIsOpenAreSavedAfterIt)
 
 // A sidecar the disk refuses, on a read-only mount or a full disk, for a camera clip and a still sequence:
 // its file and the system's reason are told once, however often the save fails again, and the clip is
-// listed as not written until a save succeeds. Each case runs in a child whose private tmpfs holds the media.
+// listed as not written until a save succeeds or the clip is let go. Each case runs in a child whose private
+// tmpfs holds the media.
 TEST_F(VmkAutoSaveTest, ASidecarTheDiskRefusesIsToldOnceWithItsFileAndReason)
 {
     ASSERT_TRUE(rawSdkReady());
@@ -512,7 +513,8 @@ TEST_F(VmkAutoSaveTest, ASidecarTheDiskRefusesIsToldOnceWithItsFileAndReason)
         ToldAgain,
         NotListed,
         NotWrittenAfter,
-        StillListed
+        StillListed,
+        GoneListed
     };
     pellix::test::TempDir dir;
     for (Case const& c : cases) {
@@ -536,7 +538,12 @@ TEST_F(VmkAutoSaveTest, ASidecarTheDiskRefusesIsToldOnceWithItsFileAndReason)
                 path = media + QStringLiteral("/shot_0001.tif");
             }
             boost::shared_ptr<TOVA::Clip> const clip = ClipFactory::clip(path, 0);
-            if (!clip || !clip->is_loaded())
+            // Another clip on the same disk, let go while its save fails, as with the project that held it.
+            boost::shared_ptr<TOVA::Clip> gone = ClipFactory::clip(
+                QString::fromStdString(pellix::test::makeK7QClip(
+                    QString(media + QStringLiteral("/gone")).toStdString(), pellix::test::tinySpec(), 4)),
+                0);
+            if (!clip || !clip->is_loaded() || !gone || !gone->is_loaded())
                 return int(NoClip);
             QString const sidecar = clip->getVmkPaths().value(0);
             if (c.readOnly)
@@ -562,6 +569,14 @@ TEST_F(VmkAutoSaveTest, ASidecarTheDiskRefusesIsToldOnceWithItsFileAndReason)
                 return int(ToldAgain);
             if (manager->notWritten() != QStringList{line})
                 return int(NotListed);
+            gone->getLookSettings()->Saturation().set(0.5f);
+            gone->colorCorrectionChanged();
+            saveNow();
+            if (manager->notWritten().size() != 2)
+                return int(NotListed);
+            gone.reset();
+            if (manager->notWritten() != QStringList{line})
+                return int(GoneListed);
             // Room again: the next change writes the file and the clip leaves the list.
             if (c.readOnly)
                 ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT, nullptr);

@@ -8,7 +8,7 @@
 #include "timeline/SharedTimelineContext.h"
 
 #include "camera/stream/StreamServer.h"
-#include "ui/tether/CameraController.h"
+#include "clip/AutoSaveVmkManager.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
 #include "core/ZarnApplication.h"
@@ -16,10 +16,11 @@
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/TopPanel.h"
 #include "ui/mainwindow/TovaMainWindow.h"
+#include "ui/tether/CameraController.h"
 #include "ui/tools/scopes/ScopesTool.h"
+#include "ui/viewer/VideoWindow.h"
 #include "ui/widgets/DockPanel.h"
 #include "ui/widgets/TovaErrorDialog.h"
-#include "ui/viewer/VideoWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -120,7 +121,15 @@ protected:
         TovaSettings settings;
         settings.setValue(QString(TovaMainWindow::StreamGroup) + "/" + TovaMainWindow::StreamUdpPortKey, 0);
     }
-    void TearDown() override { Logger::Instance().shutdownAnalyticsNoSubmit(); }
+    void TearDown() override
+    {
+        // The sidecar autosave outlives the window: what the case left waiting is saved now, while the case's
+        // folders are there, not by its countdown in the next case, whose window would be told of the
+        // failure.
+        if (AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance())
+            autoSave->onQuit();
+        Logger::Instance().shutdownAnalyticsNoSubmit();
+    }
 
     pellix::test::TempDir dir;
     ScopedEnvironment environment;
