@@ -3,6 +3,7 @@
 #include "camera/protocol/host/mvn_hooks.h"
 #include "camera/protocol/mvn_api.h"
 #include "core/Logger.h"
+#include "core/PooledWork.h"
 #include "core/ThreadName.h"
 
 #include <algorithm>
@@ -123,7 +124,13 @@ void CameraImpl::startConnectThread()
     // The attempt counts as ended before its reports go out: a connect asked for once the display says
     // the attempt failed must start a new one, not meet this thread still finishing.
     m_connectThreads.push_back({std::thread([this, done] {
-                                    bool const up = m_camera.doConnect();
+                                    bool up = false;
+                                    if (!PooledWork::ranWhole([&] { up = m_camera.doConnect(); }))
+                                        PooledWork::ranWhole([this] {
+                                            Logger::Instance().log(
+                                                3, "Error connecting to camera: not enough memory");
+                                            setConnectFailure("not enough memory");
+                                        });
                                     *done = true;
                                     m_camera.connectionStateChanged(up);
                                     m_camera.busyChanged(false);
@@ -242,7 +249,14 @@ void CameraImpl::doRun()
                 });
             Logger::Instance().log(11, "Camera IO Service Starting.");
             m_ioEnded = false;
-            m_io->run(error);
+            // A handler that finds no memory ends the connection as a lost one, and the next attempt follows.
+            if (!PooledWork::ranWhole([&] { m_io->run(error); }))
+                PooledWork::ranWhole([this] {
+                    Logger::Instance().log(3, "Error connecting to camera: not enough memory");
+                    setConnectFailure("not enough memory");
+                    m_connectError = true;
+                    doClose();
+                });
             m_ioEnded = true;
             Logger::Instance().log(11 | kFlush, "Camera IO Service Ending.");
         }
