@@ -172,9 +172,10 @@ void CameraImpl::deleteConnection()
     std::lock_guard<std::recursive_mutex> guard(m_connectionLock);
     if (!m_connection)
         return;
-    mvn_mutex_lock(0);
-    mvn_delete_camera_connection(m_connection);
-    mvn_mutex_unlock(0);
+    {
+        MvnMutexGuard library(0);
+        mvn_delete_camera_connection(m_connection);
+    }
     m_connection = nullptr;
 }
 
@@ -291,9 +292,8 @@ void CameraImpl::handleConnect(const std::shared_ptr<Socket>& socket, const boos
     const auto peer = socket->remote_endpoint(peerError);
     m_remoteAddress = peerError ? std::string() : peer.address().to_string();
     m_transportUp = true;
-    mvn_mutex_lock(0);
+    MvnMutexGuard library(0);
     m_connection = mvn_create_camera_connection(&m_info);
-    mvn_mutex_unlock(0);
 }
 
 void CameraImpl::handleRead(const std::shared_ptr<Socket>& socket, const boost::system::error_code& error,
@@ -399,11 +399,10 @@ void CameraImpl::doClose()
     std::vector<kftp_transfer_status_info_t> lost;
     std::vector<generic_file_transfer_info> ended;
     {
-        mvn_mutex_lock(0);
+        MvnMutexGuard library(0);
         std::lock_guard<std::recursive_mutex> queue(m_queueLock);
         closeTransfers(lost);
         ended = m_transfers;
-        mvn_mutex_unlock(0);
     }
     for (const kftp_transfer_status_info_t& status : lost)
         m_camera.kftpTransferStatusUpdated(status);
