@@ -1,6 +1,7 @@
 #include "apps/zarn-player/BatchMonitor.h"
 
 #include "core/Logger.h"
+#include "core/PooledWork.h"
 
 #include <QMessageBox>
 
@@ -48,9 +49,18 @@ void BatchMonitor::run()
             m_queue.pop_front();
             BatchJobPtr const job = m_current;
             lock.unlock();
-            job->setStatus(BatchJob::Running);
-            job->start();
-            job->wait();
+            // A job that finds no memory here ends as one with an error, which the window shows; the next
+            // one still runs.
+            if (!PooledWork::ranWhole([&job] {
+                    job->setStatus(BatchJob::Running);
+                    job->start();
+                    job->wait();
+                }))
+                PooledWork::ranWhole([&job] {
+                    Logger::Instance().log(3, "Not enough memory to run the snapshot export");
+                    job->abortJobAndWait();
+                    job->setStatus(BatchJob::Error);
+                });
             lock.lock();
             m_current.reset();
             // The next job starts at once, not after the wait below.
@@ -64,7 +74,8 @@ void BatchMonitor::onJobStatusChanged(int, BatchJob::JobStatus oldStatus, BatchJ
 {
     if (newStatus < BatchJob::Aborted)
         return;
-    Logger::Instance().log(11, "Old job status=%d, new job status=%d, Quitting", int(oldStatus), int(newStatus));
+    Logger::Instance().log(11, "Old job status=%d, new job status=%d, Quitting", int(oldStatus),
+                           int(newStatus));
     if (newStatus != BatchJob::Error && newStatus != BatchJob::FinishedWithError)
         return;
     // Without a batch list the user would not learn that the snapshot was not written.

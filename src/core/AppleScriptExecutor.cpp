@@ -3,6 +3,7 @@
 #include "core/AtomicSaveFile.h"
 #include "core/FileOutLogSink.h"
 #include "core/Logger.h"
+#include "core/PooledWork.h"
 #include "core/ZarnApplication.h"
 
 #include <QDateTime>
@@ -15,7 +16,14 @@ namespace AppleScript {
 
 void AppleScriptExecutor::execute(QString const& script)
 {
-    std::thread([text = script] { AppleScriptExecutor().run(text); }).detach();
+    std::thread([text = script] {
+        // The script file is saved atomically: one that finds no memory is left unwritten, and the log says
+        // so.
+        if (!PooledWork::ranWhole([&text] { AppleScriptExecutor().run(text); }))
+            PooledWork::ranWhole([] {
+                Logger::Instance().log(3, "Not enough memory to write a script for an outside application");
+            });
+    }).detach();
 }
 
 QString AppleScriptExecutor::run(QString const& script)

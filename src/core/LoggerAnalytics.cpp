@@ -1,6 +1,7 @@
 // The analytics half of the logger: hits are queued by any thread and posted by one sender thread.
 #include "core/AnalyticsUtils.h"
 #include "core/Logger.h"
+#include "core/PooledWork.h"
 #include "core/UATracker.h"
 
 #include <condition_variable>
@@ -59,7 +60,10 @@ private:
             Event event = std::move(m_queue.back());
             m_queue.pop_back();
             lock.unlock();
-            sendTracking(event.tracker, event.type, event.options);
+            // A hit that finds no memory is dropped, as one the network loses; the next ones still go.
+            if (!PooledWork::ranWhole([&event] { sendTracking(event.tracker, event.type, event.options); }))
+                PooledWork::ranWhole(
+                    [] { Logger::Instance().log(3, "Not enough memory to send a usage hit"); });
             lock.lock();
         }
         m_queue.clear();

@@ -2,6 +2,7 @@
 
 #include "camera/protocol/mvn_api.h"
 #include "core/Logger.h"
+#include "core/PooledWork.h"
 #include "core/ThreadName.h"
 
 #include <boost/asio/io_context.hpp>
@@ -153,7 +154,15 @@ void CameraBrowserImpl::doRun()
     VOS::thread_setname("Camera Discovery Thread");
     Logger::Instance().log(11, "Camera Discovery Service Starting.");
     boost::system::error_code error;
-    m_io->run(error);
+    // A reply that finds no memory ends the search, as its longest run does; what was found stays.
+    if (!PooledWork::ranWhole([&] { m_io->run(error); })) {
+        boost::system::error_code ignored;
+        if (m_socket)
+            m_socket->close(ignored);
+        m_timer->cancel();
+        m_longestRun->cancel();
+        PooledWork::ranWhole([] { Logger::Instance().log(3, "Camera discovery ended: not enough memory"); });
+    }
     Logger::Instance().log(11, "Camera Discovery Service Ending.");
     mvn_discovery_end();
     m_inProgress = false;

@@ -3,6 +3,7 @@
 #include "camera/protocol/host/mvn_hooks.h"
 #include "camera/protocol/mvn_api.h"
 #include "core/Logger.h"
+#include "core/PooledWork.h"
 #include "core/ThreadName.h"
 
 #include <algorithm>
@@ -123,7 +124,13 @@ void CameraImpl::startConnectThread()
     // The attempt counts as ended before its reports go out: a connect asked for once the display says
     // the attempt failed must start a new one, not meet this thread still finishing.
     m_connectThreads.push_back({std::thread([this, done] {
-                                    bool const up = m_camera.doConnect();
+                                    bool up = false;
+                                    if (!PooledWork::ranWhole([&] { up = m_camera.doConnect(); }))
+                                        PooledWork::ranWhole([this] {
+                                            Logger::Instance().log(
+                                                3, "Error connecting to camera: not enough memory");
+                                            setConnectFailure("not enough memory");
+                                        });
                                     *done = true;
                                     m_camera.connectionStateChanged(up);
                                     m_camera.busyChanged(false);
@@ -165,9 +172,10 @@ void CameraImpl::deleteConnection()
     std::lock_guard<std::recursive_mutex> guard(m_connectionLock);
     if (!m_connection)
         return;
-    mvn_mutex_lock(0);
-    mvn_delete_camera_connection(m_connection);
-    mvn_mutex_unlock(0);
+    {
+        MvnMutexGuard library(0);
+        mvn_delete_camera_connection(m_connection);
+    }
     m_connection = nullptr;
 }
 
@@ -242,7 +250,14 @@ void CameraImpl::doRun()
                 });
             Logger::Instance().log(11, "Camera IO Service Starting.");
             m_ioEnded = false;
-            m_io->run(error);
+            // A handler that finds no memory ends the connection as a lost one, and the next attempt follows.
+            if (!PooledWork::ranWhole([&] { m_io->run(error); }))
+                PooledWork::ranWhole([this] {
+                    Logger::Instance().log(3, "Error connecting to camera: not enough memory");
+                    setConnectFailure("not enough memory");
+                    m_connectError = true;
+                    doClose();
+                });
             m_ioEnded = true;
             Logger::Instance().log(11 | kFlush, "Camera IO Service Ending.");
         }
@@ -277,9 +292,8 @@ void CameraImpl::handleConnect(const std::shared_ptr<Socket>& socket, const boos
     const auto peer = socket->remote_endpoint(peerError);
     m_remoteAddress = peerError ? std::string() : peer.address().to_string();
     m_transportUp = true;
-    mvn_mutex_lock(0);
+    MvnMutexGuard library(0);
     m_connection = mvn_create_camera_connection(&m_info);
-    mvn_mutex_unlock(0);
 }
 
 void CameraImpl::handleRead(const std::shared_ptr<Socket>& socket, const boost::system::error_code& error,
@@ -385,11 +399,10 @@ void CameraImpl::doClose()
     std::vector<kftp_transfer_status_info_t> lost;
     std::vector<generic_file_transfer_info> ended;
     {
-        mvn_mutex_lock(0);
+        MvnMutexGuard library(0);
         std::lock_guard<std::recursive_mutex> queue(m_queueLock);
         closeTransfers(lost);
         ended = m_transfers;
-        mvn_mutex_unlock(0);
     }
     for (const kftp_transfer_status_info_t& status : lost)
         m_camera.kftpTransferStatusUpdated(status);

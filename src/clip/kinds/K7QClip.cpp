@@ -13,6 +13,7 @@
 #include "clip/kinds/K7QClipMetadata.h"
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
+#include "core/PooledWork.h"
 #include "decode/ClipFramingSettings.h"
 #include "decode/Context.h"
 #include "decode/sdk/Clip.h"
@@ -44,6 +45,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <new>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -417,15 +419,23 @@ bool K7QClip::eject(QString const& volumePath)
                     ref->path.toLocal8Bit().constData(), int(took.elapsed()));
         }
     };
+    // A close that finds no memory ends its closer; the others go on, every closer is joined and the clips
+    // are given back before the asker meets it.
+    std::atomic<bool> noMemory{false};
+    auto closeWhatIsLeft = [&closeSome, &noMemory] {
+        if (!PooledWork::ranWhole(closeSome))
+            noMemory = true;
+    };
     std::vector<std::thread> helpers;
     size_t const helperCount = std::min<size_t>(closing.empty() ? 0 : closing.size() - 1, MaxCloseHelpers);
     try {
         for (size_t i = 0; i < helperCount; ++i)
-            helpers.emplace_back(closeSome);
+            helpers.emplace_back(closeWhatIsLeft);
     } catch (std::system_error const&) {
         // Without room for more threads the caller closes what the others leave.
+    } catch (std::bad_alloc const&) {
     }
-    closeSome();
+    closeWhatIsLeft();
     for (std::thread& helper : helpers)
         helper.join();
     std::vector<std::unique_ptr<SDKClipRef>> released;
@@ -438,6 +448,8 @@ bool K7QClip::eject(QString const& volumePath)
         }
     }
     lock.unlock();
+    if (noMemory)
+        throw std::bad_alloc();
     return true;
 }
 

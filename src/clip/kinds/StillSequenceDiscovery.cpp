@@ -1,7 +1,11 @@
 #include "clip/kinds/StillSequenceDiscovery.h"
 
+#include "core/PooledWork.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <new>
 #include <thread>
 
 namespace TOVA {
@@ -55,10 +59,19 @@ void runInParallel(WorkerRuns const& runs, std::vector<std::vector<Item>>& outpu
         work(runs[0], &outputs[0], 0);
         return;
     }
-    WorkerGroup workers;
-    for (std::size_t i = 0; i < runs.size(); ++i)
-        workers.start([&, i] { work(runs[i], &outputs[i], i); });
-    workers.joinAll();
+    // A worker that finds no memory ends its run; the asker meets it once all have ended, as with one worker.
+    std::atomic<bool> noMemory{false};
+    {
+        WorkerGroup workers;
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            workers.start([&, i] {
+                if (!PooledWork::ranWhole([&] { work(runs[i], &outputs[i], i); }))
+                    noMemory = true;
+            });
+        workers.joinAll();
+    }
+    if (noMemory)
+        throw std::bad_alloc();
 }
 
 } // namespace

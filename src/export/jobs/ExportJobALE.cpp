@@ -4,9 +4,11 @@
 #include "clip/Clip.h"
 #include "clip/kinds/Clip3d.h"
 #include "core/Logger.h"
+#include "core/PooledWork.h"
 #include "core/ThreadName.h"
 #include "export/formats/AleWriter.h"
 #include "export/formats/ExportPreset.h"
+#include "export/jobs/ZarnImageProcessor.h"
 #include "platform/os/VOSFile.h"
 
 #include <QDir>
@@ -71,6 +73,19 @@ int ExportJobALE::audioChannelCount(TOVA::Clip const& clip, std::uint64_t camera
 void ExportJobALE::run()
 {
     VOS::thread_setname("ExportJobALE");
+    if (PooledWork::ranWhole([this] { writeList(); }))
+        return;
+    // A job that finds no memory ends with that reason; the program and the other jobs go on. The list is
+    // saved whole or not at all.
+    Logger::Instance().log(3, "ExportJobALE: out of memory");
+    mClip.reset();
+    setDescription(ZarnImageProcessor::getErrorString(ZarnImageProcessor::OutOfMemory));
+    setStatus(FinishedWithError);
+    exportClipFinished();
+}
+
+void ExportJobALE::writeList()
+{
     mTimer.start();
     ExportFormatPtr const format =
         mPreset && !mPreset->formats.isEmpty() ? mPreset->formats.first() : ExportFormatPtr();

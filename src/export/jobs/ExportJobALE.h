@@ -33,6 +33,7 @@ public:
     static int audioChannelCount(TOVA::Clip const& clip, std::uint64_t cameraMask, std::uint64_t extMask);
 
 private:
+    void writeList();
     QString baseFolder(QString* name) const;
 
     boost::shared_ptr<TOVA::Clip> mClip;

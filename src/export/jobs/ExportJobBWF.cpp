@@ -5,7 +5,9 @@
 #include "clip/SyncedSoundFault.h"
 #include "clip/kinds/AudioClip.h"
 #include "core/Logger.h"
+#include "core/PooledWork.h"
 #include "export/formats/ExportPreset.h"
+#include "export/jobs/ZarnImageProcessor.h"
 #include "playback/BWFWriter.h"
 #include "time/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
@@ -88,13 +90,28 @@ QString ExportJobBWF::constructFolder(QString const& folder, QString const& name
 
 void ExportJobBWF::run()
 {
+    if (PooledWork::ranWhole([this] { writeSound(); }))
+        return;
+    // A job that finds no memory ends with that reason; the program and the other jobs go on. The writer
+    // drops an unfinished file with its temporary.
+    Logger::Instance().log(3, "ExportJobBWF: out of memory");
+    mClip.reset();
+    mTimeline.reset();
+    setDescription(ZarnImageProcessor::getErrorString(ZarnImageProcessor::OutOfMemory));
+    setStatus(FinishedWithError);
+    exportClipFinished();
+}
+
+void ExportJobBWF::writeSound()
+{
     mTimer.start();
     int result = -3;
     bool folderFailed = false;
     // Without the synced sound the file would hold the camera's channels only, as if complete: the job
     // fails before any folder or file is made.
-    QString const unread = soundFault(mTimelineMode ? (mTimeline ? mTimeline->getAllClips() : QList<boost::shared_ptr<TOVA::Clip>>())
-                                                    : QList<boost::shared_ptr<TOVA::Clip>>{mClip});
+    QString const unread = soundFault(
+        mTimelineMode ? (mTimeline ? mTimeline->getAllClips() : QList<boost::shared_ptr<TOVA::Clip>>())
+                      : QList<boost::shared_ptr<TOVA::Clip>>{mClip});
     if (!unread.isEmpty()) {
         Logger::Instance().log(1, "ExportJobBWF: %s", unread.toLocal8Bit().constData());
         setDescription(unread);

@@ -45,6 +45,7 @@ public:
     static QString constructFolder(QString const& folder, QString const& name);
 
 private:
+    void writeSound();
     // Writes the job's timeline; a failed write leaves no file.
     bool save(QString const& path, TimeCode const& start, std::uint64_t mask);
 

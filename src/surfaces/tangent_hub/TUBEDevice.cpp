@@ -1,6 +1,7 @@
 #include "surfaces/tangent_hub/TUBEDevice.h"
 
 #include "core/Logger.h"
+#include "core/PooledWork.h"
 #include "core/ThreadName.h"
 #include "core/ZarnApplication.h"
 #include "surfaces/PLXActionEventHandler.h"
@@ -20,23 +21,38 @@ namespace TangentTUBE {
 
 namespace {
 
-Logger& log() { return Logger::Instance(); }
+Logger& log()
+{
+    return Logger::Instance();
+}
 
 char const* messageLine(uint32_t id)
 {
     switch (id) {
-    case InitiateComms::Id: return "Got InitiateComms packet";
-    case ParameterChange::Id: return "Got ParameterChange packet";
-    case ParameterReset::Id: return "Got ParameterReset packet";
-    case ParameterValueRequest::Id: return "Got ParameterValueRequest packet";
-    case MenuChange::Id: return "Got MenuChange packet";
-    case MenuReset::Id: return "Got MenuReset packet";
-    case MenuStringRequest::Id: return "Got MenuStringRequest packet";
-    case ActionOn::Id: return "Got ActionOn packet";
-    case ModeChange::Id: return "Got ModeChange packet";
-    case Transport::Id: return "Got Transport packet";
-    case ActionOff::Id: return "Got ActionOff packet";
-    default: return nullptr;
+    case InitiateComms::Id:
+        return "Got InitiateComms packet";
+    case ParameterChange::Id:
+        return "Got ParameterChange packet";
+    case ParameterReset::Id:
+        return "Got ParameterReset packet";
+    case ParameterValueRequest::Id:
+        return "Got ParameterValueRequest packet";
+    case MenuChange::Id:
+        return "Got MenuChange packet";
+    case MenuReset::Id:
+        return "Got MenuReset packet";
+    case MenuStringRequest::Id:
+        return "Got MenuStringRequest packet";
+    case ActionOn::Id:
+        return "Got ActionOn packet";
+    case ModeChange::Id:
+        return "Got ModeChange packet";
+    case Transport::Id:
+        return "Got Transport packet";
+    case ActionOff::Id:
+        return "Got ActionOff packet";
+    default:
+        return nullptr;
     }
 }
 
@@ -58,9 +74,10 @@ void InitiateComms::performAction(TUBEReactor& reactor)
 void ParameterChange::performAction(TUBEReactor&)
 {
     auto& registry = PLXActionEventHandler::Instance();
-    log().log(Logger::LevelVerbose, "Changing ID %d (%s) by %.3f", int(m_parameter),
-              PLXActionEventHandler::GetActionEventNameFromID(QEvent::Type(m_parameter)).toLocal8Bit().constData(),
-              double(m_increment));
+    log().log(
+        Logger::LevelVerbose, "Changing ID %d (%s) by %.3f", int(m_parameter),
+        PLXActionEventHandler::GetActionEventNameFromID(QEvent::Type(m_parameter)).toLocal8Bit().constData(),
+        double(m_increment));
     // The registry drops an id it does not hold.
     registry.dispatchAnalogEvent(int(m_parameter), double(m_increment));
 }
@@ -95,7 +112,8 @@ void Transport::performAction(TUBEReactor&)
 
 // ---- reactor ----
 
-TUBEReactor::TUBEReactor(boost::asio::io_context& context, TUBEDevice* device) : m_device(device), m_socket(context)
+TUBEReactor::TUBEReactor(boost::asio::io_context& context, TUBEDevice* device)
+    : m_device(device), m_socket(context)
 {
 }
 
@@ -198,7 +216,8 @@ struct TUBEDevice::Connection
     std::thread thread;
 };
 
-TUBEDevice::TUBEDevice(int deviceId) : UserInterfaceDevice(deviceId), m_connection(std::make_unique<Connection>(this))
+TUBEDevice::TUBEDevice(int deviceId)
+    : UserInterfaceDevice(deviceId), m_connection(std::make_unique<Connection>(this))
 {
     m_connection->reactor.connect();
     m_connection->hubFound = m_connection->reactor.isConnected();
@@ -227,8 +246,14 @@ void TUBEDevice::reactorThread()
 {
     VOS::thread_setname("Tangent TUBEReactor");
     log().log(Logger::LevelInfo, "TUBEReactor Starting");
-    // No work guard: the loop ends once no read or write is pending.
-    m_connection->context.run();
+    // No work guard: the loop ends once no read or write is pending. A frame that finds no memory ends the
+    // connection, as a read error from the hub does.
+    if (!PooledWork::ranWhole([this] { m_connection->context.run(); })) {
+        m_connection->reactor.disconnect();
+        PooledWork::ranWhole([] {
+            log().log(Logger::LevelError, "Not enough memory for data from Tangent HUB: disconnected");
+        });
+    }
     log().log(Logger::LevelInfo, "TUBEReactor Finished");
 }
 

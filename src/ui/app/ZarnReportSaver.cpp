@@ -1,11 +1,14 @@
 #include "ui/app/ZarnReportSaver.h"
 
 #include "core/Logger.h"
+#include "core/PooledWork.h"
 #include "core/ZarnApplication.h"
 #include "core/ZarnZipFile.h"
+#include "ui/widgets/NoMemoryNotice.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -213,5 +216,16 @@ bool ZarnReportSaver::writeSystemInformation(QString const& path)
 
 void ZarnReportSaver::saveSystemInformation(QString const& path)
 {
-    std::thread([path] { writeSystemInformation(path); }).detach();
+    std::thread([path] {
+        // The staged zip goes with its folder, so an old file at the path stays whole; the window says so.
+        if (PooledWork::ranWhole([&path] { writeSystemInformation(path); }))
+            return;
+        PooledWork::ranWhole([&path] {
+            if (QCoreApplication* const app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app,
+                    [path] { tellNoMemory(QStringLiteral("save the system information to %1").arg(path)); },
+                    Qt::QueuedConnection);
+        });
+    }).detach();
 }

@@ -9,6 +9,7 @@
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
 #include "core/LookMimeData.h"
+#include "core/PooledWork.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/bins/model/BinDuplicateFinder.h"
@@ -18,6 +19,7 @@
 #include "ui/bins/model/BrowserActions.h"
 #include "ui/bins/model/ChooseBrowserMetadataFieldDialog.h"
 #include "ui/stills/StillFilmstripItemDelegate.h"
+#include "ui/widgets/NoMemoryNotice.h"
 #include "ui/widgets/TovaInputDialog.h"
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaWidgetFactory.h"
@@ -31,6 +33,8 @@
 #include <QSortFilterProxyModel>
 
 #include <boost/make_shared.hpp>
+
+#include <utility>
 
 #include <unordered_set>
 
@@ -175,6 +179,32 @@ void StillFilmstripView::onClipListChanged(TimelinePtr const& timeline, Clipptr_
         return;
     }
 
+    if (PooledWork::ranWhole([&] { showStillsOf(timeline, viewerClip, clipList, tlFrameNum); })) {
+        m_noMemorySaid = false;
+        return;
+    }
+    // A list that finds no memory leaves an empty strip and is shown whole at its next report; a run of such
+    // reports during playback is said once.
+    m_connections->removeAll();
+    m_viewerClip.reset();
+    m_clipList.clear();
+    m_timeline.reset();
+    PooledWork::ranWhole([this] {
+        for (auto const& root : {m_viewerStillsBin, m_sequenceStillsBin})
+            root->removeAllClips();
+        m_model->setRoot(m_sequenceStillsBin);
+        setRootIndex(m_proxy->mapFromSource(QModelIndex()));
+        emit countChanged(rowCount());
+        if (!std::exchange(m_noMemorySaid, true))
+            QMetaObject::invokeMethod(
+                this, [] { tellNoMemory(QStringLiteral("show the stills of the clips")); },
+                Qt::QueuedConnection);
+    });
+}
+
+void StillFilmstripView::showStillsOf(TimelinePtr const& timeline, Clipptr_t const& viewerClip,
+                                      QList<Clipptr_t> const& clipList, int64_t tlFrameNum)
+{
     m_connections->removeAll();
     m_viewerClip = viewerClip;
     // Always taken: empty lists all share one block, so a test for shared data would keep the old clips.

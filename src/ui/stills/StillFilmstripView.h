@@ -110,6 +110,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Rebuilds the strip from the clips a viewer reports.
+    void showStillsOf(TimelinePtr const& timeline, Clipptr_t const& viewerClip,
+                      QList<Clipptr_t> const& clipList, int64_t tlFrameNum);
     bool onKeyCode(int key, QString const& text);
     void selectAdjacent(int step);
     int rowCount() const;
@@ -123,6 +126,8 @@ private:
     bool m_menuOpen = false;
     Clipptr_t m_viewerClip;
     ClipptrList m_clipList;
+    // Set by a report that found no memory, until one is shown whole.
+    bool m_noMemorySaid = false;
     boost::shared_ptr<BoostConnectionList> m_connections;
     TovaMenu* m_labelMenu = nullptr;
     TovaMenu* m_ratingMenu = nullptr;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -59,6 +60,19 @@ private:
     JobStatus m_outcome;
 };
 
+// Finds no memory as the monitor marks it running.
+class NoMemoryJob : public TimedJob
+{
+public:
+    using TimedJob::TimedJob;
+    void setStatus(JobStatus status) override
+    {
+        if (status == Running)
+            throw std::bad_alloc();
+        TimedJob::setStatus(status);
+    }
+};
+
 QList<QMessageBox*> visibleWarnings()
 {
     QList<QMessageBox*> boxes;
@@ -87,9 +101,8 @@ TEST(BatchMonitorTest, JobsRunOneAtATimeInArrivalOrderAndAFailureIsShownWithoutB
                                           Q_ARG(BatchJobPtr, job));
         });
         feeder.join();
-        ASSERT_TRUE(playertest::processUntil([&] {
-            return jobs.back()->getStatus() == BatchJob::Finished && !visibleWarnings().isEmpty();
-        }));
+        ASSERT_TRUE(playertest::processUntil(
+            [&] { return jobs.back()->getStatus() == BatchJob::Finished && !visibleWarnings().isEmpty(); }));
         EXPECT_EQ(jobs[0]->getStatus(), BatchJob::Finished);
         EXPECT_EQ(jobs[1]->getStatus(), BatchJob::Error);
         EXPECT_EQ(record.started, (std::vector<int>{1, 2, 3}));
@@ -99,6 +112,27 @@ TEST(BatchMonitorTest, JobsRunOneAtATimeInArrivalOrderAndAFailureIsShownWithoutB
         ASSERT_EQ(warnings.size(), 1);
         EXPECT_FALSE(warnings.front()->isModal());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        warnings.front()->close();
+    }
+}
+
+// A job the monitor finds no memory for ends with an error that is shown, and the next job runs.
+TEST(BatchMonitorTest, AJobThatFindsNoMemoryEndsWithAnErrorAndTheNextRuns)
+{
+    playertest::app();
+    RunRecord record;
+    auto failing = boost::make_shared<NoMemoryJob>(record, 1, 10, BatchJob::Finished);
+    auto next = boost::make_shared<TimedJob>(record, 2, 10, BatchJob::Finished);
+    {
+        BatchMonitor monitor;
+        monitor.addBatchJob(failing);
+        monitor.addBatchJob(next);
+        ASSERT_TRUE(playertest::processUntil(
+            [&] { return next->getStatus() == BatchJob::Finished && !visibleWarnings().isEmpty(); }));
+        EXPECT_EQ(failing->getStatus(), BatchJob::Error);
+        EXPECT_EQ(record.started, std::vector<int>{2});
+        QList<QMessageBox*> const warnings = visibleWarnings();
+        ASSERT_EQ(warnings.size(), 1);
         warnings.front()->close();
     }
 }

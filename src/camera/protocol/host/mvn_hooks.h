@@ -22,4 +22,17 @@ uint32_t mvn_timestamp(void);
 
 #include <string>
 std::string key_action_to_string(key_action_t action);
+
+// Holds one of the library's locks for a scope: released on every way out, an exception's included.
+class MvnMutexGuard
+{
+public:
+    explicit MvnMutexGuard(int lockId) : m_lockId(lockId) { mvn_mutex_lock(m_lockId); }
+    ~MvnMutexGuard() { mvn_mutex_unlock(m_lockId); }
+    MvnMutexGuard(MvnMutexGuard const&) = delete;
+    MvnMutexGuard& operator=(MvnMutexGuard const&) = delete;
+
+private:
+    int m_lockId;
+};
 #endif

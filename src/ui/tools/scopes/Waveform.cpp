@@ -1,11 +1,13 @@
 #include "ui/tools/scopes/Waveform.h"
 
 #include "core/Logger.h"
+#include "core/PooledWork.h"
 #include "core/TovaSettings.h"
 #include "platform/os/MacRetinaDisplay.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "ui/tools/scopes/HistogramModeMenu.h"
 #include "ui/tools/scopes/StaticText.h"
+#include "ui/widgets/NoMemoryNotice.h"
 #include "ui/widgets/TovaMenu.h"
 
 #include <QAction>
@@ -215,14 +217,48 @@ void Waveform::drawingLoop()
 
 void Waveform::drawHandedOver()
 {
+    if (PooledWork::ranWhole([this] { drawTurn(); })) {
+        noMemorySaid = false;
+        return;
+    }
+    // No picture this turn; the next one draws. A run of such turns is said once.
+    if (QOpenGLContext::currentContext() == context.get())
+        context->doneCurrent();
+    // Posting may find no memory too: the window's thread then says it when it next hands over.
+    if (!noMemorySaid.exchange(true) && !PooledWork::ranWhole([this] {
+            QMetaObject::invokeMethod(this, &Waveform::tellNoMemoryFound, Qt::QueuedConnection);
+        }))
+        noMemoryUnsaid = true;
+    {
+        std::lock_guard lock(handoverMutex);
+        handover.readImage.reset();
+        handover.readsDone = handover.readsAsked;
+    }
+    handoverChanged.notify_all();
+}
+
+void Waveform::tellNoMemoryFound()
+{
+    tellNoMemory(QStringLiteral("draw the waveform"));
+}
+
+void Waveform::sayNoMemoryUnsaid()
+{
+    if (noMemoryUnsaid.exchange(false))
+        QMetaObject::invokeMethod(this, &Waveform::tellNoMemoryFound, Qt::QueuedConnection);
+}
+
+void Waveform::drawTurn()
+{
     Handover taken;
     {
         std::lock_guard lock(handoverMutex);
         taken.scene = handover.scene;
         taken.frameWanted = std::exchange(handover.frameWanted, false);
         taken.pointCount = handover.pointCount;
-        taken.positions = std::move(handover.positions);
-        taken.values = std::move(handover.values);
+        // Kept handed over until drawn: a turn that finds no memory leaves them to the next.
+        taken.positions = handover.positions;
+        taken.values = handover.values;
         taken.readsAsked = handover.readsAsked;
         taken.readsDone = handover.readsDone;
     }
@@ -275,8 +311,12 @@ void Waveform::drawHandedOver()
             context->swapBuffers(this);
     }
     context->doneCurrent();
+    std::lock_guard lock(handoverMutex);
+    if (handover.positions == taken.positions)
+        handover.positions.reset();
+    if (handover.values == taken.values)
+        handover.values.reset();
     if (reading) {
-        std::lock_guard lock(handoverMutex);
         handover.readImage = std::move(image);
         handover.readsDone = taken.readsAsked;
         handoverChanged.notify_all();
@@ -344,6 +384,7 @@ void Waveform::exposeEvent(QExposeEvent* event)
 // Hands the frame over to the drawing; without a drawing thread it is drawn at once.
 void Waveform::paintGL()
 {
+    sayNoMemoryUnsaid();
     if (!isExposed() || !functions)
         return;
     {
@@ -680,6 +721,7 @@ QImage* Waveform::renderToImage()
         }
         image = std::move(handover.readImage);
     }
+    sayNoMemoryUnsaid();
     if (!image)
         return nullptr;
     renderedImage = new QImage(image->mirrored(false, true));

@@ -12,6 +12,7 @@
 #include <QSurfaceFormat>
 #include <QWindow>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -113,6 +114,10 @@ private:
     // One turn of the drawing: uploads, the viewport, the frame, and a readback when asked (the context's
     // thread).
     void drawHandedOver();
+    void drawTurn();
+    // Says on the window's thread that a turn found no memory.
+    void tellNoMemoryFound();
+    void sayNoMemoryUnsaid();
     void renderFrame(Scene const& scene);
     void drawRGB(Scene const& scene);
     void drawLuma(Scene const& scene);
@@ -172,4 +177,8 @@ private:
     // Whether the window is on screen now, for the drawing thread's swap (guarded by surfaceMutex).
     std::mutex surfaceMutex;
     bool exposedNow = false;
+    // Set by a turn that found no memory, until a turn draws whole.
+    std::atomic<bool> noMemorySaid{false};
+    // Set when the drawing thread could not post that itself.
+    std::atomic<bool> noMemoryUnsaid{false};
 };

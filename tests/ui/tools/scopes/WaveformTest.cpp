@@ -5,6 +5,7 @@
 #include "core/WidgetApplication.h"
 #include "core/ZarnResources.h"
 #include "look/OutputTransformSettings.h"
+#include "support/ModalScript.h"
 #include "support/XvfbDisplay.h"
 #include "ui/tools/scopes/StaticText.h"
 #include "ui/tools/scopes/Waveform.h"
@@ -13,14 +14,50 @@
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
+
+namespace {
+
+// While set, the waveform's drawing thread finds no memory.
+std::atomic<bool> drawingFindsNoMemory{false};
+
+bool onDrawingThread()
+{
+    char name[16] = {};
+    return pthread_getname_np(pthread_self(), name, sizeof name) == 0 && std::strcmp(name, "Waveform") == 0;
+}
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (drawingFindsNoMemory.load(std::memory_order_relaxed) && onDrawingThread())
+        throw std::bad_alloc();
+    if (void* const memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
 
 using namespace scopestest;
 
@@ -389,6 +426,49 @@ TEST_F(WaveformTest, DataOfAHiddenWindowAreNotUploaded)
     other.set(4, 200, 256, 0, 0);
     waveform->setWaveformBin(&other.data);
     EXPECT_EQ(waveform->getUploadedPointCount(), std::uint64_t(Columns) * 256);
+}
+
+// Turns of the drawing thread that find no memory draw no picture and are said once together; the counts
+// handed over meanwhile are the ones the next turn draws, whatever kind of turn failed.
+TEST_F(WaveformTest, TurnsThatFindNoMemoryAreSaidOnceAndTheNextTurnDraws)
+{
+    if (!QOpenGLContext::supportsThreadedOpenGL())
+        GTEST_SKIP() << "the window's thread draws without threaded OpenGL";
+    struct Case
+    {
+        char const* name;
+        bool newColumnCount; // the failing turn uploads the cells' positions, not only their counts
+        bool painted;        // the failing turn is a paint, not a readback
+    };
+    for (Case const& c : {Case{"values readback", false, false}, Case{"positions readback", true, false},
+                          Case{"positions paint", true, true}}) {
+        SCOPED_TRACE(c.name);
+        Cells first(&owner);
+        first.set(8, 40, 256, 0, 0);
+        showRed(first);
+        ASSERT_FALSE(frame().isNull());
+        Cells next(&owner, c.newColumnCount ? 2 * Columns : Columns);
+        next.set(c.newColumnCount ? 16 : 8, 200, 256, 0, 0);
+        {
+            pellix::test::ModalScript script;
+            script.answer(QStringLiteral("Not Enough Memory"), QStringLiteral("OK"));
+            drawingFindsNoMemory = true;
+            waveform->setWaveformBin(&next.data);
+            if (c.painted)
+                waveform->requestUpdate();
+            EXPECT_EQ(waveform->renderToImage(), nullptr);
+            EXPECT_EQ(waveform->renderToImage(), nullptr);
+            drawingFindsNoMemory = false;
+            ASSERT_TRUE(processUntil([&] { return script.done(); }));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(script.seen().size(), 1u);
+            EXPECT_EQ(script.seen().front().text,
+                      QStringLiteral("Not enough memory to draw the waveform.\nNothing was changed."));
+        }
+        QImage const image = frame();
+        EXPECT_GT(around(image, 32, 200, Red), 40);
+        EXPECT_LT(around(image, 32, 40, Red), 5);
+    }
 }
 
 // The viewer shows one channel: the Mode submenu is disabled, Intensity stays usable.
