@@ -1,6 +1,7 @@
 // A grade given in the window to a camera clip whose sidecar cannot be written, on a read-only mount or a
 // full disk, opened from the browser: the window says which file and why, and the quit asks before the
-// grade is lost. Each case runs in a child with a private mount namespace whose tmpfs holds the media.
+// grade is lost; once the quit is cancelled, every later grade is written or said as not written. Each case
+// runs in a child with a private mount namespace whose tmpfs holds the media.
 #include "MainWindowClips.h"
 
 #include "clip/AutoSaveVmkManager.h"
@@ -32,6 +33,8 @@ using pellix::test::ModalScript;
 
 char const* const kChildVariable = "PELLIX_UNWRITTEN_SIDECAR_CHILD";
 char const* const kFolderVariable = "PELLIX_UNWRITTEN_SIDECAR_FOLDER";
+char const* const kAfterVariable = "PELLIX_UNWRITTEN_SIDECAR_AFTER";
+char const* const kWritableVariable = "PELLIX_UNWRITTEN_SIDECAR_WRITABLE";
 char const* const kCantMount = "a private tmpfs cannot be mounted here";
 
 enum class Failure
@@ -50,6 +53,26 @@ struct Case
 Case const kCases[] = {
     {"read-only mount", Failure::ReadOnlyMount, EROFS},
     {"full disk", Failure::FullDisk, ENOSPC},
+};
+
+// What the user does once the quit was cancelled: each later grade is written, or said as not written.
+enum class After
+{
+    SameClipOnceTheDiskTakesIt,
+    NewProjectThenAnotherClipThere,
+    AnotherClipOnAWritableDisk
+};
+
+struct AfterCase
+{
+    char const* name;
+    After after;
+};
+
+AfterCase const kAfterCases[] = {
+    {"the same clip graded again once its disk takes writes", After::SameClipOnceTheDiskTakesIt},
+    {"New Project, then another clip on the failing disk", After::NewProjectThenAnotherClipThere},
+    {"another clip on a writable disk", After::AnotherClipOnAWritableDisk},
 };
 
 class MainWindowSidecarNotWrittenTest : public MainWindowClipsTest
@@ -91,10 +114,13 @@ protected:
         table->scrollTo(name);
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
                            table->visualRect(name).center());
+        // The grading panel takes the clip once the viewer shows it: a value typed before goes to the clip
+        // it showed until then.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 Clipptr_t const clip = w.viewer->getCurrentClip();
-                return clip && clip->path().startsWith(media);
+                return clip && clip->path().startsWith(media) &&
+                       Access::colorCorrection(*w.window)->getCurrentClip() == clip;
             },
             20000));
     }
@@ -118,12 +144,16 @@ TEST_F(MainWindowSidecarNotWrittenTest, ChildGradesAClipWhoseSidecarCannotBeWrit
     if (!index)
         GTEST_SKIP() << "run by AGradeWhoseSidecarCannotBeWrittenIsSaidAndAskedAboutAtQuit";
     Case const& c = kCases[std::atoi(index)];
-    // A folder on the mount, as a card's clips lie in one.
+    After const after = kAfterCases[std::atoi(std::getenv(kAfterVariable))].after;
+    // A folder on the mount, as a card's clips lie in one; a second card folder beside it.
     QString const mountPoint = QString::fromLocal8Bit(std::getenv(kFolderVariable));
     QString const media = mountPoint + QStringLiteral("/clips");
-    ASSERT_TRUE(QDir().mkpath(media));
-    QString const path =
-        QString::fromStdString(pellix::test::makeK7QClip(media.toStdString(), pellix::test::tinySpec(), 12));
+    QString const otherMedia = mountPoint + QStringLiteral("/clips2");
+    QString const writable = QString::fromLocal8Bit(std::getenv(kWritableVariable));
+    for (QString const& folder : {media, otherMedia, writable}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        pellix::test::makeK7QClip(folder.toStdString(), pellix::test::tinySpec(), 12);
+    }
     if (c.failure == Failure::ReadOnlyMount) {
         ASSERT_EQ(::mount(nullptr, QFile::encodeName(mountPoint).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
                           nullptr),
@@ -163,11 +193,57 @@ TEST_F(MainWindowSidecarNotWrittenTest, ChildGradesAClipWhoseSidecarCannotBeWrit
         EXPECT_TRUE(script.seen()[0].text.contains(line)) << script.seen()[0].text.toStdString();
         EXPECT_NEAR(graded(*clip->getLookSettings()), value, 1e-4);
     }
+
+    switch (after) {
+    case After::SameClipOnceTheDiskTakesIt:
+        if (c.failure == Failure::ReadOnlyMount)
+            ASSERT_EQ(
+                ::mount(nullptr, QFile::encodeName(mountPoint).constData(), nullptr, MS_REMOUNT, nullptr), 0)
+                << std::strerror(errno);
+        else
+            ASSERT_TRUE(QFile::remove(media + QStringLiteral("/filler")));
+        break;
+    case After::NewProjectThenAnotherClipThere:
+        w->menu()->newProjectAction->trigger();
+        ASSERT_NO_FATAL_FAILURE(openMediaFromFileBrowser(*w, otherMedia));
+        break;
+    case After::AnotherClipOnAWritableDisk:
+        ASSERT_NO_FATAL_FAILURE(openMediaFromFileBrowser(*w, writable));
+        break;
+    }
+    Clipptr_t const later = w->viewer->getCurrentClip();
+    ASSERT_TRUE(later);
+    QString const laterSidecar = later->getVmkPaths().value(0);
+    double const laterValue = 5200.0;
+    ASSERT_NO_FATAL_FAILURE(typeInto(*w, ColorCorrectionWidget::Kelvin, laterValue, graded));
+    AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance();
+    // Written: what the sidecar holds reads back as the grade; else said as not written, with its reason.
+    auto const readBack = [&]() -> double {
+        if (!QFileInfo::exists(laterSidecar))
+            return 0.0;
+        auto const fresh = ClipFactory::clipWithoutVmk(later->path(), 0);
+        fresh->setAutoSaveEnabled(false);
+        return fresh->loadVmk() ? graded(*fresh->getLookSettings()) : 0.0;
+    };
+    QString const laterLine =
+        QStringLiteral("%1: %2").arg(laterSidecar, QString::fromLocal8Bit(std::strerror(c.error)));
+    if (after == After::NewProjectThenAnotherClipThere) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return autoSave->notWritten().contains(laterLine); }, 60000))
+            << autoSave->notWritten().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(laterSidecar));
+    } else {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return qAbs(readBack() - laterValue) < 1e-4; }, 60000))
+            << readBack();
+        EXPECT_FALSE(autoSave->notWritten().join(QLatin1Char('\n')).contains(laterSidecar));
+    }
+
+    // The quit asks again about what is still not written.
     {
+        bool const asks = !autoSave->notWritten().isEmpty();
         ModalScript script;
         script.answer(QStringLiteral("Grades Not Written"), QStringLiteral("Quit Anyway"));
         EXPECT_TRUE(w->window->close());
-        EXPECT_TRUE(script.done());
+        EXPECT_EQ(script.done(), asks);
     }
     w.reset();
 }
@@ -176,18 +252,23 @@ TEST_F(MainWindowSidecarNotWrittenTest, AGradeWhoseSidecarCannotBeWrittenIsSaidA
 {
     if (std::getenv(kChildVariable))
         GTEST_SKIP() << "the parent's case";
-    for (int i = 0; i < int(std::size(kCases)); ++i) {
-        SCOPED_TRACE(kCases[i].name);
-        QString const media = QString::fromStdString(dir.file("media" + std::to_string(i)));
+    for (int n = 0; n < int(std::size(kCases) * std::size(kAfterCases)); ++n) {
+        int const i = n / int(std::size(kAfterCases));
+        int const j = n % int(std::size(kAfterCases));
+        SCOPED_TRACE(std::string(kCases[i].name) + ", then " + kAfterCases[j].name);
+        QString const media = QString::fromStdString(dir.file("media" + std::to_string(n)));
         ASSERT_TRUE(QDir().mkpath(media));
         // The tmpfs is mounted before the child's first thread, so that every thread of it sees the media.
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kChildVariable), QString::number(i));
         environment.insert(QString::fromLatin1(kFolderVariable), media);
+        environment.insert(QString::fromLatin1(kAfterVariable), QString::number(j));
+        environment.insert(QString::fromLatin1(kWritableVariable),
+                           QString::fromStdString(dir.file("writable" + std::to_string(n))));
         // The browser's caches of its own: a fresh tmpfs looks alike from one case to the next.
         environment.insert(QStringLiteral("XDG_CACHE_HOME"),
-                           QString::fromStdString(dir.file("cache" + std::to_string(i))));
+                           QString::fromStdString(dir.file("cache" + std::to_string(n))));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QStringLiteral("unshare"),
