@@ -136,6 +136,11 @@ bool CameraSimStream::sendWindowed(const std::vector<Packet>& packets, size_t wi
     for (size_t i = 0; i < packets.size(); ++i)
         index[serialOf(packets[i])] = i;
     size_t next = 0;
+    // A window whose answer does not come is sent again, as a camera does: on a busy host the server's
+    // answer, or the window's last packet, can be late or lost. Only a server silent through every try
+    // has stopped answering.
+    constexpr int kSilentTries = 15;
+    int silent = 0;
     for (size_t budget = 20 * packets.size() + 100; next < packets.size(); --budget) {
         if (budget == 0)
             return false;
@@ -162,8 +167,12 @@ bool CameraSimStream::sendWindowed(const std::vector<Packet>& packets, size_t wi
         const uint32_t last = serialOf(packets[end - 1]);
         for (;;) {
             const auto r = reply();
-            if (!r)
-                return false;
+            if (!r) {
+                if (++silent >= kSilentTries)
+                    return false;
+                break;
+            }
+            silent = 0;
             if ((r->kind == 2 || r->kind == 8) && r->serial == last) {
                 next = end;
                 break;

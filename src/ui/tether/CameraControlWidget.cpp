@@ -591,6 +591,10 @@ void CameraControlWidget::onRecordStateChanged(int state)
     case 3:
         break;
     default:
+        // Said again, it is a report the camera sent before it heard of a start: the take or preview the
+        // start opened goes on, and the silence of a camera that stops sending still ends it.
+        if (state == previous)
+            break;
         if (m == 1 || m == 7)
             server->stopRecord();
         server->streamingEnded();

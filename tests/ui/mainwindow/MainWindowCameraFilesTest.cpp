@@ -24,6 +24,7 @@
 #include "ui/tether/TetherTestSupport.h"
 #include "ui/widgets/TovaErrorDialog.h"
 
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QProcess>
 #include <QPushButton>
@@ -31,6 +32,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <boost/filesystem.hpp>
 
@@ -580,14 +582,17 @@ struct CameraProgram
 // Takes recording through the stream, from one camera program after another on the same window: a camera
 // killed mid-take, or one that hangs mid-take and is then killed, leaves the window's error box naming the
 // take and saying why it ended early, still once the camera panels have closed; a take that ended whole
-// before its camera was killed says nothing.
+// before its camera was killed says nothing. A "not recording" the camera sent before it heard of the start
+// and the window reads once the take is open leaves the take recording, so its hanging camera is still said.
 TEST_F(MainWindowCameraFilesTest, ATakeCutShortByALostCameraIsSaidInTheWindowNamingTheTake)
 {
     enum class Loss
     {
         AfterTheTake,
         MidTake,
-        HungThenKilled
+        HungThenKilled,
+        // The camera's "not recording" from before the start reaches the window once the take is open.
+        LateReportThenHung
     };
     struct Case
     {
@@ -599,6 +604,8 @@ TEST_F(MainWindowCameraFilesTest, ATakeCutShortByALostCameraIsSaidInTheWindowNam
         {"a take that ends whole, then the camera is killed", "127.0.0.182", Loss::AfterTheTake, 24},
         {"the camera killed mid-take", "127.0.0.183", Loss::MidTake, 240},
         {"the camera hanging mid-take, then killed", "127.0.0.184", Loss::HungThenKilled, 240},
+        {"a report from before the start handled once the take opened, then the camera hanging",
+         "127.0.0.185", Loss::LateReportThenHung, 240},
     };
     QString const root = folder(QStringLiteral("day"));
     QString const takes = folder(QStringLiteral("day/takes"));
@@ -644,6 +651,13 @@ TEST_F(MainWindowCameraFilesTest, ATakeCutShortByALostCameraIsSaidInTheWindowNam
         };
         qint64 const bytesBefore = bytes();
         QTest::mouseClick(controls->recordButton(), Qt::LeftButton);
+        if (c.loss == Loss::LateReportThenHung) {
+            // The window's thread is held, so the camera's answers to the start wait while the take opens.
+            QDeadlineTimer const deadline(60000);
+            while (bytes() <= bytesBefore && !deadline.hasExpired())
+                QThread::msleep(10);
+            QMetaObject::invokeMethod(controls, "onRecordStateChanged", Qt::DirectConnection, Q_ARG(int, 0));
+        }
         // Its frames are coming in: the take grows, and grows again.
         qint64 started = 0;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (started = bytes()) > bytesBefore; }, 60000))
@@ -652,7 +666,7 @@ TEST_F(MainWindowCameraFilesTest, ATakeCutShortByALostCameraIsSaidInTheWindowNam
         auto const recorded = [&] { return server->getRecordedFileList().size() > before; };
         if (c.loss == Loss::AfterTheTake) {
             ASSERT_TRUE(QTest::qWaitFor(recorded, 60000)) << "the take did not end";
-        } else if (c.loss == Loss::HungThenKilled) {
+        } else if (c.loss == Loss::HungThenKilled || c.loss == Loss::LateReportThenHung) {
             ::kill(pid_t(camera.process.processId()), SIGSTOP);
             ASSERT_TRUE(QTest::qWaitFor([&] { return said().count(why) == expected.size() + 1; }, 60000))
                 << "the take of the hung camera was not said to be cut short: " << said().toStdString();
