@@ -378,15 +378,20 @@ QString ZarnImageProcessor::claimFreeName(SettingsGroup const& group, QString co
     }
 }
 
+bool ZarnImageProcessor::stopAsked() const
+{
+    return isCancelled() || (exportJob() && exportJob()->shouldAbort());
+}
+
 bool ZarnImageProcessor::waitForOtherWriter()
 {
     QDeadlineTimer const slice(200);
     while (!slice.hasExpired()) {
-        if (isCancelled() || (exportJob() && exportJob()->shouldAbort()))
+        if (stopAsked())
             return false;
         QThread::msleep(20);
     }
-    return !isCancelled() && !(exportJob() && exportJob()->shouldAbort());
+    return !stopAsked();
 }
 
 bool ZarnImageProcessor::holdName(QString const& path)

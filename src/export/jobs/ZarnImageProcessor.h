@@ -116,6 +116,8 @@ public:
 
     ExportJob* exportJob() const { return mExportJob; }
     bool isCancelled() const { return mCancelled; }
+    // Cancelled, or its job asked to stop: work not yet begun for the run is left undone.
+    bool stopAsked() const;
     std::int32_t inPoint() const { return mInPoint; }
     std::int32_t outPoint() const { return mOutPoint; }
     QByteArray sessionData() const { return mSessionData; }

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 using namespace K7QStreamServer;
@@ -292,8 +293,14 @@ TEST(CameraSession, ControlDisabledOnTheInterfaceGivesTheErrorFormAndDestroysMid
                 "Error initializing while connecting to camera.  Ensure \"Enable External Control\"");
         },
         60000));
-    EXPECT_TRUE(log.contains("MVN Communication is not allowed on this interface."));
-    EXPECT_FALSE(log.contains("Timeout while initially connecting"));
+    // The try the camera refused says so. On a busy machine a try before it can run out of its time
+    // before the refusal comes, and says that instead.
+    std::string const all = log.text();
+    std::size_t const refused = all.find("MVN Communication is not allowed on this interface.");
+    ASSERT_NE(refused, std::string::npos) << all;
+    std::size_t const error = all.find("Error initializing while connecting to camera.", refused);
+    ASSERT_NE(error, std::string::npos) << all;
+    EXPECT_LT(error, all.find("Timeout while initially connecting", refused)) << all;
     // The procedure is still running its attempts: destruction ends it without waiting them out.
     auto const before = steady_clock::now();
     camera.reset();

@@ -140,6 +140,20 @@ void StillImageExporter::setFrameErrorReason(std::int64_t exportFrameIndex, QStr
     mFrameReasons[exportFrameIndex] = reason;
 }
 
+bool StillImageExporter::dropFrameOfStoppedRun(std::int64_t exportFrameIndex, bool reportBuffer)
+{
+    if (!stopAsked() || anyFrameFailed())
+        return false;
+    QMutexLocker lock(&mFramesMutex);
+    mFrames.erase(exportFrameIndex);
+    mFrameReasons.erase(exportFrameIndex);
+    Logger::Instance().log(4, "%s - Frame %d not written: the export was stopped", mLogName,
+                           int(exportFrameIndex));
+    if (ExportJob* const job = exportJob(); job && reportBuffer)
+        job->bufferComplete(int(exportFrameIndex), false);
+    return true;
+}
+
 void StillImageExporter::waitUntilFailureReported()
 {
     QMutexLocker lock(&mFramesMutex);
@@ -291,6 +305,9 @@ void PooledStillExporter::runWriterTask(char const* logName, StillImageExporter*
                                         QString const& path, bool reportBuffer,
                                         std::function<ProcessingError()> const& write)
 {
+    // A stopped run begins no more files: under load each frame's write could keep the process for seconds.
+    if (hasImage && exporter && exporter->dropFrameOfStoppedRun(frameIndex, reportBuffer))
+        return;
     Logger::Instance().log(8, "%s - concurrently Writing: %d files", logName, writes.fetch_add(1) + 1);
     ProcessingError error = InternalError;
     if (hasImage) {

@@ -56,6 +56,10 @@ public:
     // What the frame's error does not say, given before its finishFrame; it names the run's end when the
     // frame is the lowest that failed.
     void setFrameErrorReason(std::int64_t exportFrameIndex, QString const& reason);
+    // Called as a frame's write would begin: true when the run was stopped, and then no file is made and
+    // the frame is reported neither written nor failed, so the run still ends as stopped. A run ending at
+    // a failed frame still writes the frames before it.
+    bool dropFrameOfStoppedRun(std::int64_t exportFrameIndex, bool reportBuffer);
 
 protected:
     explicit StillImageExporter(char const* logName);

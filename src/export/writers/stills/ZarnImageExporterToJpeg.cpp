@@ -257,6 +257,8 @@ bool ZarnImageExporterToJpeg::postProcessing(SettingsGroup& group)
 
 void ZarnImageExporterToJpeg::writeFrame(boost::shared_ptr<JPEGExportData> const& job, int)
 {
+    if (job->exporter->dropFrameOfStoppedRun(job->frame.exportFrameIndex, true))
+        return;
     TOVA::TovaZarnImage& image = *job->frame.image;
     image.doPostFitBlits();
     ProcessingError error = InternalError;

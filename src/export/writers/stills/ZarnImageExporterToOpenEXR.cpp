@@ -230,6 +230,8 @@ void exrThreadStartedFunc() {}
 
 void exrProcessFunction(boost::shared_ptr<EXRExportData> const& data, int)
 {
+    if (data->frame.image && data->exporter->dropFrameOfStoppedRun(data->frame.exportFrameIndex, true))
+        return;
     ZarnImageProcessor::ProcessingError error = ZarnImageProcessor::NoError;
     if (!data->frame.image) {
         Logger::Instance().log(4, "ZarnImageExporterToOpenEXR - Frame: %d has an invalid TovaImage!",

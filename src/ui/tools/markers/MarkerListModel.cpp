@@ -63,6 +63,32 @@ void MarkerListModel::setClipList(ClipptrList const& clips)
     endResetModel();
 }
 
+QVector<MarkerListModel::Row> MarkerListModel::rowsOf(ClipptrList const& clips, int from, int to,
+                                                      QVector<QList<MarkerPtr>>& markers)
+{
+    QVector<Row> rows;
+    for (int i = from; i < to; ++i) {
+        markers.push_back(clips.at(i)->getMarkers());
+        for (MarkerPtr const& marker : qAsConst(markers.back()))
+            rows.push_back({marker, clips.at(i)});
+    }
+    return rows;
+}
+
+void MarkerListModel::insertRowsAt(QVector<Row>& rows, int offset, QVector<Row> const& inserted)
+{
+    // One joined copy, not an insert a row.
+    QVector<Row> joined;
+    joined.reserve(rows.size() + inserted.size());
+    for (int k = 0; k < offset; ++k)
+        joined.push_back(rows.at(k));
+    for (Row const& row : inserted)
+        joined.push_back(row);
+    for (int k = offset; k < rows.size(); ++k)
+        joined.push_back(rows.at(k));
+    rows = std::move(joined);
+}
+
 bool MarkerListModel::spliceClipList(ClipptrList const& clips)
 {
     // What the views were last shown, and what the edit kept of it at either end.
@@ -112,23 +138,10 @@ bool MarkerListModel::spliceClipList(ClipptrList const& clips)
         endRemoveRows();
 
     QVector<QList<MarkerPtr>> incoming;
-    QVector<Row> rowsIn;
-    for (int i = head; i < head + come; ++i) {
-        incoming.push_back(clips.at(i)->getMarkers());
-        for (MarkerPtr const& marker : qAsConst(incoming.back()))
-            rowsIn.push_back({marker, clips.at(i)});
-    }
+    QVector<Row> const rowsIn = rowsOf(clips, head, head + come, incoming);
     if (!rowsIn.isEmpty()) {
         beginInsertRows(QModelIndex(), offset, offset + rowsIn.size() - 1);
-        QVector<Row> joined;
-        joined.reserve(staged.size() + rowsIn.size());
-        for (int k = 0; k < offset; ++k)
-            joined.push_back(staged.at(k));
-        for (Row const& row : qAsConst(rowsIn))
-            joined.push_back(row);
-        for (int k = offset; k < staged.size(); ++k)
-            joined.push_back(staged.at(k));
-        staged = std::move(joined);
+        insertRowsAt(staged, offset, rowsIn);
     }
     m_clips = clips;
     for (int k = 0; k < incoming.size(); ++k)
@@ -233,23 +246,10 @@ bool MarkerListModel::spliceRuns(ClipptrList const& clips, int head, int gone, i
         while (last < head + come && before.count(clips.at(last).get()) == 0)
             ++last;
         QVector<QList<MarkerPtr>> incoming;
-        QVector<Row> rowsIn;
-        for (int k = i; k < last; ++k) {
-            incoming.push_back(clips.at(k)->getMarkers());
-            for (MarkerPtr const& marker : qAsConst(incoming.back()))
-                rowsIn.push_back({marker, clips.at(k)});
-        }
+        QVector<Row> const rowsIn = rowsOf(clips, i, last, incoming);
         if (!rowsIn.isEmpty()) {
             beginInsertRows(QModelIndex(), offset, offset + rowsIn.size() - 1);
-            QVector<Row> joined;
-            joined.reserve(staged.size() + rowsIn.size());
-            for (int k = 0; k < offset; ++k)
-                joined.push_back(staged.at(k));
-            for (Row const& row : qAsConst(rowsIn))
-                joined.push_back(row);
-            for (int k = offset; k < staged.size(); ++k)
-                joined.push_back(staged.at(k));
-            staged = std::move(joined);
+            insertRowsAt(staged, offset, rowsIn);
         }
         for (int k = i; k < last; ++k) {
             arriving << clips.at(k);

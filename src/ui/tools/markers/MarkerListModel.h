@@ -106,6 +106,10 @@ private:
     // The rows of one run of clips that `clips` takes out of or puts into the list, the others kept; false,
     // and nothing changed, for a list that differs otherwise.
     bool spliceClipList(ClipptrList const& clips);
+    // The rows of the clips from..to, each clip's markers kept in `markers`; and rows put in at an offset.
+    static QVector<Row> rowsOf(ClipptrList const& clips, int from, int to,
+                               QVector<QList<MarkerPtr>>& markers);
+    static void insertRowsAt(QVector<Row>& rows, int offset, QVector<Row> const& inserted);
     // The splice of the clips between the `head` kept at the start and the kept end (`gone` of them before,
     // `come` now) where the clips kept among them keep their order: false, and nothing changed, otherwise.
     bool spliceRuns(ClipptrList const& clips, int head, int gone, int come);

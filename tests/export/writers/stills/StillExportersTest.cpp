@@ -259,3 +259,34 @@ TEST_F(StillExportersTest, TheFramesHandedOverAreAllWrittenBeforeARunEndsEarly)
         EXPECT_EQ(frames(), expected);
     }
 }
+
+// Under load a frame's write can take seconds: a stopped run begins none, fails none, and keeps the
+// frames written before the stop.
+TEST_F(StillExportersTest, AStoppedRunBeginsNoMoreWrites)
+{
+    for (ExporterKind const& kind : allExporters()) {
+        SCOPED_TRACE(kind.name);
+        QString const out = folder(QString("stopped-%1").arg(kind.name));
+        RecordingJob job;
+        auto exporter = kind.make();
+        exporter->setExportJob(&job);
+        SettingsGroup group = groupFor(out, "clip");
+        group.outputOptions->exportPixelType = kind.pixelType;
+        ASSERT_TRUE(exporter->preProcessing(group));
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(exporter->process(frameOf(group, imageFor(kind, 64, 32), i)));
+        exporter->finishHandedFrames();
+        job.abortJob();
+        // Handed over after the stop, as a frame is by a job that waited for a free writer.
+        for (int i = 3; i < 8; ++i)
+            exporter->process(frameOf(group, imageFor(kind, 64, 32), i));
+        exporter->finishHandedFrames();
+        exporter->cancel();
+        QStringList expected;
+        for (int i = 0; i < 3; ++i)
+            expected << QStringLiteral("clip.%1%2").arg(i, 4, 10, QChar('0')).arg(kind.suffix);
+        EXPECT_EQ(filesIn(out).filter(QRegularExpression(QStringLiteral("^[^.]"))), expected);
+        EXPECT_EQ(job.results(), (std::map<int, bool>{{0, true}, {1, true}, {2, true}}));
+        EXPECT_EQ(exporter->getLastError(), ZarnImageProcessor::NoError);
+    }
+}
