@@ -96,19 +96,20 @@ void TovaMainWindow::doModeTabChange(int mode)
 
     bool startingSizes = false;
     if (mode < firstShowPending.size()) {
-        if (firstShowPending[mode] && defaultsPending[mode]) {
-            ModeLayout const& sizes = ModeLayouts[mode];
-            setInitialSizes(sizes.left, sizes.right, sizes.top, sizes.bottom);
-            startingSizes = true;
-        }
+        startingSizes = firstShowPending[mode] && defaultsPending[mode];
         defaultsPending[mode] = false;
         firstShowPending[mode] = false;
     }
 
     emit setWorkingModeSig(modeSettings);
-    // A mode that has just taken its starting sizes has no stored layout of its own to restore.
-    if (!startingSizes)
+    // The sizes go to the splitters once the panels have taken the mode: the previous mode's viewer
+    // controls would squeeze them. A mode that takes its starting sizes has no stored layout to restore.
+    if (startingSizes) {
+        ModeLayout const& sizes = ModeLayouts[mode];
+        setInitialSizes(sizes.left, sizes.right, sizes.top, sizes.bottom);
+    } else {
         restoreSplittersOnceLaidOut(settings, workspaceName(mode));
+    }
     transitionScreenshotTimer.start();
     previousMode = mode;
     modeTabBar()->setCurrentIndex(mode);

@@ -90,6 +90,21 @@ public:
     int delivered = 0;
 };
 
+// A control shown or hidden deep in a panel changes the least sizes above it one layout level per delivery
+// of the posted layout requests: all of them delivered, the splitters see the least sizes the panels keep.
+void deliverPostedLayouts()
+{
+    LayoutRequestCounter counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    for (int pass = 0; pass < 64; ++pass) {
+        counter.delivered = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (counter.delivered == 0)
+            break;
+    }
+    QCoreApplication::instance()->removeEventFilter(&counter);
+}
+
 QString const DockKeys[] = {QStringLiteral("left_collapsed"), QStringLiteral("right_collapsed"),
                             QStringLiteral("top_collapsed"), QStringLiteral("bottom_collapsed")};
 
@@ -227,6 +242,9 @@ int MainWindow::paneWidth(int wanted)
 
 void MainWindow::setInitialSizes(int left, int right, int top, int bottom)
 {
+    // Given against the previous mode's least sizes, the docks would be squeezed now and widen later, once
+    // the panels settle.
+    deliverPostedLayouts();
     QRect const area = QGuiApplication::primaryScreen()->availableGeometry();
     int const W = area.width();
     int const H = area.height();
@@ -394,18 +412,9 @@ void MainWindow::restoreSplitterStates(QSettings& settings)
 
 void MainWindow::restoreSplittersOnceLaidOut(QSettings& settings, QString const& group)
 {
-    // A control shown or hidden deep in a panel changes the least sizes above it one layout level per
-    // delivery of the posted layout requests; until the last one, a splitter given stored sizes would
-    // squeeze them to the old least sizes and keep the squeezed ones.
-    LayoutRequestCounter counter;
-    QCoreApplication::instance()->installEventFilter(&counter);
-    for (int pass = 0; pass < 64; ++pass) {
-        counter.delivered = 0;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        if (counter.delivered == 0)
-            break;
-    }
-    QCoreApplication::instance()->removeEventFilter(&counter);
+    // Until the panels have settled, a splitter given stored sizes would squeeze them to the old least
+    // sizes and keep the squeezed ones.
+    deliverPostedLayouts();
     settings.beginGroup(group);
     restoreSplitterStates(settings);
     settings.endGroup();

@@ -54,7 +54,7 @@ public:
     // and a dock narrower than its pane narrows the pane to it.
     static int paneWidth(int wanted);
 
-    // Left and right dock widths, top and bottom dock heights.
+    // Left and right dock widths, top and bottom dock heights, given once the panels have settled.
     void setInitialSizes(int left, int right, int top, int bottom);
     virtual void loadSettings(QSettings& settings, QString const& group);
     virtual void saveSettings(QSettings& settings, QString const& group);

@@ -1244,6 +1244,36 @@ TEST_F(MainWindowSmallScreenXvfb, MadeAsSmallAsA720pScreenAndBackTheProjectPanel
     });
 }
 
+// Each mode entered for the first time, from the one before it: the docks show at once the sizes they keep,
+// so a drag that follows starts from what the user sees.
+TEST_F(MainWindowSmallScreenXvfb, ALeftDockWidthAModeFirstShowsIsTheOneItKeeps)
+{
+    WiredWindow w;
+    w.start();
+    waitFramed(w.window.get());
+    settle(*w.window);
+    auto sizes = [&] { return std::pair(w->leftDock()->width(), w->bottomDock()->height()); };
+    auto expectKept = [&] {
+        auto const shown = sizes();
+        settle(*w.window);
+        EXPECT_EQ(sizes(), shown) << "mode " << int(w->getModeSettings());
+    };
+    auto* const tabs = w->modeTabBar();
+    for (QAction* const workspace :
+         {w->stillsWorkspaceAction(), w->transcodeWorkspaceAction(), w->motionWorkspaceAction()}) {
+        // The workspace switches to its first mode at once.
+        workspace->trigger();
+        expectKept();
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            if (!tabs->isTabEnabled(tab) || int(w->getModeSettings()) == tab)
+                continue;
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return int(w->getModeSettings()) == tab; }, 30000)) << tab;
+            expectKept();
+        }
+    }
+}
+
 // A left dock width the user drags on a 720p display comes back after another mode and another workspace.
 TEST_F(MainWindowSmallScreenXvfb, ALeftDockWidthTheUserSetComesBackInItsMode)
 {
