@@ -291,9 +291,13 @@ TEST_F(MainWindowOnXvfb, TheStillsExportPanelShowsEveryTextWholeAtTheStartingSiz
         scroll = qobject_cast<QScrollArea*>(up);
     ASSERT_NE(scroll, nullptr);
     QWidget* const viewport = scroll->viewport();
-    // At the starting size the side shares what the viewer's least width leaves (the hidden camera page's
-    // wider minimum no longer takes a part of it).
-    EXPECT_LT(viewport->width(), 460);
+    // At the starting size the viewer keeps only its least width, and the side gives way to it below the 600
+    // its mode asks for: the form is seen at the narrowest width a first start gives it.
+    QSplitter* const sides = w->leftToRightSplitter();
+    ASSERT_EQ(sides->count(), 3);
+    EXPECT_EQ(sides->sizes().at(1), sides->widget(1)->minimumSizeHint().width());
+    EXPECT_LT(sides->sizes().at(2), 600);
+    EXPECT_LE(viewport->width(), sides->sizes().at(2));
     EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
     int checked = 0;
     for (QWidget* widget : form->findChildren<QWidget*>()) {
