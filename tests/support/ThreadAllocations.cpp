@@ -48,7 +48,7 @@ bool findsNoMemory()
     int current = mode.load(std::memory_order_acquire);
     if (current == Unarmed || !onArmedThread())
         return false;
-    // Of several allocations at once on the thread (a signal's handler), one takes the single failure.
+    // Threads of the same name may race for the one failure: one of them takes it.
     if (current == FailOnce && !mode.compare_exchange_strong(current, Unarmed))
         return false;
     failed.fetch_add(1, std::memory_order_relaxed);
