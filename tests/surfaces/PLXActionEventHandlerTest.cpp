@@ -7,6 +7,7 @@
 #include "core/PLXActionEvent.h"
 #include "core/WidgetApplication.h"
 #include "prefs/LogCapture.h"
+#include "support/ThreadAllocations.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -14,36 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <map>
-#include <new>
 #include <thread>
 #include <vector>
-
-namespace {
-
-thread_local bool countAllocations = false;
-thread_local int allocations = 0;
-
-} // namespace
-
-// Counts the heap allocations of this thread while asked to.
-void* operator new(std::size_t size)
-{
-    if (countAllocations)
-        ++allocations;
-    if (void* const memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace {
 
@@ -324,15 +298,15 @@ TEST_F(ActionRegistryTest, AResetRequestPostsTheResetActionOfItsAnalogAction)
 TEST_F(ActionRegistryTest, DispatchPostsOnlyTheTablesIdsAndOnlyToATarget)
 {
     H& registry = H::Instance();
-    countAllocations = true;
-    allocations = 0;
-    for (int i = 0; i < 1000; ++i) {
-        registry.dispatchButtonEvent(H::PLXActionEvent_Player_Play, true);
-        registry.dispatchAnalogEvent(H::PLXActionEvent_Color_Kelvin, 0.5);
-        registry.dispatchResetEvent(H::PLXActionEvent_Color_Kelvin);
+    {
+        pellix::test::AllocationCount allocations;
+        for (int i = 0; i < 1000; ++i) {
+            registry.dispatchButtonEvent(H::PLXActionEvent_Player_Play, true);
+            registry.dispatchAnalogEvent(H::PLXActionEvent_Color_Kelvin, 0.5);
+            registry.dispatchResetEvent(H::PLXActionEvent_Color_Kelvin);
+        }
+        EXPECT_EQ(allocations.count(), 0);
     }
-    countAllocations = false;
-    EXPECT_EQ(allocations, 0);
 
     registry.setActionEventTarget(&m_receiver);
     EXPECT_TRUE(deliver().empty());

@@ -9,52 +9,17 @@
 #include "clip/kinds/K7QClip.h"
 #include "export/formats/ExportPreset.h"
 #include "export/jobs/ZarnImageProcessor.h"
+#include "support/ThreadAllocations.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
 
-#include <pthread.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
-#include <new>
 
 namespace {
 
-// While set, the next allocation on a job's thread finds no memory; what the failure frees lets the rest
-// of the thread go on, as it does when the memory runs out.
-std::atomic<bool> jobFindsNoMemory{false};
 constexpr char JobThread[] = "NoMemoryJob";
-
-bool onJobThread()
-{
-    char name[16] = {};
-    return pthread_getname_np(pthread_self(), name, sizeof name) == 0 && std::strcmp(name, JobThread) == 0;
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (jobFindsNoMemory.load(std::memory_order_relaxed) && onJobThread() && jobFindsNoMemory.exchange(false))
-        throw std::bad_alloc();
-    if (void* const memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
-namespace {
 
 class ExportJobNoMemoryTest : public JobsTest
 {
@@ -127,10 +92,15 @@ TEST_F(ExportJobNoMemoryTest, AJobWhoseThreadFindsNoMemoryEndsSayingSoLeavesNoFi
             job->setObjectName(QString::fromLatin1(JobThread));
             job->setName(QStringLiteral("A001"));
             job->setFolder(out + QLatin1Char('/'));
-            jobFindsNoMemory.store(failing);
-            runJob(*job);
-            bool const armed = jobFindsNoMemory.exchange(false);
-            EXPECT_FALSE(armed) << "the job's thread allocated nothing";
+            if (failing) {
+                // The next allocation on the job's thread finds no memory; what the failure frees lets the
+                // rest of the thread go on, as it does when the memory runs out.
+                pellix::test::NoMemoryOnThread noMemory(JobThread, pellix::test::NoMemoryOnThread::Once);
+                runJob(*job);
+                EXPECT_EQ(noMemory.failures(), 1) << "the job's thread allocated nothing";
+            } else {
+                runJob(*job);
+            }
             return job;
         };
         auto const failed = run(true);

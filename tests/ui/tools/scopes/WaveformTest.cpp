@@ -6,6 +6,7 @@
 #include "core/ZarnResources.h"
 #include "look/OutputTransformSettings.h"
 #include "support/ModalScript.h"
+#include "support/ThreadAllocations.h"
 #include "support/XvfbDisplay.h"
 #include "ui/tools/scopes/StaticText.h"
 #include "ui/tools/scopes/Waveform.h"
@@ -19,45 +20,10 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <new>
 #include <vector>
-
-namespace {
-
-// While set, the waveform's drawing thread finds no memory.
-std::atomic<bool> drawingFindsNoMemory{false};
-
-bool onDrawingThread()
-{
-    char name[16] = {};
-    return pthread_getname_np(pthread_self(), name, sizeof name) == 0 && std::strcmp(name, "Waveform") == 0;
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (drawingFindsNoMemory.load(std::memory_order_relaxed) && onDrawingThread())
-        throw std::bad_alloc();
-    if (void* const memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 using namespace scopestest;
 
@@ -452,13 +418,14 @@ TEST_F(WaveformTest, TurnsThatFindNoMemoryAreSaidOnceAndTheNextTurnDraws)
         {
             pellix::test::ModalScript script;
             script.answer(QStringLiteral("Not Enough Memory"), QStringLiteral("OK"));
-            drawingFindsNoMemory = true;
-            waveform->setWaveformBin(&next.data);
-            if (c.painted)
-                waveform->requestUpdate();
-            EXPECT_EQ(waveform->renderToImage(), nullptr);
-            EXPECT_EQ(waveform->renderToImage(), nullptr);
-            drawingFindsNoMemory = false;
+            {
+                pellix::test::NoMemoryOnThread noMemory("Waveform", pellix::test::NoMemoryOnThread::Always);
+                waveform->setWaveformBin(&next.data);
+                if (c.painted)
+                    waveform->requestUpdate();
+                EXPECT_EQ(waveform->renderToImage(), nullptr);
+                EXPECT_EQ(waveform->renderToImage(), nullptr);
+            }
             ASSERT_TRUE(processUntil([&] { return script.done(); }));
             QCoreApplication::processEvents();
             ASSERT_EQ(script.seen().size(), 1u);
