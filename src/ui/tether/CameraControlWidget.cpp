@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // A fixed size of 25 pixels' height, at least `width` wide and wide enough for each caption the button
@@ -295,6 +296,7 @@ void CameraControlWidget::onConnectionStateChanged(bool isConnected)
 {
     if (isConnected) {
         cameraLost = false;
+        triggerHeld = false; // a press made on an earlier connection is not this one's
         enableWidgets(true);
         recording = false;
         recordState = 0;
@@ -549,15 +551,19 @@ void CameraControlWidget::onRecordReleased()
 void CameraControlWidget::onFrameTriggerPressed()
 {
     const int m = recordMode;
-    if (m == 2 || m == 6)
+    if (m == 2 || m == 6) {
         writeKeyAction(137);
-    else if (m == 7)
+    } else if (m == 7) {
         writeKeyAction(177);
+        triggerHeld = true;
+    }
 }
 
 void CameraControlWidget::onFrameTriggerReleased()
 {
-    if (recordMode == 7)
+    // The release goes with the press the camera was sent: a mode reported while the button is down would
+    // otherwise leave the camera's trigger held, or send a release it never had a press for.
+    if (std::exchange(triggerHeld, false))
         writeKeyAction(166);
 }
 

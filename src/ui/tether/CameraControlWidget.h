@@ -148,6 +148,7 @@ private:
     IntControl* m_keyAction = nullptr;
 
     std::atomic<int> recordMode{0};
+    bool triggerHeld = false; // a press of the Frame Trigger that sent the camera a key down
     int syncMode = 0;
 
     QLineEdit* m_outputLine = nullptr;

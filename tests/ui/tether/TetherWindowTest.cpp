@@ -436,6 +436,68 @@ TEST_F(TetherWindowTest, PreviewShowsTheStreamAndRecordWritesTheClip)
     EXPECT_FALSE(window.controller()->isCameraConnected());
 }
 
+// The Frame Trigger held down while the camera reports another record mode: the camera hears a release
+// for each key down it was sent, and none for a press that sent none.
+TEST_F(TetherWindowTest, AFrameTriggerIsReleasedInTheCameraAsItWasPressedWhateverModeIsReportedMeanwhile)
+{
+    CameraSimScenario scenario = cameraOnControlPort();
+    scenario.values["PRIMARY_STORAGE"] = "1";
+    scenario.values["RECORD_MODE"] = "2";
+    scenario.values["RECORD_STATE_BASE"] = "0";
+    CameraSimulator sim(scenario);
+    ASSERT_TRUE(sim.start());
+    TetherWindow window;
+    window.show();
+    window.controller()->setCameraIPAddress("127.0.0.2");
+    window.controller()->connect();
+    CameraControlWidget* panel = window.controlPanel();
+    ASSERT_TRUE(spin([&] { return window.controller()->isCameraConnected(); }, kConnectWaitMs));
+    IntControl* recordMode = nullptr;
+    for (IntControl* control : panel->findChildren<IntControl*>())
+        if (control->commandName() == "MVN_PARAM_RECORD_MODE")
+            recordMode = control;
+    ASSERT_TRUE(recordMode);
+    const auto keyActions = [&] {
+        std::vector<std::string> codes;
+        for (const CameraSimPacket& p : sim.received())
+            if (p.type == "S" && p.name == "KEK" && !p.tokens.empty())
+                codes.push_back(p.tokens.back());
+        return codes;
+    };
+    const auto setCameraMode = [&](int mode) {
+        recordMode->setIntValue(mode);
+        ASSERT_TRUE(spin([&] { return sim.value("RECORD_MODE") == std::to_string(mode); }, 60000));
+        ASSERT_TRUE(QMetaObject::invokeMethod(panel, "onCameraRecordModeChanged", Q_ARG(int, mode)));
+    };
+    struct Row
+    {
+        int pressedIn;
+        int reportedBeforeRelease;
+        std::vector<std::string> sent;
+    };
+    const Row rows[] = {
+        {7, 7, {"177", "166"}}, {7, 2, {"177", "166"}}, {7, 0, {"177", "166"}},
+        {2, 7, {"137"}},        {6, 7, {"137"}},
+    };
+    QPushButton* const trigger = panel->frameTriggerButton();
+    for (const Row& row : rows) {
+        SCOPED_TRACE("pressed in mode " + std::to_string(row.pressedIn) + ", mode " +
+                     std::to_string(row.reportedBeforeRelease) + " reported before the release");
+        ASSERT_NO_FATAL_FAILURE(setCameraMode(row.pressedIn));
+        ASSERT_TRUE(spin([&] { return trigger->isEnabled(); }, 60000)) << "the panel takes the connection";
+        const size_t before = keyActions().size();
+        QTest::mousePress(trigger, Qt::LeftButton);
+        ASSERT_TRUE(spin([&] { return keyActions().size() > before; }, 60000)) << "the press sends its key";
+        ASSERT_TRUE(QMetaObject::invokeMethod(panel, "onCameraRecordModeChanged",
+                                              Q_ARG(int, row.reportedBeforeRelease)));
+        QTest::mouseRelease(trigger, Qt::LeftButton);
+        // A set the camera hears after anything the release sent.
+        ASSERT_NO_FATAL_FAILURE(setCameraMode(row.pressedIn == 6 ? 2 : 6));
+        const std::vector<std::string> all = keyActions();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + long(before), all.end()), row.sent);
+    }
+}
+
 // Another program holds the stream port when the window opens: the window says so, and neither the
 // automatic record nor a press tells the camera to record, until the port is free again.
 TEST_F(TetherWindowTest, WhileAnotherProgramHoldsTheStreamPortTheCameraIsNotToldToRecord)
