@@ -64,6 +64,17 @@ step_took() {
 }
 
 jobs=${PELLIX_BUILD_JOBS:-$(nproc)}
+# Nor more compiles than the memory holds: one of the larger unity sources takes about 1 GiB to compile,
+# instrumented about 1.5 GiB, and on a machine of many CPUs and little memory the kernel would end them.
+if [[ -z "${PELLIX_BUILD_JOBS:-}" ]]; then
+  avail_mib=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
+  compile_mib=1024
+  [[ "${PELLIX_SANITIZE:-0}" == 1 ]] && compile_mib=1536
+  if [[ -n "$avail_mib" ]] && ((avail_mib / compile_mib < jobs)); then
+    jobs=$((avail_mib / compile_mib > 0 ? avail_mib / compile_mib : 1))
+    echo "build: $jobs jobs at once, as $avail_mib MiB of memory are free"
+  fi
+fi
 cmake --build "$build" -j"$jobs"
 step_took "the build of $build"
 
