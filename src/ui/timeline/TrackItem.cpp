@@ -33,7 +33,7 @@ constexpr int SlugOrderKey = 0;
 // The items a turn of the event loop makes, about 50 ms' worth.
 constexpr int SlugsMadeAtOnce = 400;
 // The items off screen a turn of the event loop rescales after a zoom step, or moves after an edit.
-constexpr int SlugsRescaledAtOnce = 150;
+constexpr int SlugsRescaledAtOnce = 400;
 
 QImage scaledTile(QImage const& tile, double trackHeight)
 {
