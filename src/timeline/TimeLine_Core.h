@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class BoostConnectionList;
@@ -155,6 +156,8 @@ public:
     SlugPtr findSlug(ClipPtr const& clip) const;
     // findSlug for each clip, in one pass over the tracks.
     SlugList findSlugs(ClipList const& clips) const;
+    // The start less the clip's in of each slug findSlugs finds, without a list of the slugs.
+    std::vector<long> visibleClipOffsets(ClipList const& clips) const;
     SlugList findSelectedSlugs() const;
 
     // Audio channels.
@@ -217,6 +220,8 @@ public:
     static std::mutex sGetFrameMutex;
 
 private:
+    // The first slug of a visible track that holds each clip, none where no visible track holds it.
+    std::unordered_map<TOVA::Clip const*, SlugPtr> firstVisibleSlugs(ClipList const& clips) const;
     TimelineLock* lock() const { return m_trackLock.get(); }
     // The first visible track's shown slug at the frame; `videoOnly` skips audio tracks.
     TrackPtr findTrackWithSlug(unsigned long frame, bool videoOnly, SlugPtr* slug) const;

@@ -95,7 +95,7 @@ SlugPtr TimeLine_Core::findSlug(ClipPtr const& clip) const
     return m_blackSlug;
 }
 
-SlugList TimeLine_Core::findSlugs(ClipList const& clips) const
+std::unordered_map<TOVA::Clip const*, SlugPtr> TimeLine_Core::firstVisibleSlugs(ClipList const& clips) const
 {
     TimelineReadLocker locker(lock());
     std::unordered_map<TOVA::Clip const*, SlugPtr> first;
@@ -110,6 +110,12 @@ SlugList TimeLine_Core::findSlugs(ClipList const& clips) const
                 found->second = slug;
         }
     }
+    return first;
+}
+
+SlugList TimeLine_Core::findSlugs(ClipList const& clips) const
+{
+    std::unordered_map<TOVA::Clip const*, SlugPtr> first = firstVisibleSlugs(clips);
     SlugList result;
     result.reserve(clips.size());
     for (ClipPtr const& clip : clips) {
@@ -117,6 +123,19 @@ SlugList TimeLine_Core::findSlugs(ClipList const& clips) const
         result << (slug ? slug : SlugPtr(m_blackSlug));
     }
     return result;
+}
+
+std::vector<long> TimeLine_Core::visibleClipOffsets(ClipList const& clips) const
+{
+    std::unordered_map<TOVA::Clip const*, SlugPtr> first = firstVisibleSlugs(clips);
+    std::vector<long> offsets;
+    offsets.reserve(size_t(clips.size()));
+    for (ClipPtr const& clip : clips) {
+        SlugPtr const& found = first[clip.get()];
+        Slug const* const slug = found ? found.get() : m_blackSlug.get();
+        offsets.push_back(slug ? long(slug->Start()) - long(slug->ClipStart()) : 0L);
+    }
+    return offsets;
 }
 
 SlugList TimeLine_Core::findSelectedSlugs() const
@@ -322,14 +341,19 @@ void TimeLine_Core::updateMarkersVisibility()
                 continue;
             // Held const: walking the clip's own list through a copy that is not would copy it.
             QList<boost::shared_ptr<K7QMarker>> const markers = clip->getMarkers();
+            if (markers.isEmpty())
+                continue;
+            // The clip's in and out are read under its lock: once for the slug, not for each marker.
+            long const start = long(slug->Start());
+            long const clipStart = long(slug->ClipStart());
+            long const clipEnd = long(slug->ClipEnd());
             for (boost::shared_ptr<K7QMarker> const& marker : markers) {
                 if (!marker)
                     continue;
                 marker->setThumbnailVisible(true);
                 long const f = marker->getFrameNumber();
-                long const p = f + long(slug->Start()) - long(slug->ClipStart());
-                bool const onScreen =
-                    p >= 0 && long(slug->ClipStart()) <= f && f <= long(slug->ClipEnd()) && trackVisible;
+                long const p = f + start - clipStart;
+                bool const onScreen = p >= 0 && clipStart <= f && f <= clipEnd && trackVisible;
                 if (!onScreen) {
                     marker->setThumbnailVisible(false);
                     continue;

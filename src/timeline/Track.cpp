@@ -303,7 +303,7 @@ void Track::Insert(SlugList const& slugs, unsigned long pos, boost::shared_ptr<T
     SlugList rightParts;
     {
         TimelineWriteLocker locker(lock());
-        for (SlugPtr const& s : SlugList(m_slugs)) {
+        for (SlugList const held = m_slugs; SlugPtr const& s : held) {
             if (!s->Contains(pos) || s->Start() == pos)
                 continue;
             unsigned long const e = s->ClipEnd();
@@ -324,7 +324,7 @@ void Track::Insert(SlugList const& slugs, unsigned long pos, boost::shared_ptr<T
         for (SlugPtr const& right : rightParts)
             Insert(right);
         unsigned long const total = totalDuration(slugs);
-        for (SlugPtr const& s : SlugList(m_slugs)) {
+        for (SlugList const held = m_slugs; SlugPtr const& s : held) {
             if (s->Start() < pos)
                 continue;
             if (undo)
@@ -471,7 +471,7 @@ void Track::overlayRange(SlugList const& slugs, unsigned long pos, unsigned long
         TimelineWriteLocker locker(lock());
         // Only what lies inside [pos, end) goes, on every track of a group: a slug outside it stays whatever
         // its group holds.
-        for (SlugPtr const& s : SlugList(m_slugs)) {
+        for (SlugList const held = m_slugs; SlugPtr const& s : held) {
             if (s->Start() >= pos && s->End() <= end) {
                 removed.append(s);
             } else if (s->Start() < end && s->End() > pos) {
@@ -548,7 +548,7 @@ void Track::RippleDelete(SlugList const& slugs, unsigned long from, unsigned lon
     }
     {
         TimelineWriteLocker locker(lock());
-        for (SlugPtr const& s : SlugList(m_slugs)) {
+        for (SlugList const held = m_slugs; SlugPtr const& s : held) {
             if (s->Start() <= from)
                 continue;
             if (undo)
@@ -565,7 +565,7 @@ void Track::DeleteGap(long pos, int length, boost::shared_ptr<TrackUndoState> co
 {
     {
         TimelineWriteLocker locker(lock());
-        for (SlugPtr const& s : SlugList(m_slugs)) {
+        for (SlugList const held = m_slugs; SlugPtr const& s : held) {
             if (long(s->Start()) <= pos)
                 continue;
             if (undo && s->getSlugGroup()) {

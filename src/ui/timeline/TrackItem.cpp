@@ -342,13 +342,14 @@ void TrackItem::bringUpToDate(SlugItem* item)
         item->moveToStart();
 }
 
-bool TrackItem::inSight(double left, double right) const
+bool TrackItem::inSight(double left, double right, double otherLeft, double otherRight) const
 {
     if (scene() == nullptr)
         return false;
     for (QGraphicsView const* view : scene()->views()) {
         QRectF const seen = view->mapToScene(view->viewport()->rect()).boundingRect();
-        if (right >= seen.left() && left <= seen.right())
+        if ((right >= seen.left() && left <= seen.right()) ||
+            (otherRight >= seen.left() && otherLeft <= seen.right()))
             return true;
     }
     return false;
@@ -362,7 +363,7 @@ bool TrackItem::placesLater(SlugItem* item)
         return false;
     double const left = pos().x() + mapToView(long(item->Start()));
     double const width = item->boundingRect().width();
-    if (inSight(left, left + width) || inSight(item->x(), item->x() + width))
+    if (inSight(left, left + width, item->x(), item->x() + width))
         return false;
     m_rescaleFrom = 0;
     scheduleRescale();

@@ -270,8 +270,9 @@ private:
     bool currentNow(SlugItem const* item) const;
     // Gives the item the view's scale and its slug's start.
     void bringUpToDate(SlugItem* item);
-    // Whether a view shows any part of the scene span from `left` to `right`.
-    bool inSight(double left, double right) const;
+    // Whether a view shows any part of either scene span, one from `left` to `right`, the other from
+    // `otherLeft` to `otherRight`: each view's sight is mapped once for both.
+    bool inSight(double left, double right, double otherLeft, double otherRight) const;
     void rescaleNext();
     void scheduleRescale();
     void connectToTrack(boost::shared_ptr<TIMELINE::Track> const& track);

@@ -152,18 +152,27 @@ void TrackItem::findMinTrackShiftLeft(long const& position, long& shift) const
 {
     if (m_locked || !m_track)
         return;
-    long previousEnd = 0;
-    for (boost::shared_ptr<TIMELINE::Slug> const& slug : m_track->getSortedSlugs()) {
+    // The first slug that starts after the position, against the end of the one that starts last before
+    // it: one walk in the track's order, not a sorted copy of a long track.
+    TIMELINE::Slug const* next = nullptr;
+    TIMELINE::Slug const* previous = nullptr;
+    // Unsigned on purpose: the view passes -1 when nothing is selected, and then no slug lies after it.
+    unsigned long const after = static_cast<unsigned long>(position);
+    for (boost::shared_ptr<TIMELINE::Slug> const& slug : m_track->getSlugs()) {
         // A selected slug leaves with the delete, wherever it starts: it bounds nothing.
-        if (slug->isSelected())
+        if (!slug || slug->isSelected())
             continue;
-        // Unsigned on purpose: the view passes -1 when nothing is selected, and then no slug lies after it.
-        if (slug->Start() > static_cast<unsigned long>(position)) {
-            shift = std::min(shift, long(slug->Start()) - previousEnd);
-            return;
+        unsigned long const start = slug->Start();
+        if (start > after) {
+            if (next == nullptr || start < next->Start())
+                next = slug.get();
+        } else if (previous == nullptr || start > previous->Start() ||
+                   (start == previous->Start() && slug->End() > previous->End())) {
+            previous = slug.get();
         }
-        previousEnd = long(slug->End());
     }
+    if (next != nullptr)
+        shift = std::min(shift, long(next->Start()) - (previous != nullptr ? long(previous->End()) : 0L));
 }
 
 int TrackItem::limitTool(bool selectRule) const

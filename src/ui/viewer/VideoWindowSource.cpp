@@ -534,8 +534,9 @@ QList<int64_t> VideoWindow::getClipTimelineOffsets(QList<Clipptr_t> const& clips
             offsets << 0;
         return offsets;
     }
-    for (TIMELINE::SlugPtr const& slug : current.source->findSlugs(clips))
-        offsets << (slug ? int64_t(slug->Start()) - int64_t(slug->ClipStart()) : 0);
+    offsets.reserve(clips.size());
+    for (long const offset : current.source->visibleClipOffsets(clips))
+        offsets << int64_t(offset);
     return offsets;
 }
 

@@ -268,6 +268,55 @@ TEST_F(TrackItemEditsTest, NothingSelectedFindsNoSlugAfterTheUnsignedPosition)
     EXPECT_EQ(start, 3);
 }
 
+// The room a track leaves a ripple: from the end of the last slug that starts at or before the position to
+// the first that starts after it, selected slugs left out, whatever order the track holds its slugs in.
+TEST_F(TrackItemEditsTest, TheRippleRoomOfATrackRunsFromTheSlugBeforeToTheSlugAfter)
+{
+    struct Piece
+    {
+        unsigned long start, length;
+        bool selected;
+    };
+    struct Case
+    {
+        char const* name;
+        std::vector<Piece> pieces;
+        long position, shift, room;
+    };
+    for (Case const& c : {
+             Case{"a gap between two slugs", {{0, 10, false}, {30, 10, false}}, 5, 100, 20},
+             Case{"a smaller shift stays", {{0, 10, false}, {30, 10, false}}, 5, 7, 7},
+             Case{"no slug before", {{30, 10, false}}, 5, 100, 30},
+             Case{"no slug after", {{0, 10, false}}, 20, 9, 9},
+             Case{"a selected slug bounds nothing",
+                  {{0, 10, false}, {10, 10, true}, {30, 10, false}},
+                  10,
+                  100,
+                  20},
+             Case{"held out of order", {{50, 10, false}, {0, 10, false}, {30, 10, false}}, 20, 100, 20},
+             Case{"one starting at the position is before it",
+                  {{0, 10, false}, {20, 10, false}, {40, 10, false}},
+                  20,
+                  100,
+                  10},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::vector<TIMELINE::SlugPtr> made;
+        for (Piece const& piece : c.pieces)
+            made.push_back(addSlug(tracks.at(0), piece.start, 0, long(piece.length) - 1));
+        show();
+        v->scene()->clearSelection();
+        for (size_t i = 0; i < made.size(); ++i)
+            if (c.pieces.at(i).selected)
+                select({made.at(i)});
+        long shift = c.shift;
+        band(0)->findMinTrackShiftLeft(c.position, shift);
+        EXPECT_EQ(shift, c.room);
+        v->scene()->clearSelection();
+        tracks.at(0)->DeleteAll(nullptr);
+    }
+}
+
 TEST_F(TrackItemEditsTest, SplitAtTheScrubberIsOneStepOverUnlockedTracks)
 {
     for (TIMELINE::TrackPtr const& track : tracks)
