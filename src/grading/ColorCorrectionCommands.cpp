@@ -326,12 +326,14 @@ ColorCorrectionLookPresetCommand::ColorCorrectionLookPresetCommand(QString const
                                                                    boost::shared_ptr<TOVA::Clip> const& clip,
                                                                    ColorCorrection* controller,
                                                                    ClipLookPresetPtr const& preset)
-    : ColorCorrectionLookPresetCommand(text, parent, clip, controller, preset, before(clip, controller))
+    : ColorCorrectionLookPresetCommand(text, parent, clip, controller, preset,
+                                       before(clip, controller, parent))
 {
 }
 
 ColorCorrectionLookPresetCommand::Before
-ColorCorrectionLookPresetCommand::before(boost::shared_ptr<TOVA::Clip> const& clip, ColorCorrection* controller)
+ColorCorrectionLookPresetCommand::before(boost::shared_ptr<TOVA::Clip> const& clip,
+                                         ColorCorrection* controller, QUndoCommand* parent)
 {
     Before held;
     // Without a clip the look that will change is the controller's own; capture that one.
@@ -342,6 +344,8 @@ ColorCorrectionLookPresetCommand::before(boost::shared_ptr<TOVA::Clip> const& cl
         held.name = look->Name().get();
         held.id = look->Id().get();
         held.look = boost::make_shared<ClipLookPreset>(look);
+        if (auto* const batch = dynamic_cast<ColorCorrectionBatchCommand*>(parent))
+            held.look = batch->shared(held.look);
     }
     if (clip)
         held.presetName = clip->getLookPresetName();
@@ -440,6 +444,22 @@ ColorCorrectionBatchCommand::ColorCorrectionBatchCommand(QString const& text, QU
                                                          ColorCorrection* controller)
     : PLXUndoCommand(text, parent), m_controller(controller)
 {
+}
+
+ClipLookPresetPtr ColorCorrectionBatchCommand::shared(ClipLookPresetPtr const& preset)
+{
+    if (!preset)
+        return preset;
+    QByteArray const xml = preset->getXml();
+    auto const held = m_looks.constFind(xml);
+    if (held == m_looks.constEnd()) {
+        m_looks.insert(xml, preset);
+        return preset;
+    }
+    ClipLookPresetPtr const& kept = held.value();
+    bool const same =
+        kept->getName() == preset->getName() && kept->getColorVersion() == preset->getColorVersion();
+    return same ? kept : preset;
 }
 
 void ColorCorrectionBatchCommand::undo()

@@ -5,6 +5,8 @@
 #include "look/ClipLookTypes.h"
 #include "look/PLXUndoCommand.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -341,7 +343,8 @@ private:
         QString id;
         QString presetName;
     };
-    static Before before(boost::shared_ptr<TOVA::Clip> const& clip, ColorCorrection* controller);
+    static Before before(boost::shared_ptr<TOVA::Clip> const& clip, ColorCorrection* controller,
+                         QUndoCommand* parent);
     ColorCorrectionLookPresetCommand(QString const& text, QUndoCommand* parent,
                                      boost::shared_ptr<TOVA::Clip> const& clip, ColorCorrection* controller,
                                      ClipLookPresetPtr const& preset, Before&& before);
@@ -391,12 +394,17 @@ public:
     void undo() override;
     void redo() override;
     void setProgress(Progress progress) { m_progress = std::move(progress); }
+    // The preset a step of this batch already holds with the same document, name and colour version, or
+    // this one, kept for the next steps: a paste onto many slugs of a few looks keeps one copy of each look
+    // it undoes to.
+    ClipLookPresetPtr shared(ClipLookPresetPtr const& preset);
 
 private:
     void run(bool forward);
 
     QPointer<ColorCorrection> m_controller;
     Progress m_progress;
+    QHash<QByteArray, ClipLookPresetPtr> m_looks;
 };
 
 // Swaps the look's highlight roll-off with the stored value on every run.

@@ -22,6 +22,8 @@ ClipLookPreset::ClipLookPreset(boost::shared_ptr<ClipLookSettings> const& look)
     boost::shared_ptr<LookPresetSidecar> const sidecar = LookPresetSidecar::registered();
     if (!sidecar || !sidecar->saveVmkLookPreset(m_xml, look))
         Logger::Instance().log(Logger::LevelWarning, "Unable to save look preset");
+    // The writer's buffer grows by doubling; a preset is kept, by undo steps and memories, at its size.
+    m_xml.squeeze();
 }
 
 QString ClipLookPreset::documentError(QByteArray const& xml)

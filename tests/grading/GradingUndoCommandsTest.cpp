@@ -1,6 +1,7 @@
 // The grading undo commands on a real undo stack: merging, batches, the clip they belong to.
 #include "GradingTestSupport.h"
 
+#include "grading/ColorCorrectionCommands.h"
 #include "grading/GradingUndoCommands.h"
 
 #include <QSignalSpy>
@@ -223,6 +224,80 @@ TEST_F(GradingUndoCommandsTest, ABatchWhoseStepFindsNoMemoryTakesBackWhatItMade)
         (stack().*road.run)();
         EXPECT_EQ(kelvins(), road.after);
         EXPECT_EQ(stack().index(), road.index);
+    }
+}
+
+// A paste onto clips of a few looks keeps one copy of each look it undoes to; a clip whose look differs from
+// another's in a value, its name or its id keeps its own, and every clip, the shown one too, gets its own
+// values, look name, look id and preset name back on each undo.
+TEST_F(GradingUndoCommandsTest, APasteKeepsOneCopyOfEachEqualLookAndUndoesEveryClipToItsOwn)
+{
+    ColorCorrection& cc = controller(0);
+    struct Row
+    {
+        char const* road;
+        bool shown;
+        float saturation;
+        char const* name;
+        char const* id;
+        char const* preset;
+        int sharesWith; // the row whose copy it keeps, or -1 for one of its own
+    };
+    Row const rows[] = {
+        {"the first of a look", false, 1.2f, "Grade", "look-a", "Day", -1},
+        {"the same look again", false, 1.2f, "Grade", "look-a", "Night", 0},
+        {"the same look, shown in the viewer", true, 1.2f, "Grade", "look-a", "", 0},
+        {"another value", false, 0.8f, "Grade", "look-a", "Day", -1},
+        {"another name", false, 1.2f, "Other", "look-a", "Day", -1},
+        {"another id", false, 1.2f, "Grade", "look-b", "Day", -1},
+        {"no name and no id yet", false, 1.2f, "", "", "Day", -1},
+    };
+    std::vector<boost::shared_ptr<GradingTestClip>> clips;
+    for (Row const& row : rows) {
+        auto const clip = row.shown ? showClip(cc) : boost::make_shared<GradingTestClip>();
+        clip->look->Saturation().set(row.saturation);
+        clip->look->Name().set(QString::fromLatin1(row.name));
+        clip->look->Id().set(QString::fromLatin1(row.id));
+        clip->setLookPresetName(QString::fromLatin1(row.preset));
+        clips.push_back(clip);
+    }
+    auto const look = boost::make_shared<K7QClipLookSettings>(nullptr);
+    look->Saturation().set(1.5f);
+    auto const teal = boost::make_shared<ClipLookPreset>(look);
+    teal->setName(QStringLiteral("Teal"));
+    QUndoCommand* const batch = UndoCommand::makeBatchCommand(QStringLiteral("Paste"), &cc, nullptr);
+    for (auto const& clip : clips)
+        UndoCommand::makeLookPresetCommand(QString(), clip, &cc, teal, batch);
+    ASSERT_EQ(batch->childCount(), int(std::size(rows)));
+    auto const before = [&](int i) {
+        auto const* const step =
+            dynamic_cast<UndoCommand::ColorCorrectionLookPresetCommand const*>(batch->child(i));
+        return step ? step->oldLook() : ClipLookPresetPtr();
+    };
+    stack().push(batch);
+
+    for (int round = 0; round < 2; ++round) {
+        for (auto const& clip : clips)
+            ASSERT_FLOAT_EQ(clip->look->Saturation().get(), 1.5f);
+        stack().undo();
+        for (int i = 0; i < int(std::size(rows)); ++i) {
+            Row const& row = rows[i];
+            SCOPED_TRACE(testing::Message() << row.road << ", round " << round);
+            ASSERT_TRUE(before(i));
+            if (row.sharesWith >= 0) {
+                EXPECT_EQ(before(i), before(row.sharesWith)) << "an equal look is copied again";
+            }
+            for (int other = 0; other < i; ++other) {
+                if (row.sharesWith != other && rows[other].sharesWith < 0) {
+                    EXPECT_NE(before(i), before(other)) << "a look shares the copy of another look";
+                }
+            }
+            EXPECT_FLOAT_EQ(clips[i]->look->Saturation().get(), row.saturation);
+            EXPECT_EQ(clips[i]->look->Name().get(), QString::fromLatin1(row.name));
+            EXPECT_EQ(clips[i]->look->Id().get(), QString::fromLatin1(row.id));
+            EXPECT_EQ(clips[i]->getLookPresetName(), QString::fromLatin1(row.preset));
+        }
+        stack().redo();
     }
 }
 
