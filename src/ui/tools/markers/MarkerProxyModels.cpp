@@ -3,6 +3,17 @@
 #include "clip/K7QMarker.h"
 #include "ui/tools/markers/MarkerListModel.h"
 
+bool MarkerSortProxy::lessThan(QModelIndex const& left, QModelIndex const& right) const
+{
+    if (QSortFilterProxyModel::lessThan(left, right))
+        return true;
+    if (QSortFilterProxyModel::lessThan(right, left))
+        return false;
+    // Equal: a descending sort asks with the sides swapped, so the model's order is kept by asking the
+    // other way round.
+    return sortOrder() == Qt::AscendingOrder ? left.row() < right.row() : left.row() > right.row();
+}
+
 bool QSFProxyModelList::filterAcceptsRow(int sourceRow, QModelIndex const&) const
 {
     auto const* model = qobject_cast<MarkerListModel const*>(sourceModel());
