@@ -467,10 +467,12 @@ void MarkerListModel::forgetRows() const
     m_rows.clear();
 }
 
-MarkerListModel::Row MarkerListModel::rowAt(int row) const
+MarkerListModel::Row const& MarkerListModel::rowAt(int row) const
 {
+    // Not a copy: the views and the sorting read a row's values many times per edit.
+    static Row const none;
     QVector<Row> const& all = rows();
-    return row >= 0 && row < all.size() ? all.at(row) : Row{};
+    return row >= 0 && row < all.size() ? all.at(row) : none;
 }
 
 Clipptr_t MarkerListModel::getMarkerClip(MarkerPtr const& marker) const
@@ -607,7 +609,7 @@ MarkerThumbnailHandler* MarkerListModel::thumbnailFor(Row const& row, QModelInde
 
 QVariant MarkerListModel::data(QModelIndex const& index, int role) const
 {
-    Row const row = rowAt(index.row());
+    Row const& row = rowAt(index.row());
     if (!row.marker)
         return {};
     K7QMarker& marker = *row.marker;
@@ -634,7 +636,9 @@ QVariant MarkerListModel::data(QModelIndex const& index, int role) const
     case Qt::DecorationRole: {
         if (index.column() != 0)
             return {};
-        QPixmap const picture = thumbnailFor(row, index)->getThumbnail();
+        // A copy: making a handler copies the clip, which may change the rows.
+        Row const held = row;
+        QPixmap const picture = thumbnailFor(held, index)->getThumbnail();
         return QIcon(picture.isNull() ? m_placeholder : picture);
     }
     case Qt::ToolTipRole: {

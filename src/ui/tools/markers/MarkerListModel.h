@@ -98,7 +98,8 @@ private:
         MarkerPtr marker;
         Clipptr_t clip;
     };
-    Row rowAt(int row) const;
+    // A reference into the held rows, or to an empty row: valid until the rows are next changed or dropped.
+    Row const& rowAt(int row) const;
     // Every listed clip's markers in row order. A clip builds its marker list anew when asked, and the views
     // and proxies ask for each row many times within one turn of the event loop (a reset filters and sorts
     // every row), so the rows are kept until that turn ends; the model's own changes drop them at once.
