@@ -54,12 +54,15 @@ Clipptr_t standIn(ClipptrList const& clips, Clipptr_t const& clip)
     return clip;
 }
 
-// One pass with the owners seen so far: a long edit list gives the panel thousands of clips.
-ClipptrList distinctByMarkers(ClipptrList const& clips)
+// One pass with the owners seen so far: a long edit list gives the panel thousands of clips. The same pass
+// finds `shown`'s stand-in among them (as standIn does), or leaves `shown`.
+ClipptrList distinctByMarkers(ClipptrList const& clips, Clipptr_t& shown)
 {
     ClipptrList distinct;
     QSet<TOVA::Clip const*> owners;
     owners.reserve(clips.size());
+    TOVA::Clip const* const shownOwner = shown ? markerOwner(shown) : nullptr;
+    Clipptr_t found;
     for (Clipptr_t const& clip : clips) {
         if (!clip) {
             distinct << clip;
@@ -69,8 +72,12 @@ ClipptrList distinctByMarkers(ClipptrList const& clips)
         if (!owners.contains(owner)) {
             owners.insert(owner);
             distinct << clip;
+            if (owner == shownOwner && !found)
+                found = clip;
         }
     }
+    if (found)
+        shown = found;
     return distinct;
 }
 
@@ -241,8 +248,8 @@ void MarkerWidget::setClipViewer(Clipptr_t const& shown)
 
 void MarkerWidget::setClipList(Clipptr_t const& shown, ClipptrList const& all)
 {
-    ClipptrList const clips = distinctByMarkers(all);
-    Clipptr_t const viewerClip = standIn(clips, shown);
+    Clipptr_t viewerClip = shown;
+    ClipptrList const clips = distinctByMarkers(all, viewerClip);
     Clipptr_t const previous = m_model->getViewerClip();
     m_model->setViewerClip(viewerClip);
     m_listProxy->setViewerClip(viewerClip);
