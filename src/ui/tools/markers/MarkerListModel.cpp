@@ -4,6 +4,7 @@
 #include "clip/ClipStillStore.h"
 #include "clip/K7QMarker.h"
 #include "clip/kinds/AudioClip.h"
+#include "core/PointerSlots.h"
 #include "ui/tools/markers/MarkerCommands.h"
 #include "ui/tools/markers/MarkerThumbnailHandler.h"
 
@@ -163,29 +164,27 @@ bool MarkerListModel::spliceRuns(ClipptrList const& clips, int head, int gone, i
     // the list in a place for each track, and what lies between is most of a long sequence. Within it only
     // the clips that left or came are told, where the kept ones keep their order.
     constexpr int MostRuns = 16;
-    std::unordered_set<TOVA::Clip const*> before;
-    std::unordered_set<TOVA::Clip const*> after;
-    before.reserve(size_t(gone));
-    after.reserve(size_t(come));
+    PointerSlots<TOVA::Clip> before{size_t(gone)};
+    PointerSlots<TOVA::Clip> after{size_t(come)};
     for (int i = head; i < head + gone; ++i)
-        if (!m_clips.at(i) || !before.insert(m_clips.at(i).get()).second)
+        if (!m_clips.at(i) || before.insert(m_clips.at(i).get()) != i - head)
             return false;
     for (int i = head; i < head + come; ++i)
-        if (!after.insert(clips.at(i).get()).second)
+        if (after.insert(clips.at(i).get()) != i - head)
             return false;
     std::vector<TOVA::Clip const*> keptBefore;
     std::vector<TOVA::Clip const*> keptAfter;
     int runs = 0;
     for (int i = head; i < head + gone; ++i) {
-        if (after.count(m_clips.at(i).get()) != 0)
+        if (after.contains(m_clips.at(i).get()))
             keptBefore.push_back(m_clips.at(i).get());
-        else if (i == head || after.count(m_clips.at(i - 1).get()) != 0)
+        else if (i == head || after.contains(m_clips.at(i - 1).get()))
             ++runs;
     }
     for (int i = head; i < head + come; ++i) {
-        if (before.count(clips.at(i).get()) != 0)
+        if (before.contains(clips.at(i).get()))
             keptAfter.push_back(clips.at(i).get());
-        else if (i == head || before.count(clips.at(i - 1).get()) != 0)
+        else if (i == head || before.contains(clips.at(i - 1).get()))
             ++runs;
     }
     if (keptBefore != keptAfter || runs > MostRuns)
@@ -203,12 +202,12 @@ bool MarkerListModel::spliceRuns(ClipptrList const& clips, int head, int gone, i
     ClipptrList arriving;
     // Runs taken out from the last, so that the rows before each stay where they were counted.
     for (int end = head + gone; end > head;) {
-        if (after.count(m_clips.at(end - 1).get()) != 0) {
+        if (after.contains(m_clips.at(end - 1).get())) {
             --end;
             continue;
         }
         int first = end - 1;
-        while (first > head && after.count(m_clips.at(first - 1).get()) == 0)
+        while (first > head && !after.contains(m_clips.at(first - 1).get()))
             --first;
         int const offset = starts[size_t(first)];
         int const removed = starts[size_t(end)] - offset;
@@ -233,13 +232,13 @@ bool MarkerListModel::spliceRuns(ClipptrList const& clips, int head, int gone, i
     // Runs put in from the first: the list before each is then the new one's.
     int offset = starts[size_t(head)];
     for (int i = head; i < head + come;) {
-        if (before.count(clips.at(i).get()) != 0) {
+        if (before.contains(clips.at(i).get())) {
             offset += m_shown.at(i).size();
             ++i;
             continue;
         }
         int last = i + 1;
-        while (last < head + come && before.count(clips.at(last).get()) == 0)
+        while (last < head + come && !before.contains(clips.at(last).get()))
             ++last;
         QVector<QList<MarkerPtr>> incoming;
         QVector<Row> const rowsIn = rowsOf(clips, i, last, incoming);
@@ -269,7 +268,7 @@ void MarkerListModel::tellMovedTimes(int from, int skipped)
 {
     // Both maps are ordered by clip: one walk finds the clips whose offset changed. A clip in one map
     // only reads 0 from the other.
-    std::unordered_set<TOVA::Clip const*> moved;
+    PointerSlots<TOVA::Clip> moved{size_t(m_offsets.size())};
     auto before = m_previousOffsets.cbegin();
     auto after = m_offsets.cbegin();
     while (before != m_previousOffsets.cend() || after != m_offsets.cend()) {
@@ -289,7 +288,7 @@ void MarkerListModel::tellMovedTimes(int from, int skipped)
         }
     }
     m_previousOffsets = m_offsets;
-    if (moved.empty())
+    if (moved.size() == 0)
         return;
     // One span from the first moved row to the last: the views check each told row against its
     // neighbours, which must then hold their new times too.
@@ -300,7 +299,7 @@ void MarkerListModel::tellMovedTimes(int from, int skipped)
         if (i >= from && i < from + skipped)
             continue;
         int const shown = m_shown.at(i < from ? i : i - skipped).size();
-        if (shown > 0 && m_clips.at(i) && moved.count(m_clips.at(i).get()) != 0) {
+        if (shown > 0 && m_clips.at(i) && moved.contains(m_clips.at(i).get())) {
             if (first < 0)
                 first = row;
             last = row + shown - 1;

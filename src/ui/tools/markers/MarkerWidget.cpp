@@ -3,6 +3,7 @@
 #include "clip/Clip.h"
 #include "clip/K7QMarker.h"
 #include "clip/kinds/AudioClip.h"
+#include "core/PointerSlots.h"
 #include "ui/tools/markers/MarkerButtons.h"
 #include "ui/tools/markers/MarkerCommands.h"
 #include "ui/tools/markers/MarkerEditDialog.h"
@@ -20,7 +21,6 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QHBoxLayout>
-#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,8 +59,7 @@ Clipptr_t standIn(ClipptrList const& clips, Clipptr_t const& clip)
 ClipptrList distinctByMarkers(ClipptrList const& clips, Clipptr_t& shown)
 {
     ClipptrList distinct;
-    QSet<TOVA::Clip const*> owners;
-    owners.reserve(clips.size());
+    PointerSlots<TOVA::Clip> owners{size_t(clips.size())};
     TOVA::Clip const* const shownOwner = shown ? markerOwner(shown) : nullptr;
     Clipptr_t found;
     for (Clipptr_t const& clip : clips) {
@@ -69,8 +68,8 @@ ClipptrList distinctByMarkers(ClipptrList const& clips, Clipptr_t& shown)
             continue;
         }
         TOVA::Clip const* const owner = markerOwner(clip);
-        if (!owners.contains(owner)) {
-            owners.insert(owner);
+        int const known = int(owners.size());
+        if (owners.insert(owner) == known) {
             distinct << clip;
             if (owner == shownOwner && !found)
                 found = clip;
@@ -275,8 +274,7 @@ void MarkerWidget::setClipList(Clipptr_t const& shown, ClipptrList const& all)
     ClipptrList const current = m_model->getClipList();
     bool replace = clips.size() != current.size();
     if (!replace) {
-        QSet<TOVA::Clip const*> held;
-        held.reserve(current.size());
+        PointerSlots<TOVA::Clip> held{size_t(current.size())};
         for (Clipptr_t const& clip : current)
             held.insert(clip.get());
         for (int i = 0; !replace && i < clips.size(); ++i)
