@@ -63,17 +63,24 @@ step_took() {
   step_wall=$SECONDS step_cpu_start=$cpu
 }
 
+# At most $1 of $2 MiB each, as many as the free memory holds and at least one: on a machine of many CPUs
+# and little memory the kernel would otherwise end them. The log says so when memory bounds them ($3 $4).
+within_memory() {
+  local count=$1 each=$2 avail
+  avail=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
+  if [[ -n "$avail" ]] && ((avail / each < count)); then
+    count=$((avail / each > 0 ? avail / each : 1))
+    echo "$3: $count$4 at once, as $avail MiB of memory are free" >&2
+  fi
+  echo "$count"
+}
+
 jobs=${PELLIX_BUILD_JOBS:-$(nproc)}
-# Nor more compiles than the memory holds: one of the larger unity sources takes about 1 GiB to compile,
-# instrumented about 1.5 GiB, and on a machine of many CPUs and little memory the kernel would end them.
+# One of the larger unity sources takes about 1 GiB to compile, instrumented about 1.5 GiB.
 if [[ -z "${PELLIX_BUILD_JOBS:-}" ]]; then
-  avail_mib=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
   compile_mib=1024
   [[ "${PELLIX_SANITIZE:-0}" == 1 ]] && compile_mib=1536
-  if [[ -n "$avail_mib" ]] && ((avail_mib / compile_mib < jobs)); then
-    jobs=$((avail_mib / compile_mib > 0 ? avail_mib / compile_mib : 1))
-    echo "build: $jobs jobs at once, as $avail_mib MiB of memory are free"
-  fi
+  jobs=$(within_memory "$jobs" "$compile_mib" build " jobs")
 fi
 cmake --build "$build" -j"$jobs"
 step_took "the build of $build"
@@ -101,15 +108,10 @@ if [[ "${PELLIX_SANITIZE:-0}" == 1 ]]; then
   # past the tests' time limit and CI's. The normal pass runs them.
   ctest_args=(-LE opengl-xvfb)
 fi
-# Nor more than the memory holds: a window case takes up to about 0.75 GiB, instrumented about 1.5 GiB, and
-# a machine of many CPUs and little memory would otherwise have the kernel end cases mid-run.
-avail_mib=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
+# A window case takes up to about 0.75 GiB, instrumented about 1.5 GiB.
 case_mib=768
 [[ "${PELLIX_SANITIZE:-0}" == 1 ]] && case_mib=1536
-if [[ -n "$avail_mib" ]] && ((avail_mib / case_mib < test_jobs)); then
-  test_jobs=$((avail_mib / case_mib > 0 ? avail_mib / case_mib : 1))
-  echo "tests: $test_jobs at once, as $avail_mib MiB of memory are free"
-fi
+test_jobs=$(within_memory "$test_jobs" "$case_mib" tests "")
 # What a tree holds at the end of its pass, so that a run's disk is known.
 tree_disk() { echo "disk: $1 takes $(du -sh "$1" | cut -f1)"; }
 # Where a tree's time went: its slowest build steps and test suites (the summed seconds of their cases),

@@ -140,6 +140,14 @@ public:
     // Each clip's timeline frame minus its clip frame at its first slug, in track order; none for a clip the
     // timeline does not hold. One walk for all, where one clipFrameToTimelineFrame per clip walks each time.
     std::vector<std::optional<long>> clipTimelineOffsets(ClipList const& clips) const;
+    // The clip of each slug, in getAllClips' order, with its clipTimelineOffsets offset: the two in one walk
+    // without a list of the clips.
+    struct ClipPlace
+    {
+        ClipPtr clip;
+        long offset = 0;
+    };
+    std::vector<ClipPlace> clipPlaces() const;
     bool hasOnlyOneClip() const;
     bool hasStillSequenceClips() const;
     long totalSlugCount() const;
@@ -220,8 +228,9 @@ public:
     static std::mutex sGetFrameMutex;
 
 private:
-    // The first slug of a visible track that holds each clip, none where no visible track holds it.
-    std::unordered_map<TOVA::Clip const*, SlugPtr> firstVisibleSlugs(ClipList const& clips) const;
+    // For each clip in turn, the first slug of a visible track that holds it, none where no visible track
+    // holds it.
+    std::vector<SlugPtr> firstVisibleSlugs(ClipList const& clips) const;
     TimelineLock* lock() const { return m_trackLock.get(); }
     // The first visible track's shown slug at the frame; `videoOnly` skips audio tracks.
     TrackPtr findTrackWithSlug(unsigned long frame, bool videoOnly, SlugPtr* slug) const;

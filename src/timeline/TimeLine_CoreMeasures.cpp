@@ -4,13 +4,13 @@
 #include "clip/ClipStillStore.h"
 #include "clip/K7QMarker.h"
 #include "core/Logger.h"
+#include "core/PointerSlots.h"
 #include "timeline/BlackSlug.h"
 #include "timeline/ClipAudioAccess.h"
 #include "timeline/TimelineLock.h"
 
 #include <algorithm>
 #include <bit>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -95,43 +95,48 @@ SlugPtr TimeLine_Core::findSlug(ClipPtr const& clip) const
     return m_blackSlug;
 }
 
-std::unordered_map<TOVA::Clip const*, SlugPtr> TimeLine_Core::firstVisibleSlugs(ClipList const& clips) const
+std::vector<SlugPtr> TimeLine_Core::firstVisibleSlugs(ClipList const& clips) const
 {
-    TimelineReadLocker locker(lock());
-    std::unordered_map<TOVA::Clip const*, SlugPtr> first;
-    first.reserve(size_t(clips.size()));
+    PointerSlots<TOVA::Clip> seen{size_t(clips.size())};
     for (ClipPtr const& clip : clips)
-        first.emplace(clip.get(), SlugPtr());
-    for (TrackPtr const& track : getVisibleTracks()) {
-        SlugList const slugs = track->getSlugs();
-        for (SlugPtr const& slug : slugs) {
-            auto const found = first.find(slug->getClip().get());
-            if (found != first.end() && !found->second)
-                found->second = slug;
+        seen.insert(clip.get());
+    std::vector<SlugPtr> first(seen.size());
+    {
+        TimelineReadLocker locker(lock());
+        for (TrackPtr const& track : getVisibleTracks()) {
+            SlugList const slugs = track->getSlugs();
+            for (SlugPtr const& slug : slugs) {
+                int const slot = seen.find(slug->getClip().get());
+                if (slot >= 0 && !first[size_t(slot)])
+                    first[size_t(slot)] = slug;
+            }
         }
     }
-    return first;
+    std::vector<SlugPtr> found;
+    found.reserve(size_t(clips.size()));
+    for (ClipPtr const& clip : clips) {
+        int const slot = seen.find(clip.get());
+        found.push_back(slot >= 0 ? first[size_t(slot)] : SlugPtr());
+    }
+    return found;
 }
 
 SlugList TimeLine_Core::findSlugs(ClipList const& clips) const
 {
-    std::unordered_map<TOVA::Clip const*, SlugPtr> first = firstVisibleSlugs(clips);
+    std::vector<SlugPtr> const first = firstVisibleSlugs(clips);
     SlugList result;
     result.reserve(clips.size());
-    for (ClipPtr const& clip : clips) {
-        SlugPtr const& slug = first[clip.get()];
+    for (SlugPtr const& slug : first)
         result << (slug ? slug : SlugPtr(m_blackSlug));
-    }
     return result;
 }
 
 std::vector<long> TimeLine_Core::visibleClipOffsets(ClipList const& clips) const
 {
-    std::unordered_map<TOVA::Clip const*, SlugPtr> first = firstVisibleSlugs(clips);
+    std::vector<SlugPtr> const first = firstVisibleSlugs(clips);
     std::vector<long> offsets;
-    offsets.reserve(size_t(clips.size()));
-    for (ClipPtr const& clip : clips) {
-        SlugPtr const& found = first[clip.get()];
+    offsets.reserve(first.size());
+    for (SlugPtr const& found : first) {
         Slug const* const slug = found ? found.get() : m_blackSlug.get();
         offsets.push_back(slug ? long(slug->Start()) - long(slug->ClipStart()) : 0L);
     }

@@ -1,12 +1,12 @@
 #include "timeline/TimeLine_Core.h"
 
 #include "audio/ClipBaseAudio.h"
+#include "core/PointerSlots.h"
 #include "timeline/BlackSlug.h"
 #include "timeline/ClipAudioAccess.h"
 #include "timeline/TimelineLock.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace TIMELINE {
 
@@ -293,26 +293,52 @@ long TimeLine_Core::clipFrameToTimelineFrame(ClipPtr const& clip, unsigned long 
 
 std::vector<std::optional<long>> TimeLine_Core::clipTimelineOffsets(ClipList const& clips) const
 {
-    std::unordered_map<TOVA::Clip const*, std::optional<long>> first;
-    first.reserve(size_t(clips.size()));
+    PointerSlots<TOVA::Clip> seen{size_t(clips.size())};
     for (ClipPtr const& clip : clips)
-        if (clip)
-            first.emplace(clip.get(), std::nullopt);
+        seen.insert(clip.get());
+    std::vector<std::optional<long>> first(seen.size());
     {
         TimelineReadLocker locker(lock());
         for (TrackPtr const& track : m_tracks) {
             for (SlugPtr const& slug : track->getSlugs()) {
-                auto const found = first.find(slug->getClip().get());
-                if (found != first.end() && !found->second)
-                    found->second = long(slug->Start()) - long(slug->ClipStart());
+                int const slot = seen.find(slug->getClip().get());
+                if (slot >= 0 && !first[size_t(slot)])
+                    first[size_t(slot)] = long(slug->Start()) - long(slug->ClipStart());
             }
         }
     }
     std::vector<std::optional<long>> offsets;
     offsets.reserve(size_t(clips.size()));
-    for (ClipPtr const& clip : clips)
-        offsets.push_back(clip ? first[clip.get()] : std::nullopt);
+    for (ClipPtr const& clip : clips) {
+        int const slot = seen.find(clip.get());
+        offsets.push_back(slot >= 0 ? first[size_t(slot)] : std::nullopt);
+    }
     return offsets;
+}
+
+std::vector<TimeLine_Core::ClipPlace> TimeLine_Core::clipPlaces() const
+{
+    TimelineReadLocker locker(lock());
+    size_t count = 0;
+    for (TrackPtr const& track : m_tracks)
+        count += size_t(track->getSlugs().size());
+    std::vector<ClipPlace> places;
+    places.reserve(count);
+    PointerSlots<TOVA::Clip> seen(count);
+    std::vector<long> first;
+    first.reserve(count);
+    for (TrackPtr const& track : m_tracks) {
+        for (SlugPtr const& slug : track->getSlugs()) {
+            ClipPtr clip = slug->getClip();
+            if (!clip)
+                continue;
+            int const slot = seen.insert(clip.get());
+            if (size_t(slot) == first.size())
+                first.push_back(long(slug->Start()) - long(slug->ClipStart()));
+            places.push_back({std::move(clip), first[size_t(slot)]});
+        }
+    }
+    return places;
 }
 
 bool TimeLine_Core::hasOnlyOneClip() const

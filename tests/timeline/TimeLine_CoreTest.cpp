@@ -404,6 +404,22 @@ TEST(TimeLine_CoreTest, ClipQueriesWalkTracksThenSlugs)
         }
     }
     EXPECT_EQ(offsets[1], std::optional<long>(80)) << "the first slug of the clip, in track order";
+    // The visible offsets are those of the slugs findSlugs finds.
+    std::vector<long> const visible = timeline.visibleClipOffsets(asked);
+    ASSERT_EQ(visible.size(), size_t(asked.size()));
+    for (int i = 0; i < asked.size(); ++i)
+        EXPECT_EQ(visible[size_t(i)], long(found.at(i)->Start()) - long(found.at(i)->ClipStart())) << i;
+    // Every slug's clip and its offset in one walk: getAllClips' list, each with clipTimelineOffsets' offset.
+    TimeLine_Core::ClipList const all = timeline.getAllClips();
+    std::vector<std::optional<long>> const allOffsets = timeline.clipTimelineOffsets(all);
+    std::vector<TimeLine_Core::ClipPlace> const places = timeline.clipPlaces();
+    ASSERT_EQ(places.size(), size_t(all.size()));
+    for (int i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(places[size_t(i)].clip, all.at(i)) << i;
+        ASSERT_TRUE(allOffsets[size_t(i)]) << i;
+        EXPECT_EQ(places[size_t(i)].offset, *allOffsets[size_t(i)]) << i;
+    }
+    EXPECT_EQ(places.back().offset, 80) << "a clip's later slug gives the offset of its first";
     EXPECT_FALSE(timeline.hasOnlyOneClip());
     EXPECT_EQ(timeline.getFirstClip(), other->getClip());
     EXPECT_EQ(timeline.getFrameRate(), 24.0f);

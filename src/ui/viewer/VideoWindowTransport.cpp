@@ -566,7 +566,9 @@ void VideoWindow::prepareTimeMarkersForSlider()
         emit setTimeMarkers(markers);
         return;
     }
-    QList<Clipptr_t> const clips = timeline->getAllClips();
+    // One walk of the slugs for every clip and its place: a walk per marker, or a list of every clip made
+    // and let go after each edit, holds the window on a long timeline.
+    std::vector<TIMELINE::TimeLine_Core::ClipPlace> const places = timeline->clipPlaces();
     TIMELINE::SlugPtr slug;
     if (!frame.source) {
         Logger::Instance().log(11, "Can't get tl TIMELINE::frame_t");
@@ -575,16 +577,13 @@ void VideoWindow::prepareTimeMarkersForSlider()
         if (!slug)
             Logger::Instance().log(11, "Can't get tl TIMELINE::SlugPtr");
     }
-    if (frame.source && !clips.isEmpty() && slug) {
-        // One walk of the slugs for every clip's place: a walk per marker holds the window on a long
-        // timeline.
-        std::vector<std::optional<long>> const offsets = timeline->clipTimelineOffsets(clips);
+    if (frame.source && !places.empty() && slug) {
         // Clips followed before keep their connection: thousands made anew hold the window after each
         // edit of a long sequence.
         std::unordered_map<TOVA::Clip const*, MarkerFollow> followed;
-        followed.reserve(size_t(clips.size()));
-        for (int i = 0; i < clips.size(); ++i) {
-            Clipptr_t const& clip = clips.at(i);
+        followed.reserve(places.size());
+        for (TIMELINE::TimeLine_Core::ClipPlace const& place : places) {
+            Clipptr_t const& clip = place.clip;
             int const kind = clip->getClipType();
             if (kind != 2 && kind != 3 && kind != 4 && kind != 13)
                 continue;
@@ -592,13 +591,11 @@ void VideoWindow::prepareTimeMarkersForSlider()
                 auto const kept = mMarkerFollowed.find(clip.get());
                 bool const same = kept != mMarkerFollowed.end() && !kept->second.clip.owner_before(clip) &&
                                   !clip.owner_before(kept->second.clip);
-                if (same) {
-                    followed.emplace(clip.get(), std::move(kept->second));
-                    mMarkerFollowed.erase(kept);
-                } else {
+                if (same)
+                    followed.insert(mMarkerFollowed.extract(kept));
+                else
                     followed.emplace(clip.get(), MarkerFollow{clip, clip->markersChanged.connect(
                                                                         [this] { onMarkersChanged(); })});
-                }
             }
             QList<boost::shared_ptr<K7QMarker>> const held = clip->getMarkers();
             for (boost::shared_ptr<K7QMarker> const& marker : held) {
@@ -606,8 +603,7 @@ void VideoWindow::prepareTimeMarkersForSlider()
                     Logger::Instance().log(11, "Zero marker - it shouldn't happen\n");
                     continue;
                 }
-                std::optional<long> const offset = offsets[size_t(i)];
-                long const at = offset ? *offset + long((unsigned long)marker->getFrameNumber()) : 0;
+                long const at = place.offset + long((unsigned long)marker->getFrameNumber());
                 long const markerFrame = marker->getFrameNumber();
                 if (at >= 0 && clip->getIn() <= markerFrame && markerFrame <= clip->getOut()) {
                     boost::shared_ptr<K7QMarker> const shown = MarkerFactory::makeMarker(

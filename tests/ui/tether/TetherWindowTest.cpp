@@ -356,6 +356,25 @@ QImage grab(PreviewWidget* preview)
 
 // The user connects to a camera on 127.0.0.2, presses Preview, then Record: the preview shows the
 // stream's frames instead of the logo, and the clip lands in the output folder bit for bit.
+// The panel's record-mode control.
+IntControl* recordModeControl(CameraControlWidget* panel)
+{
+    for (IntControl* control : panel->findChildren<IntControl*>())
+        if (control->commandName() == "MVN_PARAM_RECORD_MODE")
+            return control;
+    return nullptr;
+}
+
+// Puts the camera in `mode` through the panel's control and has the panel take the camera's report of it:
+// the session reports the camera's mode again whenever a report it follows comes in, and a camera still in
+// another mode would take the panel out of the one under test.
+void putCameraInMode(CameraSimulator& sim, CameraControlWidget* panel, IntControl* recordMode, int mode)
+{
+    recordMode->setIntValue(mode);
+    ASSERT_TRUE(spin([&] { return sim.value("RECORD_MODE") == std::to_string(mode); }, 60000));
+    ASSERT_TRUE(QMetaObject::invokeMethod(panel, "onCameraRecordModeChanged", Q_ARG(int, mode)));
+}
+
 TEST_F(TetherWindowTest, PreviewShowsTheStreamAndRecordWritesTheClip)
 {
     ASSERT_TRUE(sdkBound());
@@ -409,25 +428,17 @@ TEST_F(TetherWindowTest, PreviewShowsTheStreamAndRecordWritesTheClip)
                                    spec, 3);
     EXPECT_EQ(fs::path(window.getRecordedFileList().front()).parent_path().parent_path().string(),
               output.path());
-    // Frame Trigger: 137 in record mode 2; 177 on press and 166 on release in record mode 7. The camera is
-    // put in each mode first: the session reports the camera's mode again whenever a report it follows
-    // comes in, and a camera still in another mode would take the panel out of the one under test.
+    // Frame Trigger: 137 in record mode 2; 177 on press and 166 on release in record mode 7, the camera
+    // put in each mode first.
     QPushButton* trigger = panel->frameTriggerButton();
-    IntControl* recordMode = nullptr;
-    for (IntControl* control : panel->findChildren<IntControl*>())
-        if (control->commandName() == "MVN_PARAM_RECORD_MODE")
-            recordMode = control;
+    IntControl* const recordMode = recordModeControl(panel);
     ASSERT_TRUE(recordMode);
-    const auto cameraMode = [&](int mode) {
-        recordMode->setIntValue(mode);
-        ASSERT_TRUE(spin([&] { return sim.value("RECORD_MODE") == std::to_string(mode); }, 60000));
-        ASSERT_TRUE(QMetaObject::invokeMethod(panel, "onCameraRecordModeChanged", Q_ARG(int, mode)));
-    };
-    cameraMode(2);
+    const auto cameraMode = [&](int mode) { putCameraInMode(sim, panel, recordMode, mode); };
+    ASSERT_NO_FATAL_FAILURE(cameraMode(2));
     QTest::mousePress(trigger, Qt::LeftButton);
     EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "137"; }, 60000));
     QTest::mouseRelease(trigger, Qt::LeftButton);
-    cameraMode(7);
+    ASSERT_NO_FATAL_FAILURE(cameraMode(7));
     QTest::mousePress(trigger, Qt::LeftButton);
     EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "177"; }, 60000));
     QTest::mouseRelease(trigger, Qt::LeftButton);
@@ -452,10 +463,7 @@ TEST_F(TetherWindowTest, AFrameTriggerIsReleasedInTheCameraAsItWasPressedWhateve
     window.controller()->connect();
     CameraControlWidget* panel = window.controlPanel();
     ASSERT_TRUE(spin([&] { return window.controller()->isCameraConnected(); }, kConnectWaitMs));
-    IntControl* recordMode = nullptr;
-    for (IntControl* control : panel->findChildren<IntControl*>())
-        if (control->commandName() == "MVN_PARAM_RECORD_MODE")
-            recordMode = control;
+    IntControl* const recordMode = recordModeControl(panel);
     ASSERT_TRUE(recordMode);
     const auto keyActions = [&] {
         std::vector<std::string> codes;
@@ -464,11 +472,7 @@ TEST_F(TetherWindowTest, AFrameTriggerIsReleasedInTheCameraAsItWasPressedWhateve
                 codes.push_back(p.tokens.back());
         return codes;
     };
-    const auto setCameraMode = [&](int mode) {
-        recordMode->setIntValue(mode);
-        ASSERT_TRUE(spin([&] { return sim.value("RECORD_MODE") == std::to_string(mode); }, 60000));
-        ASSERT_TRUE(QMetaObject::invokeMethod(panel, "onCameraRecordModeChanged", Q_ARG(int, mode)));
-    };
+    const auto setCameraMode = [&](int mode) { putCameraInMode(sim, panel, recordMode, mode); };
     struct Row
     {
         int pressedIn;

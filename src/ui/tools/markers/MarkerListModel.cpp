@@ -4,6 +4,7 @@
 #include "clip/ClipStillStore.h"
 #include "clip/K7QMarker.h"
 #include "clip/kinds/AudioClip.h"
+#include "core/PointerSlots.h"
 #include "ui/tools/markers/MarkerCommands.h"
 #include "ui/tools/markers/MarkerThumbnailHandler.h"
 
@@ -136,6 +137,8 @@ bool MarkerListModel::spliceClipList(ClipptrList const& clips)
     m_rowsHeld = true;
     if (removed > 0)
         endRemoveRows();
+    // Before the rows come in: the views place them among kept rows sorted by their new times.
+    tellMovedTimes(head, gone);
 
     QVector<QList<MarkerPtr>> incoming;
     QVector<Row> const rowsIn = rowsOf(clips, head, head + come, incoming);
@@ -151,14 +154,6 @@ bool MarkerListModel::spliceClipList(ClipptrList const& clips)
     if (!rowsIn.isEmpty())
         endInsertRows();
     followSplice(leaving, clips.mid(head, come));
-    // The kept rows' clips may have moved on the timeline: their times are told changed, which sorts
-    // the views again.
-    int const column = getTimelineFrameNumberColumn();
-    if (offset > 0)
-        emit dataChanged(index(0, column), index(offset - 1, column), {Qt::DisplayRole});
-    if (offset + rowsIn.size() < staged.size())
-        emit dataChanged(index(offset + rowsIn.size(), column), index(staged.size() - 1, column),
-                         {Qt::DisplayRole});
     m_rowsExpiry->start();
     return true;
 }
@@ -169,29 +164,27 @@ bool MarkerListModel::spliceRuns(ClipptrList const& clips, int head, int gone, i
     // the list in a place for each track, and what lies between is most of a long sequence. Within it only
     // the clips that left or came are told, where the kept ones keep their order.
     constexpr int MostRuns = 16;
-    std::unordered_set<TOVA::Clip const*> before;
-    std::unordered_set<TOVA::Clip const*> after;
-    before.reserve(size_t(gone));
-    after.reserve(size_t(come));
+    PointerSlots<TOVA::Clip> before{size_t(gone)};
+    PointerSlots<TOVA::Clip> after{size_t(come)};
     for (int i = head; i < head + gone; ++i)
-        if (!m_clips.at(i) || !before.insert(m_clips.at(i).get()).second)
+        if (!m_clips.at(i) || before.insert(m_clips.at(i).get()) != i - head)
             return false;
     for (int i = head; i < head + come; ++i)
-        if (!after.insert(clips.at(i).get()).second)
+        if (after.insert(clips.at(i).get()) != i - head)
             return false;
     std::vector<TOVA::Clip const*> keptBefore;
     std::vector<TOVA::Clip const*> keptAfter;
     int runs = 0;
     for (int i = head; i < head + gone; ++i) {
-        if (after.count(m_clips.at(i).get()) != 0)
+        if (after.contains(m_clips.at(i).get()))
             keptBefore.push_back(m_clips.at(i).get());
-        else if (i == head || after.count(m_clips.at(i - 1).get()) != 0)
+        else if (i == head || after.contains(m_clips.at(i - 1).get()))
             ++runs;
     }
     for (int i = head; i < head + come; ++i) {
-        if (before.count(clips.at(i).get()) != 0)
+        if (before.contains(clips.at(i).get()))
             keptAfter.push_back(clips.at(i).get());
-        else if (i == head || before.count(clips.at(i - 1).get()) != 0)
+        else if (i == head || before.contains(clips.at(i - 1).get()))
             ++runs;
     }
     if (keptBefore != keptAfter || runs > MostRuns)
@@ -209,12 +202,12 @@ bool MarkerListModel::spliceRuns(ClipptrList const& clips, int head, int gone, i
     ClipptrList arriving;
     // Runs taken out from the last, so that the rows before each stay where they were counted.
     for (int end = head + gone; end > head;) {
-        if (after.count(m_clips.at(end - 1).get()) != 0) {
+        if (after.contains(m_clips.at(end - 1).get())) {
             --end;
             continue;
         }
         int first = end - 1;
-        while (first > head && after.count(m_clips.at(first - 1).get()) == 0)
+        while (first > head && !after.contains(m_clips.at(first - 1).get()))
             --first;
         int const offset = starts[size_t(first)];
         int const removed = starts[size_t(end)] - offset;
@@ -234,16 +227,18 @@ bool MarkerListModel::spliceRuns(ClipptrList const& clips, int head, int gone, i
             endRemoveRows();
         end = first;
     }
+    // Before the rows come in: the views place them among kept rows sorted by their new times.
+    tellMovedTimes(0, 0);
     // Runs put in from the first: the list before each is then the new one's.
     int offset = starts[size_t(head)];
     for (int i = head; i < head + come;) {
-        if (before.count(clips.at(i).get()) != 0) {
+        if (before.contains(clips.at(i).get())) {
             offset += m_shown.at(i).size();
             ++i;
             continue;
         }
         int last = i + 1;
-        while (last < head + come && before.count(clips.at(last).get()) == 0)
+        while (last < head + come && !before.contains(clips.at(last).get()))
             ++last;
         QVector<QList<MarkerPtr>> incoming;
         QVector<Row> const rowsIn = rowsOf(clips, i, last, incoming);
@@ -265,13 +260,55 @@ bool MarkerListModel::spliceRuns(ClipptrList const& clips, int head, int gone, i
     }
     m_clips = clips;
     followSplice(leaving, arriving);
-    // The kept rows' clips may have moved on the timeline: their times are told changed, which sorts
-    // the views again.
-    if (!staged.isEmpty())
-        emit dataChanged(index(0, getTimelineFrameNumberColumn()),
-                         index(staged.size() - 1, getTimelineFrameNumberColumn()), {Qt::DisplayRole});
     m_rowsExpiry->start();
     return true;
+}
+
+void MarkerListModel::tellMovedTimes(int from, int skipped)
+{
+    // Both maps are ordered by clip: one walk finds the clips whose offset changed. A clip in one map
+    // only reads 0 from the other.
+    PointerSlots<TOVA::Clip> moved{size_t(m_offsets.size())};
+    auto before = m_previousOffsets.cbegin();
+    auto after = m_offsets.cbegin();
+    while (before != m_previousOffsets.cend() || after != m_offsets.cend()) {
+        if (after == m_offsets.cend() || (before != m_previousOffsets.cend() && before.key() < after.key())) {
+            if (before.value() != 0)
+                moved.insert(before.key().get());
+            ++before;
+        } else if (before == m_previousOffsets.cend() || after.key() < before.key()) {
+            if (after.value() != 0)
+                moved.insert(after.key().get());
+            ++after;
+        } else {
+            if (before.value() != after.value())
+                moved.insert(after.key().get());
+            ++before;
+            ++after;
+        }
+    }
+    m_previousOffsets = m_offsets;
+    if (moved.size() == 0)
+        return;
+    // One span from the first moved row to the last: the views check each told row against its
+    // neighbours, which must then hold their new times too.
+    int row = 0;
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < m_clips.size(); ++i) {
+        if (i >= from && i < from + skipped)
+            continue;
+        int const shown = m_shown.at(i < from ? i : i - skipped).size();
+        if (shown > 0 && m_clips.at(i) && moved.contains(m_clips.at(i).get())) {
+            if (first < 0)
+                first = row;
+            last = row + shown - 1;
+        }
+        row += shown;
+    }
+    int const column = getTimelineFrameNumberColumn();
+    if (first >= 0)
+        emit dataChanged(index(first, column), index(last, column), {Qt::DisplayRole});
 }
 
 void MarkerListModel::connectToClips()
@@ -429,10 +466,12 @@ void MarkerListModel::forgetRows() const
     m_rows.clear();
 }
 
-MarkerListModel::Row MarkerListModel::rowAt(int row) const
+MarkerListModel::Row const& MarkerListModel::rowAt(int row) const
 {
+    // Not a copy: the views and the sorting read a row's values many times per edit.
+    static Row const none;
     QVector<Row> const& all = rows();
-    return row >= 0 && row < all.size() ? all.at(row) : Row{};
+    return row >= 0 && row < all.size() ? all.at(row) : none;
 }
 
 Clipptr_t MarkerListModel::getMarkerClip(MarkerPtr const& marker) const
@@ -569,7 +608,7 @@ MarkerThumbnailHandler* MarkerListModel::thumbnailFor(Row const& row, QModelInde
 
 QVariant MarkerListModel::data(QModelIndex const& index, int role) const
 {
-    Row const row = rowAt(index.row());
+    Row const& row = rowAt(index.row());
     if (!row.marker)
         return {};
     K7QMarker& marker = *row.marker;
@@ -596,7 +635,9 @@ QVariant MarkerListModel::data(QModelIndex const& index, int role) const
     case Qt::DecorationRole: {
         if (index.column() != 0)
             return {};
-        QPixmap const picture = thumbnailFor(row, index)->getThumbnail();
+        // A copy: making a handler copies the clip, which may change the rows.
+        Row const held = row;
+        QPixmap const picture = thumbnailFor(held, index)->getThumbnail();
         return QIcon(picture.isNull() ? m_placeholder : picture);
     }
     case Qt::ToolTipRole: {

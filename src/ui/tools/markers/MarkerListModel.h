@@ -46,8 +46,13 @@ public:
     // removes and inserts that run's rows; any other list, also the same one, is a reset.
     void setClipList(ClipptrList const& clips);
     ClipptrList getClipList() const { return m_clips; }
-    // Emits nothing: the owner sets the offsets before the list, or re-sorts its views after.
-    void setClipTimelineOffsetMap(QMap<Clipptr_t, int> const& offsets) { m_offsets = offsets; }
+    // Emits nothing: the owner sets the offsets before the list, or re-sorts its views after. A list that
+    // splices tells as changed only the kept rows whose clip's offset differs from the one set before.
+    void setClipTimelineOffsetMap(QMap<Clipptr_t, int> const& offsets)
+    {
+        m_previousOffsets = m_offsets;
+        m_offsets = offsets;
+    }
     QMap<Clipptr_t, int> const& getClipTimelineOffsetMap() const { return m_offsets; }
     Clipptr_t getMarkerClip(MarkerPtr const& marker) const;
     void setThumbnailRenderQueue(ThumbnailRenderQueue* queue) { m_queue = queue; }
@@ -93,7 +98,8 @@ private:
         MarkerPtr marker;
         Clipptr_t clip;
     };
-    Row rowAt(int row) const;
+    // A reference into the held rows, or to an empty row: valid until the rows are next changed or dropped.
+    Row const& rowAt(int row) const;
     // Every listed clip's markers in row order. A clip builds its marker list anew when asked, and the views
     // and proxies ask for each row many times within one turn of the event loop (a reset filters and sorts
     // every row), so the rows are kept until that turn ends; the model's own changes drop them at once.
@@ -116,12 +122,16 @@ private:
     // The rows of the clips whose markers `owner` keeps, moved from what was last shown to what the clips
     // hold now, announced as removed, inserted or changed rows.
     void followMarkers(TOVA::Clip const* owner);
+    // The timeline frames of the kept rows whose clip moved since the offsets set before, told changed;
+    // entries from..from+skipped of the clip list have no rows shown (a splice took them out).
+    void tellMovedTimes(int from, int skipped);
     qint64 timelineFrame(Row const& row) const;
     MarkerThumbnailHandler* thumbnailFor(Row const& row, QModelIndex const& index) const;
 
     Clipptr_t m_viewerClip;
     ClipptrList m_clips;
     QMap<Clipptr_t, int> m_offsets;
+    QMap<Clipptr_t, int> m_previousOffsets;
     mutable QMap<MarkerPtr, boost::shared_ptr<MarkerThumbnailHandler>> m_thumbnails;
     QPixmap m_placeholder;
     ThumbnailRenderQueue* m_queue = nullptr;

@@ -3,6 +3,7 @@
 #include "clip/Clip.h"
 #include "clip/K7QMarker.h"
 #include "clip/kinds/AudioClip.h"
+#include "core/PointerSlots.h"
 #include "ui/tools/markers/MarkerButtons.h"
 #include "ui/tools/markers/MarkerCommands.h"
 #include "ui/tools/markers/MarkerEditDialog.h"
@@ -20,7 +21,6 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QHBoxLayout>
-#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,23 +54,29 @@ Clipptr_t standIn(ClipptrList const& clips, Clipptr_t const& clip)
     return clip;
 }
 
-// One pass with the owners seen so far: a long edit list gives the panel thousands of clips.
-ClipptrList distinctByMarkers(ClipptrList const& clips)
+// One pass with the owners seen so far: a long edit list gives the panel thousands of clips. The same pass
+// finds `shown`'s stand-in among them (as standIn does), or leaves `shown`.
+ClipptrList distinctByMarkers(ClipptrList const& clips, Clipptr_t& shown)
 {
     ClipptrList distinct;
-    QSet<TOVA::Clip const*> owners;
-    owners.reserve(clips.size());
+    PointerSlots<TOVA::Clip> owners{size_t(clips.size())};
+    TOVA::Clip const* const shownOwner = shown ? markerOwner(shown) : nullptr;
+    Clipptr_t found;
     for (Clipptr_t const& clip : clips) {
         if (!clip) {
             distinct << clip;
             continue;
         }
         TOVA::Clip const* const owner = markerOwner(clip);
-        if (!owners.contains(owner)) {
-            owners.insert(owner);
+        int const known = int(owners.size());
+        if (owners.insert(owner) == known) {
             distinct << clip;
+            if (owner == shownOwner && !found)
+                found = clip;
         }
     }
+    if (found)
+        shown = found;
     return distinct;
 }
 
@@ -241,8 +247,8 @@ void MarkerWidget::setClipViewer(Clipptr_t const& shown)
 
 void MarkerWidget::setClipList(Clipptr_t const& shown, ClipptrList const& all)
 {
-    ClipptrList const clips = distinctByMarkers(all);
-    Clipptr_t const viewerClip = standIn(clips, shown);
+    Clipptr_t viewerClip = shown;
+    ClipptrList const clips = distinctByMarkers(all, viewerClip);
     Clipptr_t const previous = m_model->getViewerClip();
     m_model->setViewerClip(viewerClip);
     m_listProxy->setViewerClip(viewerClip);
@@ -268,8 +274,7 @@ void MarkerWidget::setClipList(Clipptr_t const& shown, ClipptrList const& all)
     ClipptrList const current = m_model->getClipList();
     bool replace = clips.size() != current.size();
     if (!replace) {
-        QSet<TOVA::Clip const*> held;
-        held.reserve(current.size());
+        PointerSlots<TOVA::Clip> held{size_t(current.size())};
         for (Clipptr_t const& clip : current)
             held.insert(clip.get());
         for (int i = 0; !replace && i < clips.size(); ++i)

@@ -81,8 +81,9 @@ protected:
     void selectTableRows(QList<MarkerPtr> const& markers)
     {
         for (MarkerPtr const& m : markers)
-            tool->view()->selectionModelList()->select(tool->mapFromSourceList(tool->model()->indexOfMarker(m)),
-                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            tool->view()->selectionModelList()->select(
+                tool->mapFromSourceList(tool->model()->indexOfMarker(m)),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     QList<int> thumbnailFrames() const
     {
@@ -128,11 +129,13 @@ TEST_F(MarkerWidgetTest, KeysWithoutModifiersRateRemoveAndOpenInBothViews)
             source.offsets[clip] = 100;
             tool->setClipList(clip, {clip});
             selectThumbnails({first});
-            thumbnailSelection()->setCurrentIndex(tool->mapFromSourceThumbnail(tool->model()->indexOfMarker(first)),
-                                                  QItemSelectionModel::NoUpdate);
+            thumbnailSelection()->setCurrentIndex(
+                tool->mapFromSourceThumbnail(tool->model()->indexOfMarker(first)),
+                QItemSelectionModel::NoUpdate);
             QWidget* target = inTable ? static_cast<QWidget*>(table()) : thumbnails();
             QTest::keyClick(target, c.key, c.modifiers);
-            std::string const where = std::string(c.what) + (inTable ? " in the table" : " in the thumbnails");
+            std::string const where =
+                std::string(c.what) + (inTable ? " in the table" : " in the thumbnails");
             EXPECT_EQ(first->getRating(), c.ratingOfFirst) << where;
             EXPECT_EQ(clip->getMarkers().size(), c.markersLeft) << where;
             EXPECT_EQ(source.moves.size(), c.moves) << where;
@@ -237,7 +240,10 @@ TEST_F(MarkerWidgetTest, WhatIsSetOnAnAudioClipInTheViewerIsTheBinClipsAndIsSave
 {
     using pellix::test::WavFileBuilder;
     QString const path = QString::fromStdString(m_dir.path() + "/A009_plain.wav");
-    WavFileBuilder().fmt(1, 2, 48000, 16).data(WavFileBuilder::samples(96000, 2, 2)).write(path.toStdString());
+    WavFileBuilder()
+        .fmt(1, 2, 48000, 16)
+        .data(WavFileBuilder::samples(96000, 2, 2))
+        .write(path.toStdString());
     Clipptr_t const bin = ClipFactory::clip(path, 0);
     ASSERT_TRUE(bin && bin->is_loaded());
     ASSERT_TRUE(bin->getMarkers().isEmpty());
@@ -322,7 +328,7 @@ TEST_F(MarkerWidgetTest, NextAndPreviousWrapAndPassHiddenMarkers)
         bool next;
         int64_t openedAt;
     };
-    Step const steps[] = {{115, true, 120},  {120, true, 110},  {135, true, 110}, {105, false, 120},
+    Step const steps[] = {{115, true, 120},  {120, true, 110}, {135, true, 110}, {105, false, 120},
                           {120, false, 110}, {110, true, 120}, {130, false, 120}};
     for (Step const& s : steps) {
         source.moves.clear();
@@ -332,7 +338,8 @@ TEST_F(MarkerWidgetTest, NextAndPreviousWrapAndPassHiddenMarkers)
         EXPECT_EQ(source.moves.first(), s.openedAt) << s.playhead << (s.next ? " next" : " previous");
         QModelIndexList const selected = thumbnailSelection()->selectedRows(0);
         ASSERT_EQ(selected.size(), 1);
-        EXPECT_EQ(tool->model()->data(tool->mapToSourceThumbnail(selected.first().sibling(selected.first().row(), 1)))
+        EXPECT_EQ(tool->model()
+                      ->data(tool->mapToSourceThumbnail(selected.first().sibling(selected.first().row(), 1)))
                       .toLongLong(),
                   s.openedAt);
     }
@@ -365,9 +372,11 @@ TEST_F(MarkerWidgetTest, StillsRequestsGroupFramesByClipAndExportsGoOneByOne)
     using StillsMap = QMap<Clipptr_t, QList<nframe_t>>;
     QList<StillsMap> stills;
     QList<QPair<Clipptr_t, nframe_t>> exports;
-    QObject::connect(tool.get(), &MarkerWidget::addStillsRequested, [&stills](StillsMap const& map) { stills << map; });
-    QObject::connect(tool.get(), &MarkerWidget::exportSnapshotRequested,
-                     [&exports](Clipptr_t const& clip, nframe_t frame) { exports << qMakePair(clip, frame); });
+    QObject::connect(tool.get(), &MarkerWidget::addStillsRequested,
+                     [&stills](StillsMap const& map) { stills << map; });
+    QObject::connect(
+        tool.get(), &MarkerWidget::exportSnapshotRequested,
+        [&exports](Clipptr_t const& clip, nframe_t frame) { exports << qMakePair(clip, frame); });
 
     for (bool const selected : {true, false}) {
         stills.clear();
@@ -486,28 +495,160 @@ TEST_F(MarkerWidgetTest, ARippleDeleteItsUndoAndRedoMoveTheRowsTimesAndKeepTheSe
         QMap<MarkerPtr, qlonglong> before;
         for (int row = 0; row < model->rowCount(); ++row)
             before[model->getMarkerAtRow(row)] = times(model).at(row);
-        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        // The markers whose time the model told changed, read at the rows as they were when told.
+        QSet<K7QMarker const*> told;
+        QMetaObject::Connection const telling = QObject::connect(
+            model, &QAbstractItemModel::dataChanged, [&](QModelIndex const& from, QModelIndex const& to) {
+                int const column = MarkerListModel::getTimelineFrameNumberColumn();
+                if (from.column() <= column && column <= to.column())
+                    for (int row = from.row(); row <= to.row(); ++row)
+                        told.insert(model->getMarkerAtRow(row).get());
+            });
         show(step.sequence);
+        QObject::disconnect(telling);
         EXPECT_EQ(times(model), step.times);
         // A view repaints a moved marker's time only when told.
         for (int row = 0; row < model->rowCount(); ++row) {
             MarkerPtr const shown = model->getMarkerAtRow(row);
-            if (!before.contains(shown) || before.value(shown) == times(model).at(row))
-                continue;
-            bool const told =
-                std::any_of(changed.begin(), changed.end(), [row](QList<QVariant> const& signal) {
-                    QModelIndex const from = signal.at(0).toModelIndex(), to = signal.at(1).toModelIndex();
-                    int const column = MarkerListModel::getTimelineFrameNumberColumn();
-                    return from.row() <= row && row <= to.row() && from.column() <= column &&
-                           column <= to.column();
-                });
-            EXPECT_TRUE(told) << "row " << row;
+            if (before.contains(shown) && before.value(shown) != times(model).at(row)) {
+                EXPECT_TRUE(told.contains(shown.get())) << "row " << row;
+            }
         }
         EXPECT_EQ(times(tool->thumbnailProxy()), step.times);
         QModelIndexList const selected = thumbnailSelection()->selectedRows(0);
         ASSERT_EQ(selected.size(), 1);
         EXPECT_EQ(tool->model()->getMarkerAtIndex(tool->mapToSourceThumbnail(selected.first())), chosen);
         EXPECT_EQ(resets.count(), 0);
+    }
+}
+
+// Three tracks' clips, listed track after track: a ripple delete of a picture clip and its sound moves the
+// later clips of both tracks back, between markers of a third track that stays; its undo and redo, and a
+// lift that moves nothing. After each step every sorted view lists the markers as a view made afresh for the
+// new list does, equal times in the list's order included, and the markers whose time moved are told
+// changed, none before the first of them or after the last.
+TEST_F(MarkerWidgetTest, AnEditsSortedViewsMatchAFreshOnesAndTellOnlyTheMovedTimes)
+{
+    ClipptrList picture, sound;
+    for (int i = 0; i < 4; ++i) {
+        picture << markedClip(10);
+        hold(picture.last(), {marker(1, QStringLiteral("p"))});
+        sound << markedClip(10);
+        hold(sound.last(), {marker(2, QStringLiteral("s"))});
+    }
+    Clipptr_t const still = markedClip(40);
+    hold(still, {marker(12, QStringLiteral("t")), marker(21, QStringLiteral("t")),
+                 marker(27, QStringLiteral("t")), marker(33, QStringLiteral("t"))});
+    // Each track's clips end to end from 0; the third track's one clip at 0.
+    auto const sequence = [&](QList<int> const& kept) {
+        QMap<Clipptr_t, long> offsets;
+        ClipptrList clips;
+        for (ClipptrList const* track : {&picture, &sound}) {
+            int at = 0;
+            for (int i : kept) {
+                clips << track->at(i);
+                offsets[track->at(i)] = at;
+                at += 10;
+            }
+        }
+        clips << still;
+        offsets[still] = 0;
+        return std::make_pair(clips, offsets);
+    };
+    auto const all = sequence({0, 1, 2, 3});
+    auto const rippled = sequence({0, 2, 3});
+    // A lift: the second clips go, the later ones stay where they were.
+    auto lifted = all;
+    lifted.first.removeAll(picture.at(1));
+    lifted.first.removeAll(sound.at(1));
+    lifted.second.remove(picture.at(1));
+    lifted.second.remove(sound.at(1));
+    using Shown = std::pair<ClipptrList, QMap<Clipptr_t, long>>;
+    struct Step
+    {
+        char const* name;
+        Shown shown;
+    };
+    Step const steps[] = {
+        {"ripple delete", rippled}, {"undo", all},    {"redo", rippled},
+        {"undo again", all},        {"lift", lifted}, {"its undo", all},
+    };
+    auto const order = [](QAbstractItemModel const* view, MarkerListModel const* model,
+                          auto const& toSource) {
+        QList<K7QMarker const*> markers;
+        for (int row = 0; row < view->rowCount(); ++row)
+            markers << model->getMarkerAtIndex(toSource(view->index(row, 0))).get();
+        return markers;
+    };
+    struct Sort
+    {
+        char const* name;
+        int column;
+        Qt::SortOrder order;
+    };
+    Sort const sorts[] = {
+        {"time up", MarkerListModel::getTimelineFrameNumberColumn(), Qt::AscendingOrder},
+        {"time down", MarkerListModel::getTimelineFrameNumberColumn(), Qt::DescendingOrder},
+        {"name up", MarkerListModel::getMarkerNameColumn(), Qt::AscendingOrder},
+        {"name down", MarkerListModel::getMarkerNameColumn(), Qt::DescendingOrder},
+    };
+    for (Sort const& sort : sorts) {
+        SCOPED_TRACE(sort.name);
+        tool = std::make_unique<MarkerWidget>();
+        tool->connectTo(&source, nullptr);
+        tool->setMarkerThumbnailSortOrder(sort.column, sort.order);
+        source.offsets = all.second;
+        tool->setClipList(still, all.first);
+        MarkerListModel const* const model = tool->model();
+        for (Step const& step : steps) {
+            SCOPED_TRACE(step.name);
+            QMap<K7QMarker const*, qlonglong> before;
+            int const column = MarkerListModel::getTimelineFrameNumberColumn();
+            for (int row = 0; row < model->rowCount(); ++row)
+                before[model->getMarkerAtRow(row).get()] = model->index(row, column).data().toLongLong();
+            QSet<K7QMarker const*> told;
+            QMetaObject::Connection const telling = QObject::connect(
+                model, &QAbstractItemModel::dataChanged, [&](QModelIndex const& from, QModelIndex const& to) {
+                    if (from.column() <= column && column <= to.column())
+                        for (int row = from.row(); row <= to.row(); ++row)
+                            told.insert(model->getMarkerAtRow(row).get());
+                });
+            source.offsets = step.shown.second;
+            tool->setClipList(still, step.shown.first);
+            QObject::disconnect(telling);
+
+            // Told: the moved markers, and kept ones between them only.
+            QSet<K7QMarker const*> moved;
+            QSet<K7QMarker const*> outside;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                K7QMarker const* const shown = model->getMarkerAtRow(row).get();
+                if (before.contains(shown) &&
+                    before.value(shown) != model->index(row, column).data().toLongLong())
+                    moved.insert(shown);
+                else if (moved.isEmpty())
+                    outside.insert(shown);
+            }
+            for (int row = model->rowCount() - 1;
+                 row >= 0 && !moved.contains(model->getMarkerAtRow(row).get()); --row)
+                outside.insert(model->getMarkerAtRow(row).get());
+            EXPECT_TRUE(told.contains(moved));
+            EXPECT_FALSE(told.intersects(outside));
+
+            MarkerWidget fresh;
+            fresh.connectTo(&source, nullptr);
+            fresh.setMarkerThumbnailSortOrder(sort.column, sort.order);
+            fresh.setClipList(still, step.shown.first);
+            auto const thumbnailRows = [](MarkerWidget const& widget) {
+                return [&widget](QModelIndex const& index) { return widget.mapToSourceThumbnail(index); };
+            };
+            auto const listRows = [](MarkerWidget const& widget) {
+                return [&widget](QModelIndex const& index) { return widget.mapToSourceList(index); };
+            };
+            EXPECT_EQ(order(tool->thumbnailProxy(), model, thumbnailRows(*tool)),
+                      order(fresh.thumbnailProxy(), fresh.model(), thumbnailRows(fresh)));
+            EXPECT_EQ(order(tool->view()->listView()->model(), model, listRows(*tool)),
+                      order(fresh.view()->listView()->model(), fresh.model(), listRows(fresh)));
+        }
     }
 }
 
@@ -524,7 +665,8 @@ TEST_F(MarkerWidgetTest, SelectionIsMirroredWithoutEcho)
     QSignalSpy editEnabled(tool.get(), &MarkerWidget::enableEditButtonThumbnail);
 
     tool->view()->selectionModelList()->select(tool->mapFromSourceList(tool->model()->indexOfMarker(a2)),
-                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                               QItemSelectionModel::ClearAndSelect |
+                                                   QItemSelectionModel::Rows);
     EXPECT_EQ(fromList.count(), 1);
     EXPECT_EQ(fromThumbnails.count(), 0);
     QModelIndexList const mirrored = thumbnailSelection()->selectedRows(0);
@@ -705,7 +847,8 @@ protected:
             painter->setPen(QColor(165, 165, 165, 175));
             painter->drawText(strip, Qt::AlignCenter, m_caption);
         }
-        StarRatingPainter().paint(*painter, QRect(decoration.left(), decoration.bottom() - 14, decoration.width(), 15),
+        StarRatingPainter().paint(*painter,
+                                  QRect(decoration.left(), decoration.bottom() - 14, decoration.width(), 15),
                                   m_rating, 5, 10, true);
     }
 
@@ -727,7 +870,8 @@ TEST_F(MarkerWidgetTest, AThumbnailItemShowsItsCaptionBoxAndStars)
         QString caption;
         int rating;
     };
-    for (Case const& c : {Case{0, true, QStringLiteral("Marker (48)"), 5}, Case{1, false, QStringLiteral("Marker (12)"), 0}}) {
+    for (Case const& c : {Case{0, true, QStringLiteral("Marker (48)"), 5},
+                          Case{1, false, QStringLiteral("Marker (12)"), 0}}) {
         QModelIndex const index = tool->model()->index(c.row, 0);
         QStyleOptionViewItem option;
         option.initFrom(thumbnails());
