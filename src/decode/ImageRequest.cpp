@@ -79,7 +79,8 @@ ImageRequest::ImageRequest(Context* context, K7QSDK::VideoDecodeMode mode, K7QSD
 }
 
 ImageRequest::ImageRequest(ImageRequest& other)
-    : m_mode(other.m_mode), m_pixelType(other.m_pixelType), m_clip(other.m_clip), m_frame(other.m_frame),
+    : m_mode(other.m_mode), m_pixelType(other.m_pixelType), m_clip(other.m_clip),
+      m_clipKeeper(other.m_clipKeeper), m_frame(other.m_frame),
       m_track(other.m_track), m_flag(other.m_flag), m_userData(other.m_userData),
       m_callback(other.m_callback), m_context(other.m_context),
       m_hasImageProcessingSettings(other.m_hasImageProcessingSettings),

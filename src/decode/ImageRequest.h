@@ -10,6 +10,7 @@
 #include <boost/thread/mutex.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace K7QSDK {
@@ -91,6 +92,8 @@ public:
 
     K7QSDK::VideoDecodeMode decodeMode() const { return m_mode; }
     K7QSDK::Clip* clip() const { return m_clip; }
+    // Keeps the clip alive as long as the request: a decoder may take it up after its asker let go.
+    void keepClip(std::shared_ptr<void> keeper) { m_clipKeeper = std::move(keeper); }
     std::uint64_t frame() const { return m_frame; }
     std::uint64_t track() const { return m_track; }
     void* userData() const { return m_userData; }
@@ -114,6 +117,7 @@ protected:
     K7QSDK::VideoDecodeMode m_mode;
     K7QSDK::VideoPixelType m_pixelType;
     K7QSDK::Clip* m_clip;
+    std::shared_ptr<void> m_clipKeeper;
     std::uint64_t m_frame;
     std::uint64_t m_track;
     bool m_flag;

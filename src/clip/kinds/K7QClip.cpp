@@ -102,7 +102,8 @@ namespace TOVA {
 struct K7QClip::SDKClipRef
 {
     QString path;
-    std::unique_ptr<K7QSDK::Clip> clip;
+    // Shared with the decode requests under way, which read it after the last clip object went.
+    std::shared_ptr<K7QSDK::Clip> clip;
     // The file the handle was opened on, as it was just before.
     FileIdentity file;
     // A set: a long edit list opens thousands of clip objects on one file, and each leaves on its own.
@@ -347,6 +348,12 @@ K7QClip::~K7QClip()
     }
     m_ref = nullptr;
     m_sdkClip = nullptr;
+}
+
+std::shared_ptr<K7QSDK::Clip> K7QClip::sharedClip() const
+{
+    // The record's handle is set once, when the record is made, and the record lives as long as this user.
+    return m_ref ? m_ref->clip : m_ownHandle;
 }
 
 int K7QClip::registeredUseCount(QString const& path)

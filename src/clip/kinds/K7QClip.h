@@ -71,6 +71,9 @@ public:
     bool onClipAboutToClose();
 
     K7QSDK::Clip* getClip() const { return m_sdkClip; }
+    // getClip's handle, kept open for as long as the holder keeps this: a decode asked for may still read
+    // it after the last clip object on its file went.
+    std::shared_ptr<K7QSDK::Clip> sharedClip() const;
     // How many clip objects share the open record of the path; 0 when the path is not open.
     static int registeredUseCount(QString const& path);
     int loadStatus() const { return m_loadStatus; }
@@ -324,7 +327,7 @@ private:
     K7QSDK::VideoDecodeMode m_decodeMode = K7QSDK::ModeDSRG;
     K7QSDK::Clip* m_sdkClip = nullptr;
     SDKClipRef* m_ref = nullptr; // the registry record this object counts in; none when opening failed
-    std::unique_ptr<K7QSDK::Clip> m_ownHandle; // the unregistered handle of a failed open
+    std::shared_ptr<K7QSDK::Clip> m_ownHandle; // the unregistered handle of a failed open
     int m_loadStatus = 7;
     QSize m_customSize{0, 0};
     QSize m_sourceSize{-1, -1};

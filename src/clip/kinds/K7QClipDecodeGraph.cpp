@@ -395,6 +395,7 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
             return pool->getAuto(size, alignment);
         };
     }
+    source->clipKeeper = sharedClip();
     root->addComponent(source);
     if (backend == RawGraphBackend::Cpu) {
         source->setup(decodeMode, K7QSDK::VideoPixelType(request.pixelType), m_sdkClip, (unsigned long)frame,

@@ -90,6 +90,7 @@ bool ImageSource_Software_K7Q_Component::setup(K7QSDK::VideoDecodeMode mode, K7Q
     else
         request.reset(new K7Q::ImageRequest_AsyncSoftware(decodeContext, mode, K7QSDK::PixelRW6P, clip, frame,
                                                           track, clipKey));
+    request->keepClip(clipKeeper);
     request->setUseGpuDecoder(gpuDecode);
     if (!request->imageProcessingSettings(imageSettings) || !request->hdrProcessingSettings(hdrSettings))
         return false;

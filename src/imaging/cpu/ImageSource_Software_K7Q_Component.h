@@ -9,6 +9,7 @@
 #include <boost/signals2/connection.hpp>
 #include <boost/thread/condition_variable.hpp>
 #include <boost/thread/mutex.hpp>
+#include <memory>
 #include <string>
 
 namespace K7Q {
@@ -55,6 +56,9 @@ public:
                                                     unsigned long alignment);
 
     HostFrameCacheAccess::Allocator allocator;
+    // What keeps setup's clip alive: its request holds it, and the request may wait in a decoder's queue,
+    // or be decoded, after the graph let go of it and its clip.
+    std::shared_ptr<void> clipKeeper;
     boost::shared_ptr<K7Q::ImageRequest> request;
     boost::mutex mutex;
     boost::signals2::connection completion;

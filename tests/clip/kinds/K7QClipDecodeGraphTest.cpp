@@ -968,3 +968,32 @@ TEST_F(K7QClipDecodeGraphTest, SennavelKeepsTheAFrameBelowTheHandOverAndBringsTh
 }
 
 } // namespace
+
+namespace {
+
+// A graph's decode request may still wait in a decoder's queue, or be decoded, once its run was aborted and
+// the graph, its clip object and every other clip object on the file let go: the request keeps the file's
+// handle, and with it what the decoder reads, until the request itself goes.
+TEST_F(K7QClipDecodeGraphTest, ADecodeRequestKeepsTheFilesHandleAfterTheLastClipObjectOnItGoes)
+{
+    request.frame = 1;
+    request.outputs = {output(32, 16)};
+    Node root = build();
+    ASSERT_TRUE(root);
+    auto source = boost::dynamic_pointer_cast<ImageSource_Software_K7Q_Component>(root->components.front());
+    ASSERT_TRUE(source && source->request);
+    boost::shared_ptr<K7Q::ImageRequest> held = source->request;
+    std::weak_ptr<K7QSDK::Clip> const handle = clip->sharedClip();
+    ASSERT_EQ(held->clip(), clip->getClip());
+    source.reset();
+    root.reset();
+    clip.reset();
+    EXPECT_EQ(TOVA::K7QClip::registeredUseCount(QString::fromStdString(path)), 0);
+    ASSERT_FALSE(handle.expired()) << "the request keeps the handle it decodes from";
+    EXPECT_EQ(held->clip()->Status(), 0);
+    EXPECT_EQ(held->clip()->VideoFrameCount(), 4u);
+    held.reset();
+    EXPECT_TRUE(handle.expired()) << "the handle closes with the last request";
+}
+
+} // namespace
