@@ -37,6 +37,7 @@ public:
     }
     bool contains(T const* key) const { return find(key) >= 0; }
     std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
 
 private:
     std::size_t place(T const* key) const

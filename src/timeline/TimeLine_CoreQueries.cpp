@@ -319,16 +319,20 @@ std::vector<std::optional<long>> TimeLine_Core::clipTimelineOffsets(ClipList con
 std::vector<TimeLine_Core::ClipPlace> TimeLine_Core::clipPlaces() const
 {
     TimelineReadLocker locker(lock());
+    std::vector<SlugList> tracks;
+    tracks.reserve(size_t(m_tracks.size()));
     size_t count = 0;
-    for (TrackPtr const& track : m_tracks)
-        count += size_t(track->getSlugs().size());
+    for (TrackPtr const& track : m_tracks) {
+        tracks.push_back(track->getSlugs());
+        count += size_t(tracks.back().size());
+    }
     std::vector<ClipPlace> places;
     places.reserve(count);
     PointerSlots<TOVA::Clip> seen(count);
     std::vector<long> first;
     first.reserve(count);
-    for (TrackPtr const& track : m_tracks) {
-        for (SlugPtr const& slug : track->getSlugs()) {
+    for (SlugList const& slugs : tracks) {
+        for (SlugPtr const& slug : slugs) {
             ClipPtr clip = slug->getClip();
             if (!clip)
                 continue;

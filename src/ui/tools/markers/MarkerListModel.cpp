@@ -288,7 +288,7 @@ void MarkerListModel::tellMovedTimes(int from, int skipped)
         }
     }
     m_previousOffsets = m_offsets;
-    if (moved.size() == 0)
+    if (moved.empty())
         return;
     // One span from the first moved row to the last: the views check each told row against its
     // neighbours, which must then hold their new times too.
