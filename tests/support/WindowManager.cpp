@@ -29,6 +29,19 @@ bool WindowManager::available()
 QString WindowManager::start(QProcessEnvironment const& environment, int milliseconds)
 {
     QDeadlineTimer const deadline(milliseconds);
+    // The first key sent through XTEST moves the core keyboard onto the XTEST device, which the server tells
+    // every client as a new key map. openbox then lets go of all its key bindings and takes them back one
+    // round trip at a time; a bound key that comes meanwhile (Alt+F4) passes them by and reaches the window.
+    // One key before openbox starts moves the keyboard for good: the display is never reset.
+    if (!QStandardPaths::findExecutable("xdotool").isEmpty()) {
+        QProcess key;
+        key.setProcessEnvironment(environment);
+        key.start("xdotool", {"key", "shift"});
+        if (!key.waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 1))) ||
+            key.exitStatus() != QProcess::NormalExit || key.exitCode() != 0)
+            return "xdotool sends no key to the display: " + key.errorString() + ": " +
+                   QString::fromLocal8Bit(key.readAllStandardError());
+    }
     m_process.setProcessEnvironment(environment);
     m_process.start("openbox", {"--sm-disable"});
     if (!m_process.waitForStarted(int(deadline.remainingTime())))

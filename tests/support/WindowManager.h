@@ -18,8 +18,9 @@ public:
 
     // openbox and xprop, which tells when it has taken the screen, are installed.
     static bool available();
-    // Starts it on the environment's DISPLAY and waits until it answers for the root window. Empty once it
-    // does; otherwise why not, with what it printed if it ended. A loaded machine can take many seconds.
+    // Starts it on the environment's DISPLAY, one that is never reset (XvfbDisplay), and waits until it
+    // answers for the root window. Empty once it does; otherwise why not, with what it printed if it ended.
+    // A loaded machine can take many seconds.
     QString start(QProcessEnvironment const& environment, int milliseconds = 120000);
 
 private:
