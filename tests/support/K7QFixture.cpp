@@ -205,6 +205,20 @@ std::vector<uint16_t> framedMosaic(const k7q::ClipSpec& spec, unsigned, uint64_t
     return m;
 }
 
+void setHeaderSoundChannels(const std::string& segment, uint16_t channels)
+{
+    std::vector<uint8_t> bytes = fileBytes(segment);
+    k7q::FileHeader header;
+    if (!k7q::parseFileHeader(bytes.data(), bytes.size(), header) || header.audioTracks.empty()) {
+        throw std::runtime_error("K7Q fixture: no sound track in the header of " + segment);
+    }
+    // The sound table follows the image tables; its channel count is its bytes 4-5.
+    const size_t at = k7q::kFileHeaderTablesOffset + 24 * header.imageTracks.size() + 4;
+    bytes[at] = uint8_t(channels >> 8);
+    bytes[at + 1] = uint8_t(channels);
+    writeBytes(segment, bytes);
+}
+
 std::string firstSegment(const std::string& clipFolder, const k7q::ClipSpec& spec)
 {
     return clipFolder + "/" + spec.segmentName(1);
