@@ -62,6 +62,9 @@ std::vector<uint16_t> framedMosaic(const k7q::ClipSpec& spec, unsigned track, ui
 // flipped bits leave it; the sound blocks stay as written.
 void setHeaderSoundChannels(const std::string& segment, uint16_t channels);
 
+// Rewrites the value of a 32-bit item of a segment's header in place (its length and type left alone).
+void setHeaderItem(const std::string& segment, uint16_t tag, uint32_t value);
+
 // The first segment of a clip folder (<folder>/<base>_001.K7Q).
 std::string firstSegment(const std::string& clipFolder, const k7q::ClipSpec& spec);
 

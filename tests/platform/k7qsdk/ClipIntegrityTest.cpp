@@ -599,3 +599,46 @@ TEST(ClipIntegrity, ASoundTrackItsBlocksDoNotHoldIsLeftOutAndNamed)
     EXPECT_EQ(r.maxAudioBlockDataBytes(), 16000u);
     EXPECT_TRUE(r.openNotes().empty()) << allNotes(r);
 }
+
+// Header items that restate the tables (the picture's size, the sound's rate) but say otherwise, as a
+// flipped byte leaves them: the clip's items take the tables' values, which the codec and the blocks bear
+// out, and the clip's metadata is damaged with a note naming the item and both values.
+TEST(ClipIntegrity, HeaderItemsThatRestateTheTablesOtherwiseTakeTheTablesValues)
+{
+    TempDir dir;
+    k7q::ClipSpec spec = tinySpec();
+    spec.audio = true;
+    const std::string path = makeK7QClip(dir.path(), spec, 2);
+    const auto whole = readFile(path);
+    struct Case
+    {
+        uint16_t tag;
+        uint32_t value;
+        uint32_t table;
+        const char* note;
+    };
+    const Case cases[] = {
+        {k7q::tag::ImageWidth, 60000, 64, "its header's image width item says 60000, its tracks 64"},
+        {k7q::tag::ImageHeight, 0, 32, "its header's image height item says 0, its tracks 32"},
+        {k7q::tag::Samplerate, 4294967295u, 48000, "its header's sound rate item says 4294967295, its tracks 48000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        writeFile(path, whole);
+        pellix::test::setHeaderItem(path, c.tag, c.value);
+        ClipReader r;
+        ASSERT_EQ(r.open(path), LoadStatus::Ok);
+        ASSERT_NE(r.clipMetadata().find(c.tag), nullptr);
+        EXPECT_EQ(r.clipMetadata().find(c.tag)->asUInt(), c.table);
+        EXPECT_TRUE(r.metadataDamaged());
+        EXPECT_FALSE(r.damaged());
+        EXPECT_TRUE(notesMention(r, c.note)) << allNotes(r);
+        std::vector<uint16_t> mosaic(64 * 32);
+        EXPECT_EQ(r.readMosaic(0, 1, mosaic.data(), mosaic.size()), DecodeStatus::Ok);
+    }
+    writeFile(path, whole);
+    ClipReader r;
+    ASSERT_EQ(r.open(path), LoadStatus::Ok);
+    EXPECT_FALSE(r.metadataDamaged());
+    EXPECT_TRUE(r.openNotes().empty()) << allNotes(r);
+}

@@ -985,6 +985,25 @@ LoadStatus ClipReader::open(const std::string& path)
     }
     addMissing(tag::ClipUuid,
                [&] { s.clipItems.setText(tag::ClipUuid, uuidText(s.header.common.clipUuid)); });
+    // Items that restate the tables say what the tables say: the tables are checked against the codec and
+    // the blocks, and whoever sizes frames or sound from the items would otherwise size them from a stray
+    // byte.
+    auto restated = [&](uint16_t item, uint32_t table, const char* what) {
+        const MetadataItem* said = s.clipItems.find(item);
+        if (!said || (said->type != ItemType::Text && said->asUInt() == table)) {
+            return;
+        }
+        notes_.push_back("segment " + fs::path(s.paths.front()).filename().string() + ": its header's " + what +
+                         " item says " + said->asString() + ", its tracks " + std::to_string(table) +
+                         ": the tracks' value is used");
+        metadataDamaged_ = true;
+        s.clipItems.setUInt(item, table);
+    };
+    restated(tag::ImageWidth, t.width, "image width");
+    restated(tag::ImageHeight, t.height, "image height");
+    if (!s.header.audioTracks.empty()) {
+        restated(tag::Samplerate, s.header.audioTracks[0].sampleRate, "sound rate");
+    }
 
     const MetadataItem* rate = s.clipItems.find(tag::TimecodeRate);
     s.tcRate = rate && rate->asFloat() > 0 ? rate->asFloat() : (fps > 0 ? fps : 24.0);

@@ -73,8 +73,8 @@ public:
     // Whether segments or frames of the recording are lost: found by open(), or a frame whose block
     // turned out damaged when it was read (the notes say which).
     bool damaged() const;
-    // Whether the clip's own metadata items (segment 1's header) do not read whole: the clip opens with
-    // those before the fault, and the notes say where.
+    // Whether the clip's own metadata items (segment 1's header) do not read whole, or restate the tables
+    // otherwise: the clip opens with those before the fault and the tables' values, and the notes say where.
     bool metadataDamaged() const;
     // Whether the header's sound track says what its blocks do not hold (a channel count or rate of
     // another recording, none at all): the clip opens without its sound, and the notes say why.

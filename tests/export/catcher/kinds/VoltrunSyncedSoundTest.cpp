@@ -8,6 +8,7 @@
 #include "export/catcher/kinds/ExportJobQTWrapper.h"
 #include "export/formats/ExportPresetXmlHooks.h"
 #include "export/writers/helper/ExportClientListener.h"
+#include "k7q/schema.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <QDirIterator>
@@ -326,6 +327,35 @@ TEST_F(VoltrunSyncedSoundTest, ACameraSoundTrackItsBlocksDoNotHoldRendersThePict
         EXPECT_EQ(channels, c.streamChannels);
         EXPECT_EQ(frames, 4);
     }
+}
+
+// A clip whose header's picture size items say 60000x60000 where its image track and blocks are 64x32 (frames
+// sized from the items would ask for gigabytes): the renderer ends before any frame, naming the clip's
+// damaged metadata and the item.
+TEST_F(VoltrunSyncedSoundTest, ASizeItemOfAnotherPictureEndsTheRenderBeforeAnyFrameNamingIt)
+{
+    ExportPresetPtr const preset = presetOf(ExportFormat::AppleProRes);
+    preset->name = QStringLiteral("Camera");
+    preset->formats.front()->proResCodecType = 0x61706368; // apch
+    addTreePreset(preset);
+    auto const damaged = generatedClip();
+    pellix::test::setHeaderItem(damaged->path().toStdString(), k7q::tag::ImageWidth, 60000);
+    pellix::test::setHeaderItem(damaged->path().toStdString(), k7q::tag::ImageHeight, 60000);
+    QString const out = QString::fromStdString(home.path()) + QStringLiteral("/sized");
+    Ended const ended =
+        render({QStringLiteral("--exportPreset"), preset->name, QStringLiteral("--i"), damaged->path(),
+                QStringLiteral("--outDir"), out, QStringLiteral("-s"), QStringLiteral("0"),
+                QStringLiteral("-e"), QStringLiteral("3")});
+    EXPECT_EQ(ended.code, 5) << ended.error.toStdString();
+    EXPECT_TRUE(ended.error.contains("its header's image width item says 60000, its tracks 64"))
+        << ended.error.toStdString();
+    EXPECT_TRUE(ended.error.contains(
+        ("VOLTrun: the look of " + damaged->base_name() + " cannot be applied: the metadata of " +
+         damaged->path() + " is damaged")
+            .toLocal8Bit()))
+        << ended.error.toStdString();
+    EXPECT_FALSE(ended.error.contains("Export Job frame complete.")) << ended.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
 }
 
 // The look's synced file delivered again at 96 kHz after the look was saved at 48: the renderer renders it
