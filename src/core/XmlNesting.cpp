@@ -153,7 +153,10 @@ bool declaresEntities(QByteArray const& xml)
 
 namespace {
 
-QString const EntitiesRefused = QStringLiteral("entity declarations are not read");
+QString entitiesRefused()
+{
+    return QStringLiteral("entity declarations are not read");
+}
 
 bool refuse(QString const& why, QString* message, int* line, int* column)
 {
@@ -172,7 +175,7 @@ QString refusal(QByteArray const& xml, int maxDepth)
 {
     // Entities first: the nesting scan must not be the one to expand them.
     if (declaresEntities(xml))
-        return EntitiesRefused;
+        return entitiesRefused();
     if (!nestsWithin(xml, maxDepth))
         return QStringLiteral("elements nest deeper than %1 levels").arg(maxDepth);
     return QString();
@@ -199,7 +202,7 @@ QXmlStreamReader::TokenType readNext(QXmlStreamReader& reader)
     QXmlStreamReader::TokenType const token = reader.readNext();
     if (token == QXmlStreamReader::DTD &&
         (!reader.entityDeclarations().isEmpty() || reader.text().contains(QLatin1String("<!ENTITY"))))
-        reader.raiseError(EntitiesRefused);
+        reader.raiseError(entitiesRefused());
     return reader.tokenType();
 }
 
