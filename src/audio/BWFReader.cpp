@@ -1,6 +1,7 @@
 #include "audio/BWFReader.h"
 
 #include "core/Logger.h"
+#include "core/XmlNesting.h"
 #include "platform/os/VOSFile.h"
 
 #include <QDomDocument>
@@ -156,11 +157,13 @@ bool BWFReader::read_header()
     return fread(wave, 1, 4, m_file) == 4 && std::memcmp(wave, "WAVE", 4) == 0;
 }
 
-QByteArray BWFReader::readPayload(int64_t size, int64_t cap)
+QByteArray BWFReader::readPayload(int64_t size, int64_t cap, int64_t* held)
 {
     // Never trust a declared size beyond what the file holds.
     const int64_t position = ftello(m_file);
     const int64_t available = std::max<int64_t>(0, m_fileSize - std::max<int64_t>(position, 0));
+    if (held)
+        *held = std::min(size, available);
     const int64_t wanted = std::min({size, cap, available});
     QByteArray bytes(static_cast<int>(std::max<int64_t>(wanted, 0)), '\0');
     const size_t got = fread(bytes.data(), 1, static_cast<size_t>(bytes.size()), m_file);
@@ -168,13 +171,13 @@ QByteArray BWFReader::readPayload(int64_t size, int64_t cap)
     return bytes;
 }
 
-bool BWFReader::read_fmt_chunk(QByteArray const& payload)
+bool BWFReader::read_fmt_chunk(QByteArray const& payload, int64_t held)
 {
     m_format = format_chunk{};
     m_mpegFormat = mpeg_format_chunk{};
     m_formatExtension = format_extension{};
     m_sampleFormat = 0;
-    const uint32_t size = static_cast<uint32_t>(payload.size());
+    const uint32_t size = static_cast<uint32_t>(held);
     if (size < 16)
         return refuseFormat(QStringLiteral("Its format chunk is incomplete."));
     PayloadCursor in(payload);
@@ -248,6 +251,16 @@ bool BWFReader::read_fmt_chunk(QByteArray const& payload)
     if (m_sampleFormat == FormatPcm && m_format.bits_per_sample < 8)
         return refuseFormat(QStringLiteral("%1-bit sound is not read; PCM samples of 8 bits or more are.")
                                 .arg(m_format.bits_per_sample));
+    // The frame size it states holds exactly its channels' samples: a damaged channel count or frame size
+    // would size every read and every channel of the file's sound after it.
+    const uint32_t frameBytes = uint32_t(m_format.channels) * ((m_format.bits_per_sample + 7u) / 8u);
+    if (m_sampleFormat == FormatPcm && m_format.block_align != 0 && m_format.block_align != frameBytes)
+        return refuseFormat(QStringLiteral("Its format chunk is damaged: %1 channels of %2-bit samples make "
+                                           "frames of %3 bytes, but it says its frames are %4 bytes.")
+                                .arg(m_format.channels)
+                                .arg(m_format.bits_per_sample)
+                                .arg(frameBytes)
+                                .arg(m_format.block_align));
     return true;
 }
 
@@ -312,9 +325,13 @@ bool BWFReader::read_ixml_chunk(QByteArray const& payload)
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(payload.left(end + endTag.size()), false, &message, &line, &column)) {
+    // Deep nesting would overflow the parser's stack, declared entities grow without bound: such a chunk is
+    // refused before the parser sees it, and the file is read without it.
+    if (!XmlNesting::setContent(document, payload.left(end + endTag.size()), false, &message, &line, &column)) {
         Logger::Instance().log(Logger::LevelSevere, "BWFReader - iXML parse error: %s %d %d",
                                message.toLocal8Bit().constData(), line, column);
+        Logger::Instance().log(Logger::LevelSevere, "BWFReader - %s is read without its iXML chunk: %s.",
+                               m_path.toLocal8Bit().constData(), message.toLocal8Bit().constData());
         return false;
     }
     const QDomElement root = document.documentElement();
@@ -413,13 +430,29 @@ bool BWFReader::walkChunks(bool& formatSeen, bool& ixmlRead)
         const QByteArray chunkId(id, 4);
         bool ok = true;
         if (chunkId == "fmt ") {
-            if (!read_fmt_chunk(readPayload(size, size)))
+            // The fixed part, a 16-bit extension size and at most that many bytes: the rest is never read.
+            int64_t held = 0;
+            const QByteArray payload = readPayload(size, 18 + 0xFFFF, &held);
+            if (!read_fmt_chunk(payload, held))
                 return false;
             formatSeen = true;
         } else if (chunkId == "fact") {
             ok = read_fact_chunk(readPayload(size, 4));
         } else if (chunkId == "ixml") {
-            ok = ixmlRead = read_ixml_chunk(readPayload(size, size));
+            int64_t held = 0;
+            const QByteArray payload = readPayload(size, MaxIxmlBytes + 1, &held);
+            if (held > MaxIxmlBytes) {
+                // Production metadata runs to kilobytes; a tree of this size would cost the memory of many.
+                m_ixml = boost::make_shared<bwf::ixml>();
+                Logger::Instance().log(Logger::LevelSevere,
+                                       "BWFReader - %s is read without its iXML chunk: it is %lld bytes, more "
+                                       "than the %lld read.",
+                                       m_path.toLocal8Bit().constData(), static_cast<long long>(held),
+                                       static_cast<long long>(MaxIxmlBytes));
+                ok = ixmlRead = false;
+            } else {
+                ok = ixmlRead = read_ixml_chunk(payload);
+            }
         } else if (chunkId == "bext") {
             ok = read_bext_chunk(readPayload(size, broadcast_chunk::FixedSize));
             m_broadcastSeen = true;

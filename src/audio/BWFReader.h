@@ -23,6 +23,9 @@ public:
     BWFReader& operator=(const BWFReader&) = delete;
     ~BWFReader() override;
 
+    // The largest iXML chunk read; a larger one is left out, and the file read without it.
+    static constexpr int64_t MaxIxmlBytes = 1 << 20;
+
     bool load(QString const& path) override;
     bool get_samples(unsigned long start, unsigned long count, unsigned char* destination,
                      unsigned long* amount) override;
@@ -52,7 +55,8 @@ public:
 
 private:
     bool read_header();
-    bool read_fmt_chunk(QByteArray const& payload);
+    // `held`: the bytes of the chunk the file holds, of which `payload` may be the first part.
+    bool read_fmt_chunk(QByteArray const& payload, int64_t held);
     // Keeps and logs why a format chunk is refused; false.
     bool refuseFormat(QString const& why);
     bool read_fact_chunk(QByteArray const& payload);
@@ -64,7 +68,8 @@ private:
                                unsigned long* amount);
 
     bool walkChunks(bool& formatSeen, bool& ixmlRead);
-    QByteArray readPayload(int64_t size, int64_t cap);
+    // The chunk's first bytes, at most `cap`; `held` (when given) receives how many the file holds.
+    QByteArray readPayload(int64_t size, int64_t cap, int64_t* held = nullptr);
     int64_t frameSize() const;
     bool openMpegDecoder();
 

@@ -1,6 +1,7 @@
 #include "core/XmlNesting.h"
 
 #include <QByteArray>
+#include <QDomDocument>
 #include <QString>
 #include <QXmlStreamReader>
 
@@ -148,6 +149,61 @@ bool declaresEntities(QByteArray const& xml)
     const QByteArray text = asUtf8(xml);
     const int doctype = text.indexOf("<!DOCTYPE");
     return doctype >= 0 && text.indexOf("<!ENTITY", doctype) >= 0;
+}
+
+namespace {
+
+QString entitiesRefused()
+{
+    return QStringLiteral("entity declarations are not read");
+}
+
+bool refuse(QString const& why, QString* message, int* line, int* column)
+{
+    if (message)
+        *message = why;
+    if (line)
+        *line = 0;
+    if (column)
+        *column = 0;
+    return false;
+}
+
+} // namespace
+
+QString refusal(QByteArray const& xml, int maxDepth)
+{
+    // Entities first: the nesting scan must not be the one to expand them.
+    if (declaresEntities(xml))
+        return entitiesRefused();
+    if (!nestsWithin(xml, maxDepth))
+        return QStringLiteral("elements nest deeper than %1 levels").arg(maxDepth);
+    return QString();
+}
+
+bool setContent(QDomDocument& document, QByteArray const& xml, bool namespaceProcessing, QString* message,
+                int* line, int* column)
+{
+    if (QString const why = refusal(xml); !why.isEmpty())
+        return refuse(why, message, line, column);
+    return document.setContent(xml, namespaceProcessing, message, line, column);
+}
+
+bool setContent(QDomDocument& document, QString const& xml, bool namespaceProcessing, QString* message,
+                int* line, int* column)
+{
+    if (QString const why = refusal(xml.toUtf8()); !why.isEmpty())
+        return refuse(why, message, line, column);
+    return document.setContent(xml, namespaceProcessing, message, line, column);
+}
+
+QXmlStreamReader::TokenType readNext(QXmlStreamReader& reader)
+{
+    QXmlStreamReader::TokenType const token = reader.readNext();
+    if (token == QXmlStreamReader::DTD &&
+        (!reader.entityDeclarations().isEmpty() || reader.text().contains(QLatin1String("<!ENTITY"))))
+        reader.raiseError(entitiesRefused());
+    return reader.tokenType();
 }
 
 } // namespace XmlNesting

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QXmlStreamReader>
+
 class QByteArray;
+class QDomDocument;
+class QString;
 
 // The checks that run before an outside XML document is handed to the DOM parser.
 namespace XmlNesting {
@@ -17,5 +21,21 @@ bool nestsWithin(QByteArray const& xml, int maxDepth = MaxNestingDepth);
 // Whether the document type declares entities. The DOM parser would expand them (a few lines can grow to
 // gigabytes), so such a document is refused rather than read.
 bool declaresEntities(QByteArray const& xml);
+
+// Why an outside document may not reach a parser ("entity declarations are not read", "elements nest
+// deeper than 256 levels"); empty when it may.
+QString refusal(QByteArray const& xml, int maxDepth = MaxNestingDepth);
+
+// The DOM parse of every document read from outside: refused with refusal()'s reason (line and column 0)
+// before the parser sees it, otherwise the parser's own answer. The text form is checked as UTF-8.
+bool setContent(QDomDocument& document, QByteArray const& xml, bool namespaceProcessing,
+                QString* message = nullptr, int* line = nullptr, int* column = nullptr);
+bool setContent(QDomDocument& document, QString const& xml, bool namespaceProcessing,
+                QString* message = nullptr, int* line = nullptr, int* column = nullptr);
+
+// The next token of a stream reader over an outside document. A document type that declares entities
+// ends the read with refusal()'s error: the reader would expand each use (a few hundred kilobytes can grow
+// to gigabytes of text).
+QXmlStreamReader::TokenType readNext(QXmlStreamReader& reader);
 
 } // namespace XmlNesting

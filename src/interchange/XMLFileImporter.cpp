@@ -175,16 +175,11 @@ void XMLFileImporter::load(QString const& path, QString const& projectName)
     const QByteArray xml = file.readAll();
     file.close();
     // The DOM parser recurses per element and expands entities; neither may reach it from outside.
-    if (!XmlNesting::nestsWithin(xml))
-        throw FileImporterParseException(
-            QStringLiteral("elements nest deeper than %1 levels").arg(XmlNesting::MaxNestingDepth), 0);
-    if (XmlNesting::declaresEntities(xml))
-        throw FileImporterParseException(QStringLiteral("entity declarations are not read"), 0);
     QDomDocument document;
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(xml, false, &message, &line, &column))
+    if (!XmlNesting::setContent(document, xml, false, &message, &line, &column))
         throw FileImporterParseException(message, line);
     parseDocument(document);
     compensateForTransitions();

@@ -1,6 +1,7 @@
 #include "prefs/RSSReader.h"
 
 #include "core/Logger.h"
+#include "core/XmlNesting.h"
 #include "prefs/RSSNetworkConnection.h"
 #include "prefs/VersionParser.h"
 
@@ -128,7 +129,7 @@ void RSSReader::parseXml()
     AppVersion item;
     QString const versionName = QLatin1String(feedNamespacePrefix) + QLatin1String(":version");
     while (!d->xml.atEnd()) {
-        QXmlStreamReader::TokenType const token = d->xml.readNext();
+        QXmlStreamReader::TokenType const token = XmlNesting::readNext(d->xml);
         if (token == QXmlStreamReader::StartElement) {
             d->currentElement = d->xml.name().toString();
             if (d->currentElement == QLatin1String("enclosure")) {

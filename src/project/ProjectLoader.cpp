@@ -12,6 +12,7 @@
 #include "core/Logger.h"
 #include "core/OneLineText.h"
 #include "core/PooledWork.h"
+#include "core/XmlNesting.h"
 #include "core/ZarnUuid.h"
 #include "project/IndexXml.h"
 #include "project/ProjectBundleFactory.h"
@@ -59,7 +60,7 @@ std::optional<QList<ElementShape>> elementsAt(QByteArray const& bytes, int level
     QList<ElementShape> elements;
     int depth = 0;
     while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+        switch (XmlNesting::readNext(reader)) {
         case QXmlStreamReader::StartElement:
             if (depth == level)
                 elements << ElementShape{reader.name().toString(), !reader.attributes().isEmpty()};
@@ -171,7 +172,9 @@ bool namesAnAudioTrack(QByteArray const& bytes)
 QString indexKindOf(QByteArray const& bytes)
 {
     QXmlStreamReader reader(bytes);
-    if (!reader.readNextStartElement() || reader.name() != QLatin1String("index"))
+    while (!reader.atEnd() && XmlNesting::readNext(reader) != QXmlStreamReader::StartElement) {
+    }
+    if (!reader.isStartElement() || reader.name() != QLatin1String("index"))
         return QString();
     QString const kind = reader.attributes().value(QLatin1String("type")).toString();
     return kind == QLatin1String("bin") || kind == QLatin1String("sequence") ||
@@ -253,7 +256,7 @@ QByteArray readablePart(QByteArray const& bytes)
     QXmlStreamWriter writer(&kept);
     int open = 0;
     while (!reader.atEnd() && !reader.hasError()) {
-        QXmlStreamReader::TokenType const token = reader.readNext();
+        QXmlStreamReader::TokenType const token = XmlNesting::readNext(reader);
         if (reader.hasError())
             break;
         if (token == QXmlStreamReader::StartElement) {

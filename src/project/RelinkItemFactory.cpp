@@ -4,6 +4,7 @@
 #include "clip/ClipPath.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/Logger.h"
+#include "core/XmlNesting.h"
 #include "project/RelinkItems.h"
 #include "timeline/Slug.h"
 
@@ -30,7 +31,7 @@ QString attachedSoundOf(QByteArray const& sidecar)
     QHash<QString, QString> files;
     QString id;
     while (!reader.atEnd() && !reader.hasError()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
+        if (XmlNesting::readNext(reader) != QXmlStreamReader::StartElement)
             continue;
         QStringRef const name = reader.name();
         QString const value = reader.attributes().value(QLatin1String("value")).toString();

@@ -35,7 +35,7 @@ QString VmkLoader::lookPresetDocumentError(QByteArray const& bytes)
     QXmlStreamReader reader(bytes);
     bool rootSeen = false;
     while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement || rootSeen)
+        if (VmkXml::readNext(reader) != QXmlStreamReader::StartElement || rootSeen)
             continue;
         rootSeen = true;
         if (reader.name() != QLatin1String("sidecar"))

@@ -20,6 +20,20 @@ namespace {
 
 constexpr int kClipTypeAudio = 4;
 
+// Channel masks address channels 1 to 32: no channel past them can play or export, and a file that says
+// thousands would otherwise lay out a track for each, every add renumbering those before it.
+constexpr long kLaidOutChannels = 32;
+
+// The channels of a sound laid out on tracks, the ones past the masks left out with a word.
+long laidOutChannels(unsigned long channels, QString const& path)
+{
+    if (channels <= static_cast<unsigned long>(kLaidOutChannels))
+        return static_cast<long>(channels);
+    Logger::Instance().log(4, "The sound of %s has %lu channels: its first %ld are laid out, the rest are left out.",
+                           QFileInfo(path).fileName().toLocal8Bit().constData(), channels, kLaidOutChannels);
+    return kLaidOutChannels;
+}
+
 // 1-based number of the lowest set bit among bits 0 to 31; 0 when none is set.
 int lowestChannelNumber(unsigned long mask)
 {
@@ -116,10 +130,10 @@ void TimeLine_Core::generateVideoAudioGroup(ClipPtr const& clip, int const& audi
     long const in = clip->getIn();
     long const out = clip->getOut();
     long const pos = position;
-    long const c = long(clip->audio_channel_count());
+    long const c = laidOutChannels(clip->audio_channel_count(), clip->path());
     unsigned long const m = clip->audio_channel_mask();
     boost::shared_ptr<ClipBaseAudio> const attached = clipBaseAudio(*clip);
-    long const e = attached ? long(attached->audio_channel_count()) : 0;
+    long const e = attached ? laidOutChannels(attached->audio_channel_count(), attached->getFileName()) : 0;
     unsigned long const p =
         attached
             ? static_cast<unsigned long>(static_cast<std::int32_t>(attached->getPlaybackAudioChannelMask()))

@@ -332,6 +332,12 @@ TEST_F(BWFReaderTest, ARefusedFileSaysWhyInWordsAndInTheLog)
         {"4-bit samples", WavFileBuilder().fmt(1, 2, 48000, 4, 1).data(data),
          "4-bit sound is not read; PCM samples of 8 bits or more are."},
         {"no channels", WavFileBuilder().fmt(1, 0, 48000, 16, 4).data(data), "It declares no sound channels."},
+        {"a channel count its frames do not hold", WavFileBuilder().fmt(1, 65535, 48000, 16, 4).data(data),
+         "Its format chunk is damaged: 65535 channels of 16-bit samples make frames of 131070 bytes, but it "
+         "says its frames are 4 bytes."},
+        {"a frame size of another channel count", WavFileBuilder().fmt(1, 2, 48000, 24, 3).data(data),
+         "Its format chunk is damaged: 2 channels of 24-bit samples make frames of 6 bytes, but it says its "
+         "frames are 3 bytes."},
         {"short fmt", WavFileBuilder().chunk("fmt ", "\1\0\2\0").data(data), "Its format chunk is incomplete."},
         {"extensible without its extension", extensible({}), "Its format chunk is incomplete."},
         {"not RIFF", WavFileBuilder("RF64").fmt(1, 2, 48000, 16).data(data),
@@ -460,6 +466,65 @@ TEST_F(BWFReaderTest, IxmlAndDescriptionMetadata)
         EXPECT_EQ(reader.get_ixml()->scene.toStdString(), "12A");
         EXPECT_EQ(reader.get_ixml()->take.toStdString(), "3");
         EXPECT_TRUE(reader.get_ixml()->tape.isEmpty());
+    }
+}
+
+// A take as a field recorder writes it whose iXML would overflow the parser's stack, expand without bound
+// or cost the memory of many takes: the file is read whole without its iXML (the description's scene and
+// take and the broadcast time reference stand), and the log names the file and why.
+TEST_F(BWFReaderTest, HostileIxmlIsLeftOutAndTheTakeStillReads)
+{
+    const QByteArray samples = WavFileBuilder::samples(2000, 2, 3);
+    auto withEntity = [](QByteArray const& declarations, QByteArray const& user) {
+        QByteArray ixml = WavFileBuilder::recorderIxml(user);
+        return ixml.insert(ixml.indexOf("?>") + 2, "<!DOCTYPE BWFXML [" + declarations + "]>");
+    };
+    QByteArray laughs = "<!ENTITY l0 \"lol\">";
+    for (int i = 1; i <= 9; ++i)
+        laughs += "<!ENTITY l" + QByteArray::number(i) + " \"" +
+                  QByteArray("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+    struct Case
+    {
+        const char* name;
+        QByteArray ixml;
+        const char* why; // empty: the iXML is read
+    };
+    const Case cases[] = {
+        {"as the recorder wrote it", WavFileBuilder::recorderIxml(), ""},
+        {"100,000 elements nested in USER",
+         WavFileBuilder::recorderIxml(QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)),
+         "elements nest deeper than 256 levels"},
+        {"a large entity used 200,000 times",
+         withEntity("<!ENTITY e \"" + QByteArray(4000, 'x') + "\">", QByteArray("&e;").repeated(200000)),
+         "entity declarations are not read"},
+        {"nine levels of entities", withEntity(laughs, "&l9;"), "entity declarations are not read"},
+        {"a megabyte of sibling elements",
+         WavFileBuilder::recorderIxml(QByteArray("<MARK/>").repeated(160000)), "bytes, more than the 1048576 read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        WavFileBuilder b;
+        b.fmt(1, 2, 48000, 24)
+            .bext(WavFileBuilder::recorderDescription(), "2027-03-04", 1728000000ull)
+            .chunk("iXML", c.ixml)
+            .data(samples);
+        const std::string path = write(b);
+        bwf::BWFReader reader;
+        ASSERT_TRUE(reader.load(QString::fromStdString(path)));
+        EXPECT_EQ(reader.get_number_of_samples(), 2000u);
+        EXPECT_EQ(readAll(reader, 6), samples);
+        EXPECT_EQ(reader.get_time_reference_low(), 1728000000u);
+        const auto record = reader.get_ixml();
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->scene.toStdString(), "24B");
+        EXPECT_EQ(record->take.toStdString(), "3");
+        const bool refused = *c.why != 0;
+        EXPECT_EQ(record->tracks.size(), refused ? 0u : 2u) << "track names come from the iXML alone";
+        EXPECT_EQ(log.count(path + " is read without its iXML chunk"), refused ? 1 : 0);
+        if (refused) {
+            EXPECT_GE(log.count(c.why), 1);
+        }
     }
 }
 

@@ -61,6 +61,35 @@ WavFileBuilder& WavFileBuilder::bext(QByteArray const& description, QByteArray c
     return chunk("bext", payload + codingHistory);
 }
 
+QByteArray WavFileBuilder::recorderIxml(QByteArray const& user)
+{
+    QByteArray tracks;
+    for (int channel = 1; channel <= 2; ++channel)
+        tracks += "\r\n\t\t<TRACK>\r\n\t\t\t<CHANNEL_INDEX>" + QByteArray::number(channel) +
+                  "</CHANNEL_INDEX>\r\n\t\t\t<INTERLEAVE_INDEX>" + QByteArray::number(channel) +
+                  "</INTERLEAVE_INDEX>\r\n\t\t\t<NAME>" + (channel == 1 ? "BOOM" : "LAV 1") +
+                  "</NAME>\r\n\t\t\t<FUNCTION></FUNCTION>\r\n\t\t</TRACK>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<BWFXML>\r\n\t<IXML_VERSION>1.61</IXML_VERSION>"
+           "\r\n\t<PROJECT>FEATURE</PROJECT>\r\n\t<SCENE>24B</SCENE>\r\n\t<TAKE>3</TAKE>\r\n\t<TAPE>D001"
+           "</TAPE>\r\n\t<CIRCLED>FALSE</CIRCLED>\r\n\t<NOTE></NOTE>\r\n\t<SPEED>\r\n\t\t<MASTER_SPEED>"
+           "24/1</MASTER_SPEED>\r\n\t\t<CURRENT_SPEED>24/1</CURRENT_SPEED>\r\n\t\t<TIMECODE_RATE>24/1"
+           "</TIMECODE_RATE>\r\n\t\t<TIMECODE_FLAG>NDF</TIMECODE_FLAG>\r\n\t\t<FILE_SAMPLE_RATE>48000"
+           "</FILE_SAMPLE_RATE>\r\n\t\t<AUDIO_BIT_DEPTH>24</AUDIO_BIT_DEPTH>\r\n\t\t"
+           "<TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_HI>0</TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_HI>\r\n\t\t"
+           "<TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO>1728000000</TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO>\r\n\t"
+           "</SPEED>\r\n\t<TRACK_LIST>\r\n\t\t<TRACK_COUNT>2</TRACK_COUNT>" +
+           tracks +
+           "\r\n\t</TRACK_LIST>\r\n\t<BEXT>\r\n\t\t<BWF_TIME_REFERENCE_LOW>1728000000"
+           "</BWF_TIME_REFERENCE_LOW>\r\n\t\t<BWF_TIME_REFERENCE_HIGH>0</BWF_TIME_REFERENCE_HIGH>\r\n\t"
+           "</BEXT>\r\n\t<USER>" +
+           user + "</USER>\r\n</BWFXML>\r\n";
+}
+
+QByteArray WavFileBuilder::recorderDescription()
+{
+    return "sSPEED=024.000-ND\r\nsTAKE=3\r\nsSCENE=24B\r\nsTAPE=D001\r\nsFILENAME=24B_T3.WAV\r\n";
+}
+
 WavFileBuilder& WavFileBuilder::data(QByteArray const& samples, QByteArray const& id)
 {
     return chunk(id, samples);

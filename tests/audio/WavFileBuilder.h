@@ -40,6 +40,12 @@ public:
     static QByteArray extension(uint16_t validBits, uint32_t channelMask, uint16_t subFormat,
                                 QByteArray const& extra = QByteArray());
 
+    // An iXML document as a field recorder writes one for a two-track take of scene 24B, take 3 at
+    // 10:00:00:00 (48 kHz), with `user` inside its USER element.
+    static QByteArray recorderIxml(QByteArray const& user = QByteArray());
+    // A broadcast description as the same recorder writes it beside its iXML.
+    static QByteArray recorderDescription();
+
     static QByteArray u16(uint16_t v);
     static QByteArray u32(uint32_t v);
 

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDomDocument>
 #include <QString>
+#include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace {
 
@@ -147,3 +151,63 @@ TEST(XmlNestingTest, EntityDeclarationsAreFoundWithoutExpandingThem)
 }
 
 } // namespace
+
+// The one road of outside XML to the DOM parser and through a stream reader: a deep document, a bomb and
+// one large entity used often are refused with the reason before anything is nested or expanded; a plain
+// document reads as it would without the checks.
+TEST(XmlNestingTest, EveryParseOfOutsideXmlRefusesBeforeTheParserExpandsOrRecurses)
+{
+    const QByteArray wide = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e \"" + QByteArray(4000, 'x') +
+                            "\">]><r a=\"" + QByteArray("&e;").repeated(1000) + "\">" +
+                            QByteArray("&e;").repeated(200000) + "</r>";
+    struct Case
+    {
+        char const* what;
+        QByteArray xml;
+        QString why; // empty: read
+    };
+    const Case cases[] = {
+        {"plain", "<?xml version=\"1.0\"?><r><a>text</a></r>", QString()},
+        {"200,000 levels deep", nestedXml(200000), QStringLiteral("elements nest deeper than 256 levels")},
+        {"nested entities", entityBomb("lolz"), QStringLiteral("entity declarations are not read")},
+        {"one large entity used often", wide, QStringLiteral("entity declarations are not read")},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(XmlNesting::refusal(c.xml), c.why);
+        for (bool const text : {false, true}) {
+            QDomDocument document;
+            QString message = QStringLiteral("unset");
+            int line = -1;
+            int column = -1;
+            const bool read = text ? XmlNesting::setContent(document, QString::fromUtf8(c.xml), false, &message,
+                                                            &line, &column)
+                                   : XmlNesting::setContent(document, c.xml, false, &message, &line, &column);
+            EXPECT_EQ(read, c.why.isEmpty());
+            if (!c.why.isEmpty()) {
+                EXPECT_EQ(message, c.why);
+                EXPECT_EQ(line, 0);
+                EXPECT_EQ(column, 0);
+                EXPECT_TRUE(document.documentElement().isNull());
+            } else {
+                EXPECT_EQ(document.documentElement().firstChildElement().text(), QStringLiteral("text"));
+            }
+        }
+        // The stream reader ends at the declaration, before any use of an entity is read.
+        QXmlStreamReader reader(c.xml);
+        int longest = 0;
+        while (!reader.atEnd()) {
+            XmlNesting::readNext(reader);
+            if (reader.isCharacters())
+                longest = std::max(longest, int(reader.text().size()));
+            for (QXmlStreamAttribute const& attribute : reader.attributes())
+                longest = std::max(longest, int(attribute.value().size()));
+        }
+        const bool entities = c.why == QStringLiteral("entity declarations are not read");
+        EXPECT_EQ(reader.hasError(), entities);
+        EXPECT_LT(longest, 4000) << "no entity was expanded";
+        if (entities) {
+            EXPECT_EQ(reader.errorString(), c.why);
+        }
+    }
+}

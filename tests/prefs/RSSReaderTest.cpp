@@ -176,6 +176,26 @@ TEST_F(FeedTest, AMalformedFeedIsLoggedAndKeepsTheItemsBeforeTheFault)
     EXPECT_EQ(log.count("XML ERROR on line", 4), 1);
 }
 
+// A feed that declares one large entity and uses it in every title (600 kB that would grow to gigabytes of
+// text) ends at its declaration with the reason logged, holding no item.
+TEST_F(FeedTest, AFeedThatDeclaresEntitiesIsRefusedBeforeAnyIsRead)
+{
+    LogCapture log;
+    std::string text = feed({{"&e;", "60.1", "u"}});
+    text.insert(text.find("?>") + 2, "<!DOCTYPE rss [<!ENTITY e \"" + std::string(4000, 'x') + "\">]>");
+    std::string uses;
+    for (int i = 0; i < 200000; ++i)
+        uses += "&e;";
+    text.replace(text.find("<title>&e;") + 7, 3, uses);
+    RSSReader reader(new FakeConnection(text));
+    QSignalSpy ready(&reader, &RSSReader::rssReady);
+    QSignalSpy failed(&reader, &RSSReader::errorReadingFeed);
+    reader.fetch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() + failed.count() > 0; }, 60000));
+    EXPECT_TRUE(reader.rssFeed().isEmpty());
+    EXPECT_EQ(log.count("entity declarations are not read", 4), 1);
+}
+
 TEST_F(FeedTest, AFeedInThreePiecesIsParsedOnceWhenComplete)
 {
     std::string const text = feed({{"a", "60.1", "u"}, {"b", "61.2", "u"}});

@@ -120,3 +120,15 @@ TEST(VmkHostileInputTest, brokenSessionBytesAreNotWritten)
     EXPECT_EQ(xmllintErrors(path), QString());
     EXPECT_TRUE(VmkLoader().loadVmk(xml, makeClip()));
 }
+
+// A look preset that declares one large entity and uses it often (600 kB that a stream reader would grow to
+// gigabytes of text) is refused at its declaration, before the first use is read.
+TEST(VmkHostileInputTest, aLookPresetThatDeclaresEntitiesIsRefusedBeforeAnyIsRead)
+{
+    QByteArray const preset = "<?xml version=\"1.0\"?><!DOCTYPE sidecar [<!ENTITY e \"" + QByteArray(4000, 'x') +
+                              "\">]><sidecar version=\"2.0\"><looks><look><name type=\"string\" value=\"" +
+                              QByteArray("&e;").repeated(200000) + "\"/></look></looks></sidecar>";
+    EXPECT_TRUE(VmkLoader::lookPresetDocumentError(preset).startsWith(
+        QStringLiteral("Entity declarations are not allowed in a VMK file.")))
+        << VmkLoader::lookPresetDocumentError(preset).toStdString();
+}

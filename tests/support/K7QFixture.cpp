@@ -1,6 +1,7 @@
 #include "support/K7QFixture.h"
 
 #include "k7q/Blocks.h"
+#include "k7q/ByteOrder.h"
 #include "k7q/ClipReader.h"
 #include "platform/k7qsdk/writer/ClipWriter.h"
 #include "platform/k7qsdk/writer/Synth.h"
@@ -203,6 +204,36 @@ std::vector<uint16_t> framedMosaic(const k7q::ClipSpec& spec, unsigned, uint64_t
         }
     }
     return m;
+}
+
+void setHeaderSoundChannels(const std::string& segment, uint16_t channels)
+{
+    std::vector<uint8_t> bytes = fileBytes(segment);
+    k7q::FileHeader header;
+    if (!k7q::parseFileHeader(bytes.data(), bytes.size(), header) || header.audioTracks.empty()) {
+        throw std::runtime_error("K7Q fixture: no sound track in the header of " + segment);
+    }
+    // The sound table follows the image tables; its channel count is its bytes 4-5.
+    const size_t at = k7q::kFileHeaderTablesOffset + 24 * header.imageTracks.size() + 4;
+    bytes[at] = uint8_t(channels >> 8);
+    bytes[at + 1] = uint8_t(channels);
+    writeBytes(segment, bytes);
+}
+
+void setHeaderItem(const std::string& segment, uint16_t tag, uint32_t value)
+{
+    std::vector<uint8_t> bytes = fileBytes(segment);
+    k7q::FileHeader header;
+    if (!k7q::parseFileHeader(bytes.data(), bytes.size(), header)) {
+        throw std::runtime_error("K7Q fixture: no header in " + segment);
+    }
+    const size_t data = k7q::findItemDataOffset(bytes.data() + header.metadataOffset,
+                                                k7q::kFileHeaderSize - header.metadataOffset, tag);
+    if (data == 0) {
+        throw std::runtime_error("K7Q fixture: no item " + std::to_string(tag) + " in " + segment);
+    }
+    k7q::writeBe32(bytes.data() + header.metadataOffset + data, value);
+    writeBytes(segment, bytes);
 }
 
 std::string firstSegment(const std::string& clipFolder, const k7q::ClipSpec& spec)

@@ -58,6 +58,13 @@ std::string makeK7QClip(const std::string& folder, const k7q::ClipSpec& spec, ui
 // line shows: what is cut of a picture shows as its lost edges.
 std::vector<uint16_t> framedMosaic(const k7q::ClipSpec& spec, unsigned track, uint64_t frame);
 
+// Rewrites the sound channel count of a segment's header (bytes 0x60-0x61 of a one-track clip), as a card's
+// flipped bits leave it; the sound blocks stay as written.
+void setHeaderSoundChannels(const std::string& segment, uint16_t channels);
+
+// Rewrites the value of a 32-bit item of a segment's header in place (its length and type left alone).
+void setHeaderItem(const std::string& segment, uint16_t tag, uint32_t value);
+
 // The first segment of a clip folder (<folder>/<base>_001.K7Q).
 std::string firstSegment(const std::string& clipFolder, const k7q::ClipSpec& spec);
 

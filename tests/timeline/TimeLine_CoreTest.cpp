@@ -3,6 +3,7 @@
 #include "audio/ClipBaseAudio.h"
 #include "audio/WavFileBuilder.h"
 #include "clip/kinds/AudioClip.h"
+#include "imaging/core/LogCapture.h"
 #include "support/TempDir.h"
 #include "timeline/BlackSlug.h"
 #include "timeline/SlugGroup.h"
@@ -714,7 +715,7 @@ public:
     boost::shared_ptr<ClipBaseAudio> copy() const override { return {}; }
     unsigned long audio_channel_count() const override { return m_channels; }
     unsigned long audio_sample_rate() const override { return m_rate; }
-    unsigned long audio_channel_mask() const override { return (1ul << m_channels) - 1; }
+    unsigned long audio_channel_mask() const override { return m_channels >= 64 ? ~0ul : (1ul << m_channels) - 1; }
     unsigned long long audio_num_samples() const override { return 0; }
     unsigned long audio_bits_per_sample() const override { return 24; }
     QString getMatchedAudioTimeCode() const override { return {}; }
@@ -806,6 +807,45 @@ TEST(TimeLine_CoreTest, SyncSoundIsPlacedByItsOffset)
     EXPECT_FALSE(group.at(1)->isOnTrack());
     EXPECT_EQ(group.at(1)->getTrackIndex(), 1);
     EXPECT_EQ(group.at(1)->Start(), 300u);
+}
+
+// A sound of more channels than the masks address (a file whose fmt chunk says thousands, as one made to
+// hurt says them): its first 32 are laid out, one track each, and the log says the rest are left out; the
+// layout of a clip with the sound attached and of the sound file alone as the viewer shows it alike.
+TEST(TimeLine_CoreTest, ChannelsPastTheMasksAreLeftOutOfTheLayout)
+{
+    pellix::test::TempDir dir;
+    std::string const path = dir.file("wide.wav");
+    pellix::test::WavFileBuilder()
+        .fmt(1, 4096, 48000, 16)
+        .data(pellix::test::WavFileBuilder::samples(10, 4096, 2))
+        .write(path);
+    struct Case
+    {
+        char const* what;
+        boost::shared_ptr<TOVA::Clip> clip;
+        int audioTracks;
+    };
+    boost::shared_ptr<TOVA::Clip> const attached(new ClipWithAudio(
+        100, boost::shared_ptr<ClipBaseAudio>(new AttachedAudio(4096, 0, 48000, 0, QString::fromStdString(path)))));
+    TestClipPtr const camera = makeClip(100);
+    camera->channels = 40000;
+    boost::shared_ptr<TOVA::Clip> const alone(new TOVA::AudioClip(QString::fromStdString(path), 24, 1, nullptr));
+    ASSERT_EQ(alone->audio_channel_count(), 4096u);
+    Case const cases[] = {
+        {"attached sound", attached, 32},
+        {"the camera's own", camera, 32},
+        {"the sound file alone", alone, 64},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        TimeLine_Core timeline(true);
+        timeline.AppendVideoAudioClips(QList<boost::shared_ptr<TOVA::Clip>>() << c.clip);
+        std::vector<int> const laid = kinds(timeline);
+        EXPECT_EQ(std::count(laid.begin(), laid.end(), 1), c.audioTracks);
+        EXPECT_GE(log.count("channels: its first 32 are laid out, the rest are left out."), 1);
+    }
 }
 
 TEST(TimeLine_CoreTest, AnOverwriteCutsLinkedSlugsOnOtherTracksAndUndoesThem)

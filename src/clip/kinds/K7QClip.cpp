@@ -303,7 +303,8 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
         setFrameMode(K7QSDK::ModeDSRG);
         // A recording cut short (a segment gone, a file cut off) opens with what its files hold; every
         // view of the clip says so through the warning, the log once per opening of the files.
-        if (openedHere && (m_sdkClip->IsDamaged() || m_sdkClip->IsMetadataDamaged()))
+        if (openedHere &&
+            (m_sdkClip->IsDamaged() || m_sdkClip->IsMetadataDamaged() || m_sdkClip->IsSoundDamaged()))
             Logger::Instance().log(
                 4, "The clip %s is damaged: %s.", path.toLocal8Bit().constData(),
                 getWarningText().mid(int(std::strlen("Damaged clip: "))).toLocal8Bit().constData());
@@ -469,7 +470,8 @@ QString K7QClip::getWarningText() const
 {
     bool const metadata = isMetadataDamaged();
     bool const lost = m_loaded && m_sdkClip && m_sdkClip->IsDamaged();
-    if (!metadata && !lost)
+    bool const sound = m_loaded && m_sdkClip && m_sdkClip->IsSoundDamaged();
+    if (!metadata && !lost && !sound)
         return QString();
     // The library's notes say which segments or frames are gone, and how many frames the files left out
     // hold; a frame found damaged when decoded joins them, for every clip object on the same files.
@@ -486,6 +488,8 @@ QString K7QClip::getWarningText() const
     if (lost)
         what << QStringLiteral("frames of the recording are lost, its files hold %1 frames")
                     .arg(raw_frame_count());
+    if (sound)
+        what << QStringLiteral("its sound cannot be read and is left out");
     m_warningText = QStringLiteral("Damaged clip: ") + what.join(QStringLiteral(" and "));
     if (!found.isEmpty())
         m_warningText += QStringLiteral(" (%1)").arg(found.join(QStringLiteral("; ")));

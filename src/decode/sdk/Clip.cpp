@@ -413,6 +413,11 @@ bool Clip::IsMetadataDamaged() const
     return forwardOr(0, clipEntry(&ClipApi::ACS), m_handle, int(QueryMetadataDamaged)) != 0;
 }
 
+bool Clip::IsSoundDamaged() const
+{
+    return forwardOr(0, clipEntry(&ClipApi::ACS), m_handle, int(QuerySoundDamaged)) != 0;
+}
+
 std::vector<std::string> Clip::OpenNotes() const
 {
     std::vector<std::string> notes;

@@ -113,6 +113,8 @@ public:
     bool IsDamaged() const;
     // The clip's metadata (its look as shot among it) does not read whole; OpenNotes says where.
     bool IsMetadataDamaged() const;
+    // The header's sound track is not what its blocks hold: the clip opened without its sound.
+    bool IsSoundDamaged() const;
     // What the open found wrong with the files, one line each; empty for a sound clip.
     std::vector<std::string> OpenNotes() const;
     bool QCMC2() const; // colour matching active

@@ -297,6 +297,7 @@ enum ClipQuery : int32_t
     QueryOLPFTargets = 6,     // K7Q_ACT
     QueryDamaged = 7,         // K7Q_ACS: the files hold less than was recorded (segments or frames lost)
     QueryMetadataDamaged = 8, // K7Q_ACS: the clip's own metadata items do not read whole
+    QuerySoundDamaged = 9,    // K7Q_ACS: the header's sound track is not what its blocks hold: left out
 };
 
 // ---------------------------------------------------------------------------------------------------------

@@ -18,11 +18,8 @@ QString ExportFormatExporterData::cleanKey(QString const& name)
 bool ExportFormatExporterData::parseDocument(QString const& xml, QDomDocument& document)
 {
     // Exporter data comes with presets from anywhere: a deep or entity-laden text must not reach the parser.
-    QByteArray const bytes = xml.toUtf8();
-    if (!XmlNesting::nestsWithin(bytes) || XmlNesting::declaresEntities(bytes))
-        return false;
     QDomDocument parsed;
-    if (!parsed.setContent(xml))
+    if (!XmlNesting::setContent(parsed, xml, false))
         return false;
     document = parsed;
     return true;

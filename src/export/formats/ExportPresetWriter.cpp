@@ -1,6 +1,7 @@
 #include "export/formats/ExportPresetWriter.h"
 
 #include "core/AtomicSaveFile.h"
+#include "core/XmlNesting.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -224,7 +225,7 @@ QDomElement ExportPresetWriter::formatToNode(QDomDocument& d, ExportFormatPtr co
 
     QDomElement exporterData = d.createElement(QStringLiteral("ExporterData"));
     QDomDocument settings;
-    if (!f.exporterData.isEmpty() && settings.setContent(f.exporterData))
+    if (!f.exporterData.isEmpty() && XmlNesting::setContent(settings, f.exporterData, false))
         exporterData.appendChild(d.importNode(settings.documentElement(), true));
 
     QDomElement usm = enabled(d, QStringLiteral("AKBUSM"), !f.akbUsmDisabled);

@@ -140,15 +140,15 @@ bool ExportPresetsParser::parseDocument(QByteArray const& xml, QDomDocument& doc
 
 bool ExportPresetsParser::parseDocument(QByteArray const& xml, QDomDocument& document, QString& error)
 {
-    if (!XmlNesting::nestsWithin(xml)) {
-        Logger::Instance().log(4, "Export Presets Parser - the document nests deeper than %d elements.",
-                               XmlNesting::MaxNestingDepth);
-        error = QStringLiteral("the document nests deeper than %1 elements").arg(XmlNesting::MaxNestingDepth);
+    if (QString const why = XmlNesting::refusal(xml); !why.isEmpty()) {
+        Logger::Instance().log(4, "Export Presets Parser - the document is refused: %s.",
+                               why.toLocal8Bit().constData());
+        error = QStringLiteral("the document is refused: %1").arg(why);
         return false;
     }
     QString message;
     int line = 0, column = 0;
-    if (document.setContent(xml, false, &message, &line, &column))
+    if (XmlNesting::setContent(document, xml, false, &message, &line, &column))
         return true;
     error = QStringLiteral("it is not well-formed XML (line %1, column %2: %3)")
                 .arg(line)

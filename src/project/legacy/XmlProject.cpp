@@ -26,16 +26,11 @@ QByteArray decodeMarked(QByteArray const& text)
 void parse(QDomDocument& document, QByteArray const& xml)
 {
     // The DOM parser expands entities without limit (a few kilobytes can ask for gigabytes) and recurses
-    // per element: hostile documents are refused before it runs, entities first, so nothing is expanded.
-    if (XmlNesting::declaresEntities(xml))
-        throw XmlProjectParseError(QStringLiteral("entity declarations are not allowed"), 0, 0);
-    if (!XmlNesting::nestsWithin(xml))
-        throw XmlProjectParseError(
-            QStringLiteral("elements nest deeper than %1 levels").arg(XmlNesting::MaxNestingDepth), 0, 0);
+    // per element: hostile documents are refused before it runs.
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(xml, true, &message, &line, &column))
+    if (!XmlNesting::setContent(document, xml, true, &message, &line, &column))
         throw XmlProjectParseError(message, line, column);
 }
 

@@ -234,6 +234,35 @@ TEST_F(ZarnPlayerProgramTest, OpensTheFirstArgumentLogsAndTakesHandedOverClips)
     EXPECT_EQ(clientId(), id);
 }
 
+// A clip whose header says 65535 sound channels where its blocks hold 2 (and one that says none) opens
+// with its pictures and without its sound, the log saying why; the player takes the next clip and ends on
+// SIGTERM as it does for any clip.
+TEST_F(ZarnPlayerProgramTest, AClipWhoseSoundTrackItsBlocksDoNotHoldPlaysWithoutItsSoundAndSaysSo)
+{
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.audio = true;
+    QStringList clips;
+    for (uint16_t const channels : {uint16_t(65535), uint16_t(0)}) {
+        std::string const folder = home.file("sound" + std::to_string(channels));
+        QDir().mkpath(QString::fromStdString(folder));
+        spec.clip = 10u + channels % 50u;
+        std::string const path = pellix::test::makeK7QClip(folder, spec, 6);
+        pellix::test::setHeaderSoundChannels(path, channels);
+        clips << QString::fromStdString(path);
+    }
+    QProcess& process = startPlayer({clips.first()});
+    ASSERT_FALSE(waitForWindow("ZARN PLAYER - " + QFileInfo(clips.first()).baseName()).isEmpty());
+    ASSERT_TRUE(zarn::os::sendFileToRunningProgram("ZarnPlayer", clips.last(), 120000));
+    ASSERT_FALSE(waitForWindow("ZARN PLAYER - " + QFileInfo(clips.last()).baseName()).isEmpty());
+    EXPECT_EQ(stop(process), 0);
+    QString const log = logText();
+    EXPECT_TRUE(log.contains("is damaged: its sound cannot be read and is left out (segment " +
+                             QFileInfo(clips.first()).fileName() + ": its header says 65535 sound channels"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QFileInfo(clips.last()).fileName() + ": its header's sound track has no channels"))
+        << log.toStdString();
+}
+
 // Given two CPUs, the player's OpenCL CPU driver takes two worker threads, not one per core of the machine.
 TEST_F(ZarnPlayerProgramTest, GivenTwoCpusTheOpenClDriverTakesNoThreadsFromTheMachine)
 {

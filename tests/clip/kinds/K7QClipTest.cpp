@@ -17,6 +17,7 @@
 #include "decode/sdk/Sdk.h"
 #include "effects/HdrBlendSettings.h"
 #include "effects/ZarnImageEffectStack.h"
+#include "imaging/core/LogCapture.h"
 #include "k7q/schema.h"
 #include "look/K7QClipLookSettings.h"
 #include "support/RawSdk.h"
@@ -200,6 +201,30 @@ TEST_F(K7QClipTest, TheDamagedClipWarningSaysWhatIsLost)
         "header's metadata items are damaged at byte ")))
         << partial->getWarningText().toStdString();
     EXPECT_FALSE(salvaged->isMetadataDamaged());
+}
+
+// A header whose sound channel count its blocks do not hold (a flipped byte of a stereo clip): every frame
+// opens, the sound is left out, and the warning every view shows says why; the log says it once.
+TEST_F(K7QClipTest, ASoundTrackItsBlocksDoNotHoldIsLeftOutWithAWarning)
+{
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.audio = true;
+    const std::string where = m_dir.file("sound");
+    QDir().mkpath(QString::fromStdString(where));
+    const std::string path = pellix::test::makeK7QClip(where, spec, 4);
+    pellix::test::setHeaderSoundChannels(path, 258);
+    LogCapture log;
+    RawClip clip = open(QString::fromStdString(path));
+    ASSERT_TRUE(clip->is_loaded()) << clip->error_text().toStdString();
+    EXPECT_EQ(clip->raw_frame_count(), 4);
+    EXPECT_EQ(clip->audio_channel_count(), 0u);
+    EXPECT_FALSE(clip->isMetadataDamaged());
+    EXPECT_EQ(clip->getWarningText(),
+              QStringLiteral("Damaged clip: its sound cannot be read and is left out (segment "
+                             "A001_C001_0101AB_001.K7Q: its header says 258 sound channels at 48000 Hz, but a "
+                             "sound block of 16128 bytes at byte 12288 holds no whole number of such frames; the "
+                             "clip opens without its sound)"));
+    EXPECT_EQ(log.count("is damaged: its sound cannot be read and is left out"), 1);
 }
 
 // The reason a user reads for a file that is no clip: "a K7Q".

@@ -1,4 +1,5 @@
 #include "ExportTestFiles.h"
+#include "core/EntityBomb.h"
 #include "export/formats/ExportFormatExporterData.h"
 #include "export/formats/ExportPresetWriter.h"
 #include "export/formats/ExportPresetXmlHooks.h"
@@ -614,8 +615,14 @@ TEST(ExportPresetXml, ReaderRefusesWhatItCannotParse)
     ASSERT_TRUE(writeFile(pathIn(dir, "deep.xml"), deep));
     EXPECT_FALSE(parser.load(pathIn(dir, "deep.xml")));
     EXPECT_TRUE(ExportPresetsParser::loadPresetsFromXml(deep).isEmpty());
-    EXPECT_EQ(log.count("Export Presets Parser - the document nests deeper than 256 elements."), 2);
+    EXPECT_EQ(log.count("Export Presets Parser - the document is refused: elements nest deeper than 256 levels."),
+              2);
     EXPECT_TRUE(parser.getExportPresets().isEmpty());
+    // Nor are entities expanded: a few lines would ask for gigabytes.
+    ASSERT_TRUE(writeFile(pathIn(dir, "entities.xml"), entityBomb("ExportPresets")));
+    EXPECT_FALSE(parser.load(pathIn(dir, "entities.xml")));
+    EXPECT_TRUE(ExportPresetsParser::loadPresetsFromXml(entityBomb("ExportPresets")).isEmpty());
+    EXPECT_EQ(log.count("Export Presets Parser - the document is refused: entity declarations are not read."), 2);
 }
 
 TEST(ExportPresetXml, CopiesOwnTheirFormats)

@@ -70,6 +70,8 @@ struct JobsClipOptions
     std::set<uint64_t> flippedPictureBit = {};
     k7q::Codec codec = k7q::Codec::R1;
     std::set<uint64_t> markers = {}; // frames with a still-frame marker
+    // The header's sound channel count rewritten once the clip is written (setHeaderSoundChannels).
+    std::optional<uint16_t> headerSoundChannels = std::nullopt;
 };
 
 class JobsTest : public ::testing::Test
@@ -129,8 +131,10 @@ protected:
         fixture.flippedItemLengths = options.flippedItemLengths;
         fixture.flippedPictureBit = options.flippedPictureBit;
         fixture.markers = options.markers;
-        auto made = boost::make_shared<TOVA::K7QClip>(
-            QString::fromStdString(pellix::test::makeK7QClip(where, clipSpec, fixture)));
+        std::string const path = pellix::test::makeK7QClip(where, clipSpec, fixture);
+        if (options.headerSoundChannels)
+            pellix::test::setHeaderSoundChannels(path, *options.headerSoundChannels);
+        auto made = boost::make_shared<TOVA::K7QClip>(QString::fromStdString(path));
         EXPECT_TRUE(made->is_loaded());
         return made;
     }

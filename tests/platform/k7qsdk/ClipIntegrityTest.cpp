@@ -525,3 +525,120 @@ TEST(ClipIntegrity, AnItemListThatDoesNotParseMakesTheClipOrThatFrameDamaged)
 }
 
 } // namespace
+
+// The header's sound track against the blocks it must fill (one 2-channel 48 kHz block of 2000 sample
+// frames a frame at 24 fps): a channel count or rate of another recording, as a flipped byte leaves it, or
+// none at all, opens the clip with all its frames and without its sound, and the notes say what the header
+// and the blocks hold; the footer's index and a salvage walk of a clip without a usable footer alike.
+TEST(ClipIntegrity, ASoundTrackItsBlocksDoNotHoldIsLeftOutAndNamed)
+{
+    TempDir dir;
+    k7q::ClipSpec spec = tinySpec();
+    spec.audio = true;
+    const std::string path = makeK7QClip(dir.path(), spec, 4);
+    const auto whole = readFile(path);
+    const size_t table = k7q::kFileHeaderTablesOffset + 24; // after the one image track's table
+    struct Case
+    {
+        const char* name;
+        uint16_t channels;
+        uint32_t rate;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"65535 channels", 65535, 48000, "its header says 65535 sound channels at 48000 Hz, but a sound block"},
+        {"16386 channels", 16386, 48000, "its header says 16386 sound channels at 48000 Hz, but a sound block"},
+        {"258 channels (a flipped high byte)", 258, 48000, "but a sound block of 16128 bytes"},
+        {"3 channels", 3, 48000, "but a sound block of 16128 bytes"},
+        {"4 channels, whose frames fit the blocks' length", 4, 48000,
+         "its header says 4 sound channels at 48000 Hz, but its sound blocks hold 2 at 48000 Hz"},
+        {"1 channel", 1, 48000, "but its sound blocks hold 2 at 48000 Hz"},
+        {"no channels", 0, 48000, "its header's sound track has no channels"},
+        {"a rate of 0", 2, 0, "its header's sound track has a rate of 0 Hz"},
+        {"another rate", 2, 44100, "at 44100 Hz, but its sound blocks hold 2 at 48000 Hz"},
+    };
+    const size_t footer = std::string(whole.begin(), whole.end()).rfind("ZRO");
+    ASSERT_GE(footer, whole.size() - 4096);
+    for (bool const salvaged : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (salvaged ? ", footer damaged" : ""));
+            auto bytes = whole;
+            k7q::writeBe16(&bytes[table + 4], c.channels);
+            k7q::writeBe32(&bytes[table], c.rate);
+            if (salvaged) {
+                bytes[footer + 1] ^= 0xff;
+            }
+            writeFile(path, bytes);
+            ClipReader r;
+            ASSERT_EQ(r.open(path), LoadStatus::Ok) << allNotes(r);
+            EXPECT_EQ(r.frameCount(), 4u);
+            EXPECT_TRUE(r.soundDamaged());
+            EXPECT_FALSE(r.hasAudio());
+            EXPECT_EQ(r.audioChannels(), 0u);
+            EXPECT_EQ(r.audioBlockCount(), 0u);
+            EXPECT_EQ(r.audioSampleFrames(), 0u);
+            EXPECT_EQ(r.maxAudioBlockDataBytes(), 0u);
+            uint64_t count = 100;
+            uint8_t sink[64];
+            EXPECT_EQ(r.readAudio(0, count, sink, sizeof sink), DecodeStatus::Ok);
+            EXPECT_EQ(count, 0u);
+            EXPECT_TRUE(notesMention(r, c.note)) << allNotes(r);
+            EXPECT_TRUE(notesMention(r, "; the clip opens without its sound")) << allNotes(r);
+            EXPECT_FALSE(r.damaged()) << "no frame is lost";
+            std::vector<uint8_t> block;
+            EXPECT_EQ(r.readImageBlock(0, 3, block), DecodeStatus::Ok);
+        }
+    }
+    // As written: the sound is there and nothing is said of it.
+    writeFile(path, whole);
+    ClipReader r;
+    ASSERT_EQ(r.open(path), LoadStatus::Ok);
+    EXPECT_FALSE(r.soundDamaged());
+    EXPECT_EQ(r.audioChannels(), 2u);
+    EXPECT_EQ(r.audioSampleFrames(), 8000u);
+    EXPECT_EQ(r.maxAudioBlockDataBytes(), 16000u);
+    EXPECT_TRUE(r.openNotes().empty()) << allNotes(r);
+}
+
+// Header items that restate the tables (the picture's size, the sound's rate) but say otherwise, as a
+// flipped byte leaves them: the clip's items take the tables' values, which the codec and the blocks bear
+// out, and the clip's metadata is damaged with a note naming the item and both values.
+TEST(ClipIntegrity, HeaderItemsThatRestateTheTablesOtherwiseTakeTheTablesValues)
+{
+    TempDir dir;
+    k7q::ClipSpec spec = tinySpec();
+    spec.audio = true;
+    const std::string path = makeK7QClip(dir.path(), spec, 2);
+    const auto whole = readFile(path);
+    struct Case
+    {
+        uint16_t tag;
+        uint32_t value;
+        uint32_t table;
+        const char* note;
+    };
+    const Case cases[] = {
+        {k7q::tag::ImageWidth, 60000, 64, "its header's image width item says 60000, its tracks 64"},
+        {k7q::tag::ImageHeight, 0, 32, "its header's image height item says 0, its tracks 32"},
+        {k7q::tag::Samplerate, 4294967295u, 48000, "its header's sound rate item says 4294967295, its tracks 48000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        writeFile(path, whole);
+        pellix::test::setHeaderItem(path, c.tag, c.value);
+        ClipReader r;
+        ASSERT_EQ(r.open(path), LoadStatus::Ok);
+        ASSERT_NE(r.clipMetadata().find(c.tag), nullptr);
+        EXPECT_EQ(r.clipMetadata().find(c.tag)->asUInt(), c.table);
+        EXPECT_TRUE(r.metadataDamaged());
+        EXPECT_FALSE(r.damaged());
+        EXPECT_TRUE(notesMention(r, c.note)) << allNotes(r);
+        std::vector<uint16_t> mosaic(64 * 32);
+        EXPECT_EQ(r.readMosaic(0, 1, mosaic.data(), mosaic.size()), DecodeStatus::Ok);
+    }
+    writeFile(path, whole);
+    ClipReader r;
+    ASSERT_EQ(r.open(path), LoadStatus::Ok);
+    EXPECT_FALSE(r.metadataDamaged());
+    EXPECT_TRUE(r.openNotes().empty()) << allNotes(r);
+}

@@ -292,3 +292,27 @@ TEST_F(ClipTrimmerTest, AnItemListThatDoesNotParseIsNeverCopiedAsIfWhole)
     EXPECT_EQ(listing(outDir), std::vector<std::string>{"A001.00000002F.K7Q"});
     lib.AAA(header);
 }
+
+// A clip whose sound track its blocks do not hold opens without its sound: a trim asked for its sound fails
+// and writes nothing rather than a clip without it; asked for its picture alone, it is written.
+TEST_F(ClipTrimmerTest, ATrimAskedForSoundThatIsLeftOutFailsAndWritesNothing)
+{
+    const std::string damaged = pellix::test::makeK7QClip(dir.file("sound"), spec, 4);
+    pellix::test::setHeaderSoundChannels(damaged, 3);
+    void* clip = openClip(damaged);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(lib.AAY(clip), 0u);
+    Progress refused;
+    ASSERT_EQ(lib.ABU(clip, outDir.c_str(), 0, 3, true, &refused, Progress::callback, CreateFps(0), 0),
+              CreateStarted);
+    ASSERT_TRUE(refused.waitFor(100));
+    EXPECT_EQ(refused.statuses, std::vector<int>{CreateFailedToGetSourceFrame});
+    EXPECT_TRUE(listing(outDir).empty());
+    Progress written;
+    ASSERT_EQ(lib.ABU(clip, outDir.c_str(), 0, 3, false, &written, Progress::callback, CreateFps(0), 0),
+              CreateStarted);
+    ASSERT_TRUE(written.waitFor(100));
+    EXPECT_EQ(written.statuses.back(), CreateDone);
+    EXPECT_EQ(listing(outDir).size(), 1u);
+    lib.AAA(clip);
+}

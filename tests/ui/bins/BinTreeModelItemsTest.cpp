@@ -411,3 +411,53 @@ TEST_F(BinTreeModelItemsTest, ASequenceArrivingWithATakenIdTakesANewOne)
         EXPECT_EQ(found, entry) << entry->getName().toStdString();
     }
 }
+
+// A take whose iXML nests 100,000 deep and a raw clip whose header's sound channel count its blocks do not
+// hold, dropped into a bin unloaded: each loads on the model's threads and lives; the take shows as a sound
+// clip without a fault, the raw clip's tip says its sound is left out.
+TEST_F(BinTreeModelItemsTest, AHostileTakeAndAClipOfAnotherSoundTrackLoadAndSayWhatWasLeftOut)
+{
+    using pellix::test::WavFileBuilder;
+    std::string const take = m_dir.path() + "/24B_T3.wav";
+    WavFileBuilder()
+        .fmt(1, 2, 48000, 24)
+        .bext(WavFileBuilder::recorderDescription(), "2027-03-04", 1728000000ull)
+        .chunk("iXML", WavFileBuilder::recorderIxml(QByteArray("<a>").repeated(100000) +
+                                                    QByteArray("</a>").repeated(100000)))
+        .data(WavFileBuilder::samples(4800, 2, 3))
+        .write(take);
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.audio = true;
+    spec.clip = 77;
+    std::string const raw = pellix::test::makeK7QClip(m_dir.path() + "/sound", spec, 4);
+    pellix::test::setHeaderSoundChannels(raw, 65535);
+    LazyClipPtr const sound(new TOVA::LazyClip(QString::fromStdString(take), 0));
+    LazyClipPtr const clip(new TOVA::LazyClip(QString::fromStdString(raw), 0));
+    m_model->addClips({sound, clip}, aIndex());
+    std::vector<QModelIndex> told;
+    QObject::connect(m_model.get(), &QAbstractItemModel::dataChanged,
+                     [&told](QModelIndex const& first, QModelIndex const&, QVector<int> const&) {
+                         told.push_back(first);
+                     });
+    QModelIndex const soundAt = m_model->index(3, 0, aIndex());
+    QModelIndex const clipAt = m_model->index(4, 0, aIndex());
+    ASSERT_EQ(m_model->getItemPtr(soundAt), sound);
+    ASSERT_EQ(m_model->getItemPtr(clipAt), clip);
+    m_model->data(soundAt, Qt::ToolTipRole);
+    m_model->data(clipAt, Qt::ToolTipRole);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() >= 2; }, 60000));
+    m_model->backgroundPool()->waitForDone();
+    QCoreApplication::processEvents();
+
+    boost::shared_ptr<TOVA::Clip> const soundClip = sound->getClip();
+    ASSERT_TRUE(soundClip && soundClip->is_loaded());
+    EXPECT_EQ(soundClip->audio_channel_count(), 2u);
+    EXPECT_EQ(soundClip->getWarningText(), QString());
+    boost::shared_ptr<TOVA::Clip> const rawClip = clip->getClip();
+    ASSERT_TRUE(rawClip && rawClip->is_loaded());
+    EXPECT_EQ(rawClip->audio_channel_count(), 0u);
+    QString const tip = m_model->data(clipAt, Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("Damaged clip: its sound cannot be read and is left out (segment "
+                                              "A001_C077_0101AB_001.K7Q: its header says 65535 sound channels")))
+        << tip.toStdString();
+}

@@ -3,12 +3,15 @@
 // picture and clip go and get them back when shown again.
 #include "BrowserTestSupport.h"
 
+#include "audio/WavFileBuilder.h"
 #include "support/K7QFixture.h"
+#include "support/TempDir.h"
 #include "timeline/SharedTimelineContext.h"
 
 #include "clip/kinds/LazyClip.h"
 #include "ui/browser/FileBrowser.h"
 #include "ui/browser/FileBrowserSortTableModel.h"
+#include "ui/browser/FileBrowserTableColumns.h"
 #include "ui/browser/FileBrowserTableModel.h"
 #include "ui/browser/model/BrowserClipThumbnailHandler.h"
 #include "ui/browser/model/BrowserThumbnailCache.h"
@@ -18,6 +21,7 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -323,6 +327,65 @@ TEST_F(FileBrowserThumbnailsTest, PicturesAndFactsComeWhileQtsSharedPoolIsBusy)
     EXPECT_TRUE(waitForPictures(again));
     EXPECT_TRUE(queue.noJobs());
     queue.resume();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileBrowserThumbnailsTest, HostileSoundAndClipHeadersGetTheirPicturesAndSayWhatWasLeftOut)
+{
+    // A take whose iXML nests 100,000 deep, as a recorder's file damaged or made to hurt would, and clips whose
+    // header's sound channel count their blocks do not hold, beside a whole take and a whole clip.
+    using pellix::test::WavFileBuilder;
+    pellix::test::TempDir media;
+    WavFileBuilder()
+        .fmt(1, 2, 48000, 24)
+        .bext(WavFileBuilder::recorderDescription(), "2027-03-04", 1728000000ull)
+        .chunk("iXML", WavFileBuilder::recorderIxml(QByteArray("<a>").repeated(100000) +
+                                                    QByteArray("</a>").repeated(100000)))
+        .data(WavFileBuilder::samples(4800, 2, 3))
+        .write(media.file("24B_T3.wav"));
+    WavFileBuilder()
+        .fmt(1, 2, 48000, 24)
+        .chunk("iXML", WavFileBuilder::recorderIxml())
+        .data(WavFileBuilder::samples(4800, 2, 3))
+        .write(media.file("24B_T4.wav"));
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.audio = true;
+    for (unsigned channels : {65535u, 258u, 0u, 2u}) {
+        spec.clip = 100 + channels % 100;
+        spec.uuidSeed = 900 + channels;
+        std::string const first = pellix::test::makeK7QClip(media.path(), spec, 2);
+        if (channels != 2)
+            pellix::test::setHeaderSoundChannels(first, uint16_t(channels));
+    }
+    queue.start();
+    browser->setShow2dFiles(true);
+    browser->setShowWavFiles(true);
+    QSignalSpy ended(browser.get(), &FileBrowser::endedFolderLoading);
+    browser->setDirectory(QString::fromStdString(media.path()));
+    ASSERT_TRUE(ended.wait(60000));
+    FileBrowserSortTableModel* const sort = browser->getSortModel();
+    ASSERT_EQ(sort->rowCount(), 6);
+    std::vector<LazyClipPtr> const shown = onScreen();
+    ASSERT_EQ(shown.size(), 6u);
+    EXPECT_TRUE(waitForPictures(shown));
+
+    QMap<QString, QString> tips;
+    for (int row = 0; row < sort->rowCount(); ++row) {
+        QModelIndex const name = sort->index(row, FileBrowserTableColumns::FilenameIndex);
+        tips[name.data().toString()] = name.data(Qt::ToolTipRole).toString();
+    }
+    int damaged = 0;
+    for (auto it = tips.cbegin(); it != tips.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_FALSE(it.value().contains(QStringLiteral("could not be opened"))) << it.value().toStdString();
+        if (it.value().startsWith(QStringLiteral("Damaged clip: its sound cannot be read and is left out"))) {
+            ++damaged;
+        }
+    }
+    EXPECT_EQ(damaged, 3) << QStringList(tips.values()).join(QStringLiteral("\n----\n")).toStdString();
 }
 
 } // namespace

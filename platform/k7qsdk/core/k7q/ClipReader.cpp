@@ -735,6 +735,58 @@ std::string invalidGeometry(const FileHeader& header)
     return {};
 }
 
+// What the header's sound track says that its blocks do not hold: empty when every block fits it. The
+// count and rate size every sound read and a track per channel, so they are checked against the blocks
+// before anything is sized from them: the lengths of all blocks, and the header of each segment's first.
+std::string soundFault(const FileHeader& header, const std::vector<SegmentLayout>& segments,
+                       const std::vector<std::shared_ptr<FileHandle>>& handles)
+{
+    if (header.audioTracks.empty()) {
+        return {};
+    }
+    const AudioTrackInfo& track = header.audioTracks[0];
+    if (track.channels == 0) {
+        return "its header's sound track has no channels";
+    }
+    if (track.sampleRate == 0) {
+        return "its header's sound track has a rate of 0 Hz";
+    }
+    const std::string says = "its header says " + std::to_string(track.channels) + " sound channels at " +
+                             std::to_string(track.sampleRate) + " Hz";
+    const uint64_t frameBytes = 4ull * track.channels;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        bool firstRead = false;
+        for (const BlockLocation& l : segments[i].audio) {
+            if (l.dropped) {
+                continue;
+            }
+            if (l.length < kAudioDataOffset || (l.length - kAudioDataOffset) % frameBytes != 0) {
+                return says + ", but a sound block of " + std::to_string(l.length) + " bytes at byte " +
+                       std::to_string(l.offset) + " holds no whole number of such frames";
+            }
+            if (firstRead) {
+                continue;
+            }
+            firstRead = true;
+            uint8_t head[kAudioDataOffset];
+            AudioBlockHeader h;
+            if (!handles[i] || !handles[i]->readAt(l.offset, head, sizeof head)) {
+                continue; // a block that cannot be read is told when it is read
+            }
+            if (!parseAudioBlockHeader(head, sizeof head, h) || h.common.length != l.length) {
+                return says + ", but its sound block at byte " + std::to_string(l.offset) +
+                       " does not read as one";
+            }
+            if (h.channels != track.channels || h.sampleRate != track.sampleRate ||
+                kAudioDataOffset + uint64_t(h.sampleFrames) * frameBytes != l.length) {
+                return says + ", but its sound blocks hold " + std::to_string(h.channels) + " at " +
+                       std::to_string(h.sampleRate) + " Hz";
+            }
+        }
+    }
+    return {};
+}
+
 bool sameTracks(const FileHeader& a, const FileHeader& b)
 {
     return a.imageTracks.size() == b.imageTracks.size() && a.audioTracks.size() == b.audioTracks.size() &&
@@ -753,6 +805,7 @@ LoadStatus ClipReader::open(const std::string& path)
     notes_.clear();
     damaged_ = false;
     metadataDamaged_ = false;
+    soundDamaged_ = false;
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) {
         if (path.empty()) {
@@ -875,6 +928,15 @@ LoadStatus ClipReader::open(const std::string& path)
                          " items is lost");
         metadataDamaged_ = true;
     }
+    if (const std::string fault = soundFault(s.header, s.segments, s.handles); !fault.empty()) {
+        notes_.push_back("segment " + fs::path(s.paths.front()).filename().string() + ": " + fault +
+                         "; the clip opens without its sound");
+        soundDamaged_ = true;
+        s.header.audioTracks.clear();
+        for (SegmentLayout& seg : s.segments) {
+            seg.audio.clear();
+        }
+    }
     uint64_t blocks = 0;
     s.sampleStart.push_back(0);
     for (size_t i = 0; i < s.segments.size(); ++i) {
@@ -923,6 +985,25 @@ LoadStatus ClipReader::open(const std::string& path)
     }
     addMissing(tag::ClipUuid,
                [&] { s.clipItems.setText(tag::ClipUuid, uuidText(s.header.common.clipUuid)); });
+    // Items that restate the tables say what the tables say: the tables are checked against the codec and
+    // the blocks, and whoever sizes frames or sound from the items would otherwise size them from a stray
+    // byte.
+    auto restated = [&](uint16_t item, uint32_t table, const char* what) {
+        const MetadataItem* said = s.clipItems.find(item);
+        if (!said || (said->type != ItemType::Text && said->asUInt() == table)) {
+            return;
+        }
+        notes_.push_back("segment " + fs::path(s.paths.front()).filename().string() + ": its header's " + what +
+                         " item says " + said->asString() + ", its tracks " + std::to_string(table) +
+                         ": the tracks' value is used");
+        metadataDamaged_ = true;
+        s.clipItems.setUInt(item, table);
+    };
+    restated(tag::ImageWidth, t.width, "image width");
+    restated(tag::ImageHeight, t.height, "image height");
+    if (!s.header.audioTracks.empty()) {
+        restated(tag::Samplerate, s.header.audioTracks[0].sampleRate, "sound rate");
+    }
 
     const MetadataItem* rate = s.clipItems.find(tag::TimecodeRate);
     s.tcRate = rate && rate->asFloat() > 0 ? rate->asFloat() : (fps > 0 ? fps : 24.0);
@@ -970,6 +1051,11 @@ bool ClipReader::damaged() const
 bool ClipReader::metadataDamaged() const
 {
     return metadataDamaged_;
+}
+
+bool ClipReader::soundDamaged() const
+{
+    return soundDamaged_;
 }
 
 void ClipReader::noteDamagedFrame(unsigned track, uint64_t frame, const std::string& what) const

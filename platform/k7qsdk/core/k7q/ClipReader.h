@@ -73,9 +73,12 @@ public:
     // Whether segments or frames of the recording are lost: found by open(), or a frame whose block
     // turned out damaged when it was read (the notes say which).
     bool damaged() const;
-    // Whether the clip's own metadata items (segment 1's header) do not read whole: the clip opens with
-    // those before the fault, and the notes say where.
+    // Whether the clip's own metadata items (segment 1's header) do not read whole, or restate the tables
+    // otherwise: the clip opens with those before the fault and the tables' values, and the notes say where.
     bool metadataDamaged() const;
+    // Whether the header's sound track says what its blocks do not hold (a channel count or rate of
+    // another recording, none at all): the clip opens without its sound, and the notes say why.
+    bool soundDamaged() const;
     // A frame whose block cannot be decoded: noted once, and the clip is damaged from then on. Checking
     // every block at open would cost a seek per frame, so damage inside the footer's index is found here.
     void noteDamagedFrame(unsigned track, uint64_t frame, const std::string& what) const;
@@ -176,6 +179,7 @@ private:
     std::vector<std::string> notes_;
     bool damaged_ = false;
     bool metadataDamaged_ = false;
+    bool soundDamaged_ = false;
     std::function<void(const std::string&)> damageListener_;
 };
 

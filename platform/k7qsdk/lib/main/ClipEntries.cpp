@@ -587,6 +587,8 @@ int K7Q_ACS(void* h, int selector)
         return c->reader().damaged();
     if (selector == K7QSDK::QueryMetadataDamaged)
         return c->reader().metadataDamaged();
+    if (selector == K7QSDK::QuerySoundDamaged)
+        return c->reader().soundDamaged();
     return 0;
 }
 

@@ -114,6 +114,9 @@ int ClipTrimmer::copyFrames(const k7q::ClipReader& reader, const std::string& pa
     // The new clip would carry what was read of the metadata as if it were whole.
     if (reader.metadataDamaged())
         return K7QSDK::CreateFailedToGetSourceFrame;
+    // Nor a clip without the sound asked for as if the source had none.
+    if (audio && !singleFrame && reader.soundDamaged())
+        return K7QSDK::CreateFailedToGetSourceFrame;
     k7q::ClipWriter writer;
     const k7q::ClipSpec spec = specOf(reader, first, audio && !singleFrame);
     if (!writer.createFile(path, spec))

@@ -3,6 +3,7 @@
 #include "audio/ClipBaseAudio.h"
 #include "clip/Clip.h"
 #include "core/Logger.h"
+#include "core/XmlNesting.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "export/formats/tokens/MetadataStringBuilder.h"
 #include "export/jobs/ExportJob.h"
@@ -117,7 +118,7 @@ bool ZarnImageExporterToPlugin::checkAudioSampleRate(std::uint64_t rate) const
 void ZarnImageExporterToPlugin::readExporterData()
 {
     QDomDocument document;
-    if (!document.setContent(QString::fromStdString(mExporterData))) {
+    if (!XmlNesting::setContent(document, QString::fromStdString(mExporterData), false)) {
         Logger::Instance().log(11, "Error loading xml document");
         return;
     }

@@ -8,6 +8,7 @@
 #include "export/catcher/kinds/ExportJobQTWrapper.h"
 #include "export/formats/ExportPresetXmlHooks.h"
 #include "export/writers/helper/ExportClientListener.h"
+#include "k7q/schema.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <QDirIterator>
@@ -44,14 +45,19 @@ class VoltrunSyncedSoundTest : public RendererTest
 protected:
     // A clip with its camera's sound, a two-channel file synced to it at slate 0 and its look saved with
     // that file named; the file is then taken away when `away`.
-    QString lookWithSound(bool away)
+    // With `ixml`, the file carries that iXML chunk and its recorder's description, as a field recorder
+    // writes them.
+    QString lookWithSound(bool away, QByteArray const& ixml = QByteArray())
     {
         std::string const wav = home.file("take" + std::to_string(++takes) + ".wav");
-        pellix::test::WavFileBuilder()
-            .fmt(1, 2, 48000, 24)
-            .bext("", "2027-01-02", 0)
-            .data(pellix::test::WavFileBuilder::samples(4 * 2000, 2, 3))
-            .write(wav);
+        pellix::test::WavFileBuilder file;
+        file.fmt(1, 2, 48000, 24);
+        if (ixml.isEmpty()) {
+            file.bext("", "2027-01-02", 0);
+        } else {
+            file.bext(pellix::test::WavFileBuilder::recorderDescription(), "2027-01-02", 0).chunk("iXML", ixml);
+        }
+        file.data(pellix::test::WavFileBuilder::samples(4 * 2000, 2, 3)).write(wav);
         sound = QString::fromStdString(wav);
         auto const audio = boost::dynamic_pointer_cast<ClipExternalAudio>(clip->getBaseAudio());
         EXPECT_TRUE(audio);
@@ -230,6 +236,126 @@ TEST_F(VoltrunSyncedSoundTest, ASyncedFileCutShortOnDiskEndsEveryRenderNamingWha
         QRegularExpression(QStringLiteral("Maximum amplitude:\\s+([0-9.]+)")).match(stat);
     ASSERT_TRUE(peak.hasMatch()) << stat.toStdString();
     EXPECT_GT(peak.captured(1).toDouble(), 0.0) << stat.toStdString();
+}
+
+// A take whose iXML nests 100,000 elements deep (a parser that recursed into it would overflow its stack):
+// the renderer and the window's renderer job render the camera's channels and the take's, read without its
+// iXML, and the renderer names the file and why.
+TEST_F(VoltrunSyncedSoundTest, ASyncedTakeWhoseIxmlNestsDeeplyRendersWithItsSoundWithoutItsIxml)
+{
+    ExportPresetPtr const preset = presetOf(ExportFormat::AppleProRes);
+    preset->name = QStringLiteral("Synced");
+    preset->formats.front()->proResCodecType = 0x61706368; // apch
+    preset->formats.front()->trackAudioMask = 0xF;
+    addTreePreset(preset);
+    QString const look = lookWithSound(false, pellix::test::WavFileBuilder::recorderIxml(
+                                                  QByteArray("<a>").repeated(100000) +
+                                                  QByteArray("</a>").repeated(100000)));
+
+    QString const out = folder(QStringLiteral("deep"));
+    Ended const ended = render(arguments(preset->name, look, out));
+    ASSERT_EQ(ended.code, 0) << ended.error.toStdString();
+    EXPECT_TRUE(ended.error.contains(
+        (sound + QStringLiteral(" is read without its iXML chunk: elements nest deeper than 256 levels."))
+            .toLocal8Bit()))
+        << ended.error.toStdString();
+    QDirIterator movies(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(movies.hasNext());
+    int channels = 0;
+    for (auto const& stream : probeMedia(movies.next())[QStringLiteral("streams")].toArray())
+        channels += stream.toObject()[QStringLiteral("channels")].toInt();
+    EXPECT_EQ(channels, 4);
+
+    ASSERT_TRUE(clip->loadVmk(look)) << clip->getVmkErrorMessage().toStdString();
+    ExportJobVoltrun::setRendererFolder(QStringLiteral(TEST_PROGRAM_FOLDER));
+    preset->useVoltrun = true;
+    preset->outputFolder = folder(QStringLiteral("window"));
+    clip->setInAndOut(0, 3);
+    ExportJobVoltrun job(clip, preset);
+    runJob(job);
+    EXPECT_EQ(job.getStatus(), BatchJob::Finished) << job.getDescription().toStdString();
+}
+
+// A clip whose header's sound channel count its blocks do not hold (flipped bytes of a stereo clip, or none):
+// the renderer writes every frame without the camera's sound in bounded time and says which clip and why;
+// the same clip as written renders its two channels.
+TEST_F(VoltrunSyncedSoundTest, ACameraSoundTrackItsBlocksDoNotHoldRendersThePictureSayingTheSoundIsLeftOut)
+{
+    ExportPresetPtr const preset = presetOf(ExportFormat::AppleProRes);
+    preset->name = QStringLiteral("Camera");
+    preset->formats.front()->proResCodecType = 0x61706368; // apch
+    preset->formats.front()->trackAudioMask = 0x3;
+    addTreePreset(preset);
+    struct Case
+    {
+        std::optional<uint16_t> channels;
+        char const* said; // empty: nothing is said
+        int streamChannels;
+    };
+    Case const cases[] = {
+        {65535, "its header says 65535 sound channels at 48000 Hz, but a sound block", 0},
+        {258, "its header says 258 sound channels at 48000 Hz, but a sound block", 0},
+        {3, "its header says 3 sound channels at 48000 Hz, but a sound block", 0},
+        {0, "its header's sound track has no channels", 0},
+        {std::nullopt, "", 2},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.channels ? int(*c.channels) : -1);
+        JobsClipOptions options;
+        options.frames = 4;
+        options.audio = true;
+        options.headerSoundChannels = c.channels;
+        auto const damaged = generatedClip(options);
+        QString const out = folder(QStringLiteral("camera%1").arg(++takes));
+        Ended const ended =
+            render({QStringLiteral("--exportPreset"), preset->name, QStringLiteral("--i"), damaged->path(),
+                    QStringLiteral("--outDir"), out, QStringLiteral("-s"), QStringLiteral("0"),
+                    QStringLiteral("-e"), QStringLiteral("3")});
+        ASSERT_EQ(ended.code, 0) << ended.error.toStdString();
+        EXPECT_EQ(ended.error.contains("the clip opens without its sound"), *c.said != 0)
+            << ended.error.toStdString();
+        EXPECT_TRUE(ended.error.contains(c.said)) << ended.error.toStdString();
+        QDirIterator movies(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
+        ASSERT_TRUE(movies.hasNext());
+        int channels = 0;
+        int frames = 0;
+        for (auto const& stream : probeMedia(movies.next())[QStringLiteral("streams")].toArray()) {
+            channels += stream.toObject()[QStringLiteral("channels")].toInt();
+            if (stream.toObject()[QStringLiteral("codec_type")].toString() == QLatin1String("video"))
+                frames = stream.toObject()[QStringLiteral("nb_frames")].toString().toInt();
+        }
+        EXPECT_EQ(channels, c.streamChannels);
+        EXPECT_EQ(frames, 4);
+    }
+}
+
+// A clip whose header's picture size items say 60000x60000 where its image track and blocks are 64x32 (frames
+// sized from the items would ask for gigabytes): the renderer ends before any frame, naming the clip's
+// damaged metadata and the item.
+TEST_F(VoltrunSyncedSoundTest, ASizeItemOfAnotherPictureEndsTheRenderBeforeAnyFrameNamingIt)
+{
+    ExportPresetPtr const preset = presetOf(ExportFormat::AppleProRes);
+    preset->name = QStringLiteral("Camera");
+    preset->formats.front()->proResCodecType = 0x61706368; // apch
+    addTreePreset(preset);
+    auto const damaged = generatedClip();
+    pellix::test::setHeaderItem(damaged->path().toStdString(), k7q::tag::ImageWidth, 60000);
+    pellix::test::setHeaderItem(damaged->path().toStdString(), k7q::tag::ImageHeight, 60000);
+    QString const out = QString::fromStdString(home.path()) + QStringLiteral("/sized");
+    Ended const ended =
+        render({QStringLiteral("--exportPreset"), preset->name, QStringLiteral("--i"), damaged->path(),
+                QStringLiteral("--outDir"), out, QStringLiteral("-s"), QStringLiteral("0"),
+                QStringLiteral("-e"), QStringLiteral("3")});
+    EXPECT_EQ(ended.code, 5) << ended.error.toStdString();
+    EXPECT_TRUE(ended.error.contains("its header's image width item says 60000, its tracks 64"))
+        << ended.error.toStdString();
+    EXPECT_TRUE(ended.error.contains(
+        ("VOLTrun: the look of " + damaged->base_name() + " cannot be applied: the metadata of " +
+         damaged->path() + " is damaged")
+            .toLocal8Bit()))
+        << ended.error.toStdString();
+    EXPECT_FALSE(ended.error.contains("Export Job frame complete.")) << ended.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
 }
 
 // The look's synced file delivered again at 96 kHz after the look was saved at 48: the renderer renders it
