@@ -67,6 +67,8 @@ struct Compound
     QString name;
     QString offset;
     QString start;
+    // The first clip brings its sound (it has an audio role).
+    bool sound = false;
 };
 
 struct Asset
@@ -807,6 +809,7 @@ void FcpXmlFileImporter::Private::readMedia()
                     compound.name = attribute("name");
                     compound.offset = attribute("offset");
                     compound.start = attribute("start");
+                    compound.sound = hasAttribute("audioRole");
                 }
                 reader.skipCurrentElement();
             });
@@ -861,6 +864,12 @@ void FcpXmlFileImporter::Private::readRefClip(EntryContainer& container, Context
     entry->sourceOut = entry->sourceIn + duration - 1;
     container.addEntry(entry, ctx.lane, true);
     entryList.append(entry);
+    // Its first clip's sound comes with its picture, as an asset clip's does.
+    if (inner.sound) {
+        entry->sourceTrack = std::abs(std::int64_t(ctx.lane));
+        container.addEntry(entry, ctx.lane, false);
+        entryList.append(entry);
+    }
     notes.append(QStringLiteral("Compound clip \"%1\" comes in as its first clip \"%2\" for its length; the "
                                 "rest of its contents is not imported.")
                      .arg(name, inner.name.isEmpty() ? asset->second.name : inner.name));

@@ -100,6 +100,10 @@ public:
     // A clip of another rate than the timeline's plays a frame a timeline frame; its own sound cannot follow
     // and is left out, whichever road brings the clip. The words naming it, or nothing when its sound stays.
     static QString otherRateSoundLeftOut(TOVA::Clip const& clip, TOVA::framerate_t const& timelineRate);
+    // The same words for the sound of the file `fileName` whose clip runs at `own`, whether or not the
+    // clip is there to say how many channels it has; nothing when the rates are one or either is unknown.
+    static QString otherRateSoundNote(QString const& fileName, TOVA::framerate_t const& own,
+                                      TOVA::framerate_t const& timelineRate);
     void AppendClip(ClipPtr const& clip, unsigned long trackIndex);
     void AppendClips(ClipList const& clips, unsigned long trackIndex);
 

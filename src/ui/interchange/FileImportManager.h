@@ -160,6 +160,12 @@ private:
     // Puts the sound of the picture slugs whose events name audio on new audio tracks, linked to them;
     // false when there was none.
     bool addEventSound(TIMELINE::TimeLine_Core& timeline);
+    // Whether the sound an edit places of `clip` (its camera clip, there or offline) is left out: a clip of
+    // another rate than the timeline's plays a frame a timeline frame, and its sound cannot follow. Every
+    // list's every road that places sound asks here; the words naming it are said once.
+    bool leavesOutSound(TOVA::Clip const& clip);
+    // The clip of the file, opened once for the list being built.
+    boost::shared_ptr<TOVA::Clip> weighedClip(QString const& path);
 
     boost::shared_ptr<ImportGuiSettings> m_settings;
     ExportPresetSource* m_presetSource = nullptr;

@@ -651,21 +651,12 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             // The sound of a camera clip, cut by the list's time codes as its picture would be.
             SourcePlacement placement;
             auto const source = buildPlacedClip(entry, useTimecodes, &placement);
-            if (placement.skip)
+            if (placement.skip || (source && source->is_loaded() && leavesOutSound(*source)))
                 continue;
-            QString const leftOut =
-                source && source->is_loaded()
-                    ? TIMELINE::TimeLine_Core::otherRateSoundLeftOut(*source, m_timelineRate)
-                    : QString();
-            if (!leftOut.isEmpty()) {
-                if (!m_importNotes.contains(leftOut))
-                    m_importNotes.append(leftOut);
-                continue;
-            }
             if (!source || !source->is_loaded()) {
                 // Sound whose clip is not there stands offline at its record place, for a later relink.
                 auto const held = offlineSound(source, entry, useTimecodes, listRate, placement);
-                if (!held)
+                if (!held || leavesOutSound(*held))
                     continue;
                 slug = boost::make_shared<TIMELINE::Slug>(held, placed + placement.head, held->getIn(),
                                                           held->getOut());
@@ -690,6 +681,8 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             boost::shared_ptr<TOVA::Clip> const held =
                 linked ? nullptr : offlineSound(nullptr, entry, useTimecodes, listRate, placement);
             if (held) {
+                if (leavesOutSound(*held))
+                    continue;
                 slug = boost::make_shared<TIMELINE::Slug>(held, at, held->getIn(), held->getOut());
             } else {
                 if (!openable(path)) {
@@ -697,6 +690,11 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                                            utf8(path).constData());
                     continue;
                 }
+                // A camera clip's own sound follows its picture only at the timeline's rate.
+                if (!TOVA::AudioClip::isAudioPath(path))
+                    if (auto const camera = weighedClip(path); camera && camera->is_loaded() &&
+                                                               leavesOutSound(*camera))
+                        continue;
                 auto clip =
                     boost::make_shared<TOVA::AudioClip>(path, rateNumerator, rateDenominator, nullptr);
                 if (!clip->is_loaded())
@@ -811,13 +809,8 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
     QList<TIMELINE::SlugList> rows;
     QList<TIMELINE::SlugList> groups;
     for (auto const& [picture, channels] : pictures) {
-        QString const leftOut =
-            TIMELINE::TimeLine_Core::otherRateSoundLeftOut(*picture->getClip(), timeline.getFrameRateEx());
-        if (!leftOut.isEmpty()) {
-            if (!m_importNotes.contains(leftOut))
-                m_importNotes.append(leftOut);
+        if (leavesOutSound(*picture->getClip()))
             continue;
-        }
         long at = long(picture->Start());
         int const before = int(made.size());
         int const groupsBefore = int(groups.size());
@@ -832,6 +825,8 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
             keepSoundChannels(channels, rowSizes, rows, groups.back());
     }
     for (auto const& [picture, sounds] : offline) {
+        if (leavesOutSound(*picture->getClip()))
+            continue;
         TIMELINE::SlugList group{picture};
         for (auto const& sound : sounds) {
             // The channel's row is its track, as for the clip's own sound.
@@ -859,6 +854,31 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
         timeline.getSlugGroupManager()->addSlugGroup(group);
     }
     return !rows.isEmpty();
+}
+
+bool FileImportManager::leavesOutSound(TOVA::Clip const& clip)
+{
+    // Offline, the clip knows no channels: the rate the list gives it decides.
+    QString const note =
+        clip.is_loaded() ? TIMELINE::TimeLine_Core::otherRateSoundLeftOut(clip, m_timelineRate)
+                         : TIMELINE::TimeLine_Core::otherRateSoundNote(QFileInfo(clip.path()).fileName(),
+                                                                       clip.frame_rate_ex(), m_timelineRate);
+    if (note.isEmpty())
+        return false;
+    if (!m_importNotes.contains(note))
+        m_importNotes.append(note);
+    return true;
+}
+
+boost::shared_ptr<TOVA::Clip> FileImportManager::weighedClip(QString const& path)
+{
+    auto& clip = m_weighedClips[path];
+    if (!clip) {
+        clip = ClipFactory::clipWithoutVmk(path, 0);
+        if (clip)
+            clip->setAutoSaveEnabled(false);
+    }
+    return clip;
 }
 
 float FileImportManager::recordRateFor(float clipRate) const
@@ -905,13 +925,7 @@ void FileImportManager::decideListSourceOut(import::EditEntrySequenceTrack const
         if (entry->isSlug || entry->is3d || !entry->file || !entry->file->linked ||
             entry->recordInTimecode.isEmpty())
             continue;
-        QString const path = entry->file->getPath();
-        auto& clip = m_weighedClips[path];
-        if (!clip) {
-            clip = ClipFactory::clipWithoutVmk(path, 0);
-            if (clip)
-                clip->setAutoSaveEnabled(false);
-        }
+        auto const clip = weighedClip(entry->file->getPath());
         if (!clip || !clip->is_loaded())
             continue;
         float const own = float(clip->frame_rate().fps);
@@ -1022,12 +1036,7 @@ QString FileImportManager::fileHoldingSource(import::EditEntry const& entry, QSt
     ImportGuiSettings const& s = settings();
     QStringList holding;
     for (QString const& candidate : entry.file->foundPaths) {
-        auto& clip = m_weighedClips[candidate];
-        if (!clip) {
-            clip = ClipFactory::clipWithoutVmk(candidate, 0);
-            if (clip)
-                clip->setAutoSaveEnabled(false);
-        }
+        auto const clip = weighedClip(candidate);
         if (!clip || !clip->is_loaded())
             continue;
         float const rate = importRate(s.fps, float(clip->frame_rate().fps));

@@ -23,42 +23,6 @@ namespace {
 
 QString const eventListClip = QStringLiteral("A001_C001_0101AB");
 
-// The texts of the boxes the import shows (its closing message or its refusal, of either title), each
-// answered with OK.
-QStringList eventListBoxesOf(ImportFixture& f, QString const& path)
-{
-    ModalScript script;
-    QStringList texts;
-    for (int box = 0; box < 2; ++box)
-        script.then([&texts](QWidget* dialog) {
-            QString const title = dialog->windowTitle();
-            QAbstractButton* const ok = pellix::test::findButton(dialog, QStringLiteral("OK"));
-            if ((title != QLatin1String("Import") && title != QLatin1String("File Importer Parse Error")) ||
-                !ok)
-                return false;
-            texts << pellix::test::dialogText(dialog);
-            ok->click();
-            return true;
-        });
-    f.manager->importFrom(path);
-    return texts;
-}
-
-// The timeline of the one import received: sent to the timeline, or the first sequence of the bin a
-// document comes in as (an fcpxml's event bin holding the project's sequence); null for none.
-SequencePtr timelineOf(Receiver const& receiver)
-{
-    if (!receiver.sequences.isEmpty())
-        return receiver.sequences[0];
-    if (receiver.clipLists.isEmpty() || receiver.clipLists[0].isEmpty())
-        return {};
-    auto item = receiver.clipLists[0][0]->getClip();
-    if (auto const bin = boost::dynamic_pointer_cast<TOVA::BinClip>(item))
-        item = bin->getContents().isEmpty() ? nullptr : bin->getContents()[0]->getClip();
-    auto const clip = boost::dynamic_pointer_cast<TOVA::SequenceClip>(item);
-    return clip ? clip->getSequence() : SequencePtr();
-}
-
 // One list at 59.94 and at 50, written in frame pairs (a "." marks the second frame of a pair) and in
 // single frames: each cuts the same frames.
 TEST(EditListEventsTest, ListsInFramePairsCutAsTheSameListInSingleFrames)
@@ -143,7 +107,7 @@ TEST(EditListEventsTest, AFreezeFrameHoldsItsRecordAndASpacedReelComesIn)
     ImportFixture f;
     f.makeClip(1, 10 * 3600 * 24, 24, 60);
     f.makeClip(2, 10 * 3600 * 24, 24, 60);
-    QStringList const boxes = eventListBoxesOf(
+    QStringList const boxes = importBoxesOf(
         f, f.write(QStringLiteral("freeze.edl"),
                    pellix::test::interchangeFixture(QStringLiteral("freeze-spaced-reel.edl"))));
     ASSERT_EQ(f.receiver.sequences.size(), 1);
@@ -164,7 +128,7 @@ TEST(EditListEventsTest, TheClosingMessageNamesEachEventChanged)
     ImportFixture f;
     for (unsigned clip = 1; clip <= 3; ++clip)
         f.makeClip(clip, 10 * 3600 * 24, 24, 60);
-    QStringList const boxes = eventListBoxesOf(
+    QStringList const boxes = importBoxesOf(
         f, f.write(QStringLiteral("changed.edl"),
                    "TITLE: CHANGED\nFCM: NON-DROP FRAME\n\n"
                    "001  A001C001 V     C        10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n"
@@ -197,7 +161,7 @@ TEST(EditListEventsTest, ALogsEndIsTheFrameAfterItsLast)
     f.makeClip(1, 10 * 3600 * 24, 24, 60);
     f.makeClip(2, 10 * 3600 * 24, 24, 60);
     f.settings().destination = 0;
-    QStringList const boxes = eventListBoxesOf(
+    QStringList const boxes = importBoxesOf(
         f, f.write(QStringLiteral("log.ale"),
                    pellix::test::interchangeFixture(QStringLiteral("log-end-exclusive.ale"))));
     EXPECT_EQ(boxes, QStringList());
@@ -273,14 +237,14 @@ TEST(EditListEventsTest, ABlackEventKeepsItsPlaceAndLength)
         f.settings().relink = c.relink;
         QString const list = f.write(QString::fromLatin1(c.fixture),
                                      pellix::test::interchangeFixture(QString::fromLatin1(c.fixture)));
-        QStringList const boxes = eventListBoxesOf(f, list);
+        QStringList const boxes = importBoxesOf(f, list);
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_TRUE(boxes[0].contains(c.note)) << boxes[0].toStdString();
         if (c.unsaid) {
             EXPECT_FALSE(boxes[0].contains(QLatin1String(c.unsaid))) << boxes[0].toStdString();
         }
         ASSERT_EQ(f.receiver.received(), 1);
-        SequencePtr const timeline = timelineOf(f.receiver);
+        SequencePtr const timeline = importedTimeline(f.receiver);
         ASSERT_TRUE(timeline);
         EXPECT_EQ(slugsOf(*timeline->getTrack(0)), c.cut);
         // The list's length, its last slug's end, at 24 frames a second.
@@ -296,7 +260,7 @@ TEST(EditListEventsTest, ABlackEventKeepsItsPlaceAndLength)
             << text.toStdString();
         f.receiver.sequences.clear();
         f.receiver.clipLists.clear();
-        eventListBoxesOf(f, written);
+        importBoxesOf(f, written);
         ASSERT_EQ(f.receiver.sequences.size(), 1);
         EXPECT_EQ(f.receiver.sequences[0]->getTrack(0)->Total(), total) << text.toStdString();
     }
@@ -315,7 +279,7 @@ TEST(EditListEventsTest, OfOneNameOnTwoCardsEachEventTakesTheFileThatHoldsIt)
         QString const folder = f.tree.folder(QStringLiteral("media/card%1").arg(QChar('A' + card)));
         cards << QString::fromStdString(pellix::test::makeK7QClip(folder.toStdString(), format, 60));
     }
-    QStringList const boxes = eventListBoxesOf(
+    QStringList const boxes = importBoxesOf(
         f, f.write(QStringLiteral("cards.edl"),
                    pellix::test::interchangeFixture(QStringLiteral("one-name-two-cards.edl"))));
     ASSERT_EQ(f.receiver.sequences.size(), 1);
@@ -341,7 +305,7 @@ TEST(EditListEventsTest, OfOneNameOnTwoCardsEachEventTakesTheFileThatHoldsIt)
     format.clip = 1;
     format.absTimecodeStart = 3600 * 24;
     pellix::test::makeK7QClip(f.tree.folder(QStringLiteral("media/cardC")).toStdString(), format, 60);
-    QStringList const again = eventListBoxesOf(f, f.tree.path(QStringLiteral("cards.edl")));
+    QStringList const again = importBoxesOf(f, f.tree.path(QStringLiteral("cards.edl")));
     ASSERT_EQ(again.size(), 1);
     EXPECT_TRUE(again[0].contains(QStringLiteral("Event 001 (A001_C001_0101AB): the source 01:00:00:00 to "
                                                  "01:00:01:00 lies in more than one of the files of its name "
@@ -625,9 +589,9 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
         for (unsigned clip = 1; clip <= 3; ++clip)
             f.makeClip(clip, 10 * 3600 * std::int64_t(rounded), k.fps, 200, k.denominator);
         f.settings().fps = 0;
-        QStringList const boxes = eventListBoxesOf(f, f.write(QString::fromLatin1(k.file), k.text));
+        QStringList const boxes = importBoxesOf(f, f.write(QString::fromLatin1(k.file), k.text));
         ASSERT_EQ(f.receiver.received(), 1);
-        SequencePtr const timeline = timelineOf(f.receiver);
+        SequencePtr const timeline = importedTimeline(f.receiver);
         ASSERT_TRUE(timeline);
         std::vector<SlugView> cuts;
         for (SlugView const& slug : slugsOf(*timeline->getTrack(0)))
@@ -694,7 +658,7 @@ TEST(EditListEventsTest, ATenThousandEventListNumberedInThreeDigitsKeepsEveryEve
                 label(10 * 3600 * 24 + i % 60) + ' ' + label(10 * 3600 * 24 + i % 60 + 1) + ' ' +
                 label(3600 * 24 + i) + ' ' + label(3600 * 24 + i + 1) +
                 "\n* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n";
-    QStringList const boxes = eventListBoxesOf(f, f.write(QStringLiteral("long.edl"), text));
+    QStringList const boxes = importBoxesOf(f, f.write(QStringLiteral("long.edl"), text));
     EXPECT_EQ(boxes, QStringList());
     ASSERT_EQ(f.receiver.sequences.size(), 1);
     std::vector<SlugView> const cut = slugsOf(*f.receiver.sequences[0]->getTrack(0));
@@ -759,7 +723,7 @@ TEST(EditListEventsTest, EachEventCountsItsSourceAtItsOwnClipsRate)
         // Exactly as long as the event of it.
         f.makeClip(3, 10 * 3600 * 25, 25, 24);
         f.settings().fps = 0;
-        QStringList const boxes = eventListBoxesOf(f, f.write(QStringLiteral("mixed.edl"), k.list));
+        QStringList const boxes = importBoxesOf(f, f.write(QStringLiteral("mixed.edl"), k.list));
         ASSERT_EQ(f.receiver.sequences.size(), 1);
         EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)), k.cut);
         EXPECT_EQ(boxes, QStringList());
@@ -804,7 +768,7 @@ TEST(EditListEventsTest, TheSoundOfAClipOfAnotherRateIsLeftOutAndNamed)
         f.makeClip(1, 10 * 3600 * 25, 25, 60, 1, true);
         QString const other = f.makeClip(2, 10 * 3600 * 24, 24, 300, 1, true);
         f.settings().fps = 0;
-        QStringList const boxes = eventListBoxesOf(f, f.write(QStringLiteral("mixed sound.edl"), k.list));
+        QStringList const boxes = importBoxesOf(f, f.write(QStringLiteral("mixed sound.edl"), k.list));
         ASSERT_EQ(f.receiver.sequences.size(), 1);
         SequencePtr const timeline = f.receiver.sequences[0];
         ASSERT_EQ(timeline->getFrameRateEx().numerator, 25u);
@@ -914,7 +878,7 @@ TEST(EditListEventsTest, AFileWithNothingToImportIsRefusedByName)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.file);
-        QStringList const boxes = eventListBoxesOf(f, f.write(QString::fromLatin1(c.file), c.text));
+        QStringList const boxes = importBoxesOf(f, f.write(QString::fromLatin1(c.file), c.text));
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_TRUE(boxes[0].contains(QLatin1String(c.file))) << boxes[0].toStdString();
         if (c.reason) {
