@@ -132,10 +132,11 @@ private:
     void noteBadSource(import::EditEntry const& entry, QString const& label, float rate);
     boost::shared_ptr<TOVA::Clip> buildPlacedClip(import::EditEntry const& entry, bool useTimecodes,
                                                   SourcePlacement* placement);
-    // A speed change or a freeze frame on a clip of `clipRate`: the event's source out (or its hold) fills
-    // the record length its list gives, whether or not the clip is there.
     // The rate an edit list's records count at for an event of a clip at `clipRate`.
     float recordRateFor(float clipRate) const;
+    // A speed change, a freeze frame or a clip of another rate (`clipRate`) than the records' (`rate`): the
+    // event's source out (or its hold) fills the record length its list gives, whether or not the clip is
+    // there; a log's row of another rate than the timeline's holds its own time there.
     void fitSpeedToRecord(import::EditEntry const& entry, float rate, double clipRate,
                           QString const& clipName, std::int64_t in, std::int64_t& out,
                           SourcePlacement* placement);

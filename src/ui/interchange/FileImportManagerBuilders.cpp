@@ -899,13 +899,29 @@ void FileImportManager::fitSpeedToRecord(import::EditEntry const& entry, float r
         out = in;
         if (placement)
             placement->hold = long(std::max<std::int64_t>(1, recordLength));
-    } else if (entry.speed != 0.0 && recordFrames(entry, rate, recordLength)) {
-        // The timeline plays every clip at its own rate: the event fills its record from its source in.
+        return;
+    }
+    // A clip of another rate plays a frame a timeline frame, as a speed change plays at the clip's own
+    // speed: the event fills its record from its source in, and a log's row (without a record) holds its
+    // own time at the timeline's rate (where its labels count at the clip's).
+    if (entry.recordInTimecode.isEmpty()) {
+        double const timelineRate =
+            m_timelineRateOwn && m_timelineRate.fps > 0.0 ? m_timelineRate.fps : double(rate);
+        if (settings().fps == 0 && entry.speed == 0.0 && clipRate > 0.0 &&
+            std::abs(clipRate - timelineRate) > 0.01 && out >= in) {
+            std::int64_t const frames = std::llround(double(out - in + 1) * timelineRate / clipRate);
+            out = in + std::max<std::int64_t>(1, frames) - 1;
+        }
+        return;
+    }
+    bool const otherRate = clipRate > 0.0 && std::abs(clipRate - double(rate)) > 0.01;
+    bool const speedChange = entry.speed != 0.0 && std::abs(entry.speed - clipRate) > 0.01;
+    if ((speedChange || otherRate) && recordFrames(entry, rate, recordLength)) {
         ImportGuiSettings const& s = settings();
         if (!s.tcSourceOutChosen || s.tcSourceOut == 1)
             recordLength -= 1;
-        if (std::abs(entry.speed - clipRate) > 0.01) {
-            out = in + std::max<std::int64_t>(0, recordLength);
+        out = in + std::max<std::int64_t>(0, recordLength);
+        if (speedChange) {
             // Said once, though the event's sound is cut the same way.
             QString const note =
                 QStringLiteral("%1: the speed of %2 frames per second was not applied; the event plays at "

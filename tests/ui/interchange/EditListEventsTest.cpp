@@ -671,12 +671,15 @@ TEST(EditListEventsTest, ATenThousandEventListNumberedInThreeDigitsKeepsEveryEve
 }
 
 // In a list of clips of several rates each event counts its source at its own clip's rate and its record at
-// the timeline's, the first clip's: a 25 frames a second event is as exact after a 23.976 one as first.
+// the timeline's, the first clip's, which it fills: a 25 frames a second event is as exact after a 23.976 one
+// as first.
 TEST(EditListEventsTest, EachEventCountsItsSourceAtItsOwnClipsRate)
 {
     QString const a = eventListClip;
     QString const b = QStringLiteral("A001_C002_0101AB");
     QString const c = QStringLiteral("A001_C003_0101AB");
+    QString const d = QStringLiteral("A001_C004_0101AB");
+    QString const e = QStringLiteral("A001_C005_0101AB");
     auto const event = [](int number, int clip, char const* source, char const* record) {
         return QStringLiteral(
                    "%1  A001C00%2 V     C        %3 %4\n* FROM CLIP NAME:  A001_C00%2_0101AB_001.K7Q\n")
@@ -702,18 +705,21 @@ TEST(EditListEventsTest, EachEventCountsItsSourceAtItsOwnClipsRate)
              event(2, 3, "10:00:00:00 10:00:00:24", "01:00:00:24 01:00:01:23") +
              event(3, 1, "10:00:00:00 10:00:01:00", "01:00:01:23 01:00:02:22"),
          {{0, 24, b, 5, 28}, {24, 24, c, 0, 23}, {48, 24, a, 0, 23}}},
-        // A second of record at 25 is 24 frames of the 23.976 clip: its source out is the frame after, as
-        // the 25 fps event's is.
+        // A clip of another rate plays a frame a timeline frame: each event fills its second of record
+        // from its source in, whether its source's second holds fewer frames (23.976) or more (29.97, 30),
+        // and no black frame is left after it.
         {"25 first, a second of each",
          edlHeader + event(1, 2, "10:00:00:00 10:00:01:00", "01:00:00:00 01:00:01:00") +
-             event(2, 1, "10:00:00:00 10:00:01:00", "01:00:01:00 01:00:02:00"),
-         {{0, 25, b, 0, 24}, {25, 24, a, 0, 23}}},
+             event(2, 1, "10:00:00:00 10:00:01:00", "01:00:01:00 01:00:02:00") +
+             event(3, 4, "10:00:00:00 10:00:01:00", "01:00:02:00 01:00:03:00") +
+             event(4, 5, "10:00:00:10 10:00:01:10", "01:00:03:00 01:00:04:00"),
+         {{0, 25, b, 0, 24}, {25, 25, a, 0, 24}, {50, 25, d, 0, 24}, {75, 25, e, 10, 34}}},
         // The same list written with its source outs on the last frame: the 25 fps event tells so for the
-        // list, and the 23.976 event's out is its last frame too.
+        // list, and the 23.976 event fills its record all the same.
         {"25 first, inclusive",
          edlHeader + event(1, 2, "10:00:00:00 10:00:00:24", "01:00:00:00 01:00:01:00") +
              event(2, 1, "10:00:00:00 10:00:00:23", "01:00:01:00 01:00:02:00"),
-         {{0, 25, b, 0, 24}, {25, 24, a, 0, 23}}},
+         {{0, 25, b, 0, 24}, {25, 25, a, 0, 24}}},
     };
     for (Case const& k : cases) {
         SCOPED_TRACE(k.name);
@@ -722,6 +728,8 @@ TEST(EditListEventsTest, EachEventCountsItsSourceAtItsOwnClipsRate)
         f.makeClip(2, 10 * 3600 * 25, 25, 60);
         // Exactly as long as the event of it.
         f.makeClip(3, 10 * 3600 * 25, 25, 24);
+        f.makeClip(4, 10 * 3600 * 30, 30000, 60, 1001);
+        f.makeClip(5, 10 * 3600 * 30, 30, 60);
         f.settings().fps = 0;
         QStringList const boxes = importBoxesOf(f, f.write(QStringLiteral("mixed.edl"), k.list));
         ASSERT_EQ(f.receiver.sequences.size(), 1);
@@ -796,6 +804,99 @@ TEST(EditListEventsTest, TheSoundOfAClipOfAnotherRateIsLeftOutAndNamed)
     for (Case const& k : cases) {
         SCOPED_TRACE(k.road);
         check(k);
+    }
+}
+
+// A log sent to a timeline as a log's editor writes one: the timeline runs at its heading's FPS and is named
+// after the file; each row holds its own second there whatever its clip's rate, and brings the sound its
+// Tracks name where its clip runs at the timeline's rate; the sound of the others is left out and named. An
+// FPS that is no rate is named, and the timeline takes its first clip's.
+TEST(EditListEventsTest, ALogSentToATimelineRunsAtItsHeadingsRateAndEachRowHoldsItsSecond)
+{
+    auto const log = [](char const* fps, bool tracks) {
+        QByteArray text = QByteArray("Heading\nFIELD_DELIM\tTABS\nVIDEO_FORMAT\t1080\nAUDIO_FORMAT\t48khz\nFPS\t") +
+                          fps + "\n\nColumn\nName\t" + (tracks ? "Tracks\t" : "") +
+                          "Start\tEnd\tTape\tSource File\n\nData\n";
+        auto const row = [&](int clip, char const* track) {
+            QByteArray const name = "A001_C00" + QByteArray::number(clip) + "_0101AB";
+            text += name + "_001\t" + (tracks ? QByteArray(track) + "\t" : QByteArray()) +
+                    "10:00:00:00\t10:00:01:00\t" + name + "\t" + name + "_001.K7Q\n";
+        };
+        row(1, "VA1A2");
+        row(2, "VA1A2");
+        row(3, "VA1A2");
+        row(4, "V");
+        return text;
+    };
+    QString const c50 = QStringLiteral("A001_C001_0101AB");
+    QString const c30 = QStringLiteral("A001_C002_0101AB");
+    QString const c25 = QStringLiteral("A001_C003_0101AB");
+    QString const mute = QStringLiteral("A001_C004_0101AB");
+    struct Case
+    {
+        char const* what;
+        QByteArray log;
+        unsigned numerator;
+        std::vector<SlugView> pictures;
+        std::vector<SlugView> sound; // of every audio track, in track order
+        QStringList said;
+    };
+    auto const leftOut = [](int clip, char const* own, char const* sequence) {
+        return QStringLiteral("The sound of A001_C00%1_0101AB_001.K7Q is left out: the clip runs at %2 fps and is "
+                              "conformed to the sequence's %3 fps.")
+            .arg(clip)
+            .arg(QLatin1String(own), QLatin1String(sequence));
+    };
+    Case const cases[] = {
+        {"FPS 25",
+         log("25", true),
+         25,
+         {{0, 25, c50, 0, 24}, {25, 25, c30, 0, 24}, {50, 25, c25, 0, 24}, {75, 25, mute, 0, 24}},
+         {{50, 25, c25 + QStringLiteral("_ch1"), 0, 24}, {50, 25, c25 + QStringLiteral("_ch2"), 0, 24}},
+         {leftOut(1, "50.00", "25.00"), leftOut(2, "30.00", "25.00")}},
+        // Without a Tracks column each row brings all its clip's sound, as a clip dropped on a timeline does.
+        {"FPS 25.000, no Tracks",
+         log("25.000", false),
+         25,
+         {{0, 25, c50, 0, 24}, {25, 25, c30, 0, 24}, {50, 25, c25, 0, 24}, {75, 25, mute, 0, 24}},
+         {{50, 25, c25 + QStringLiteral("_ch1"), 0, 24},
+          {75, 25, mute + QStringLiteral("_ch1"), 0, 24},
+          {50, 25, c25 + QStringLiteral("_ch2"), 0, 24},
+          {75, 25, mute + QStringLiteral("_ch2"), 0, 24}},
+         {leftOut(1, "50.00", "25.00"), leftOut(2, "30.00", "25.00")}},
+        {"FPS that is no rate",
+         log("fast", true),
+         50,
+         {{0, 50, c50, 0, 49}, {50, 50, c30, 0, 49}, {100, 50, c25, 0, 49}, {150, 50, mute, 0, 49}},
+         {{0, 50, c50 + QStringLiteral("_ch1"), 0, 49}, {0, 50, c50 + QStringLiteral("_ch2"), 0, 49}},
+         {QStringLiteral("Line 5: the heading's FPS \"fast\" is no frame rate; the timeline runs at its first "
+                         "clip's."),
+          leftOut(2, "30.00", "50.00"), leftOut(3, "25.00", "50.00")}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportFixture f;
+        f.makeClip(1, 10 * 3600 * 50, 50, 120, 1, true);
+        f.makeClip(2, 10 * 3600 * 30, 30, 120, 1, true);
+        f.makeClip(3, 10 * 3600 * 25, 25, 120, 1, true);
+        f.makeClip(4, 10 * 3600 * 25, 25, 120, 1, true);
+        f.settings().fps = 0;
+        QStringList const boxes = importBoxesOf(f, f.write(QStringLiteral("dailies.ale"), c.log));
+        ASSERT_EQ(f.receiver.sequences.size(), 1);
+        SequencePtr const timeline = f.receiver.sequences[0];
+        EXPECT_EQ(timeline->getName(), QStringLiteral("dailies"));
+        EXPECT_EQ(timeline->getFrameRateEx().numerator, c.numerator);
+        EXPECT_EQ(timeline->getFrameRateEx().denominator, 1u);
+        EXPECT_EQ(slugsOf(*timeline->getTrack(0)), c.pictures);
+        std::vector<SlugView> sound;
+        for (TIMELINE::TrackPtr const& track : timeline->getTracks())
+            if (track->trackType() == TIMELINE::TrackAudio)
+                for (SlugView const& slug : slugsOf(*track))
+                    sound.push_back(slug);
+        EXPECT_EQ(sound, c.sound);
+        ASSERT_EQ(boxes.size(), 1);
+        for (QString const& note : c.said)
+            EXPECT_TRUE(boxes[0].contains(note)) << boxes[0].toStdString();
     }
 }
 

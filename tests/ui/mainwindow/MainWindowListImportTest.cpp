@@ -202,7 +202,8 @@ TEST_F(MainWindowListImportTest, ChildOpensTheImportAndExportsIt)
 
 // A list whose first clip runs at 25 fps and whose second at 24 fps, each event with its sound (AA/V), taken
 // in with Ctrl+I: the timeline runs at 25 fps, the 24 fps clip's picture plays from its 02:00:10:00 a frame a
-// timeline frame, and its sound, which cannot follow, is left out and named in the import's message. Saved
+// timeline frame for its whole second of record, and its sound, which cannot follow, is left out and named in
+// the import's message. Saved
 // and opened in a fresh process, the export's sound holds the 25 fps clip's tone for its 25 frames with the
 // pip of its time-code second 10:00:01:00 on record frame 15, where its picture shows that second, and
 // nothing under the 24 fps clip.
@@ -242,7 +243,7 @@ TEST_F(MainWindowListImportTest, AClipOfAnotherRateComesInWithoutItsSoundAndTheE
     ASSERT_TRUE(sequence);
     ASSERT_EQ(sequence->getFrameRateEx().numerator, 25u);
     QString const spans = spansOf(*sequence);
-    EXPECT_TRUE(spans.startsWith(QStringLiteral("V:0+25@10 25+24@240|"))) << spans.toStdString();
+    EXPECT_TRUE(spans.startsWith(QStringLiteral("V:0+25@10 25+25@240|"))) << spans.toStdString();
     for (TIMELINE::TrackPtr const& track : sequence->getTracks()) {
         if (track->trackType() != TIMELINE::TrackAudio)
             continue;
