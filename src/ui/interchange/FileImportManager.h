@@ -161,6 +161,8 @@ private:
     // Puts the sound of the picture slugs whose events name audio on new audio tracks, linked to them;
     // false when there was none.
     bool addEventSound(TIMELINE::TimeLine_Core& timeline);
+    // An item of a clip of another rate than the timeline's fills the record its list gives it.
+    void fillRecord(TOVA::Clip& clip, import::EditEntry const& entry) const;
     // Whether the sound an edit places of `clip` (its camera clip, there or offline) is left out: a clip of
     // another rate than the timeline's plays a frame a timeline frame, and its sound cannot follow. Every
     // list's every road that places sound asks here; the words naming it are said once.

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <set>
 
@@ -737,6 +738,8 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             long in = long(std::max<std::int64_t>(0, entry.sourceIn));
             long out = long(std::max<std::int64_t>(in, entry.sourceOut));
             if (clip) {
+                if (!useTimecodes)
+                    fillRecord(*clip, entry);
                 in = clip->getIn();
                 out = clip->getOut();
             }
@@ -854,6 +857,18 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
         timeline.getSlugGroupManager()->addSlugGroup(group);
     }
     return !rows.isEmpty();
+}
+
+void FileImportManager::fillRecord(TOVA::Clip& clip, import::EditEntry const& entry) const
+{
+    // A clip of another rate plays a frame a timeline frame: an item whose record its list gives fills that
+    // record from its source in, there or offline.
+    if (!m_timelineRateOwn || entry.recordIn < 0 || entry.recordOut <= entry.recordIn ||
+        entry.recordOut == std::numeric_limits<std::int32_t>::max() ||
+        sameRateValue(clip.frame_rate_ex(), m_timelineRate) || clip.frame_rate_ex().denominator == 0)
+        return;
+    long const in = clip.getIn();
+    clip.setInAndOut(in, long(in + (std::int64_t(entry.recordOut) - entry.recordIn) - 1));
 }
 
 bool FileImportManager::leavesOutSound(TOVA::Clip const& clip)

@@ -63,9 +63,10 @@ QByteArray xmemlRate(Rate const& rate)
         .toUtf8();
 }
 
-// An FCP 7 document as its editor writes one: each clip a second long on V1 from one second into it, linked
-// to its two channels of sound on A1 and A2; each item's points at its file's rate.
-QByteArray xmeml(ImportFixture& f, Rate const& sequence, bool there)
+// An FCP 7 document as its editors write one: each clip a second long on V1 from one second into it, linked
+// to its two channels of sound on A1 and A2; each item's points at its file's rate, or (`atSequenceRate`) at
+// the sequence's, as the item's own rate says.
+QByteArray xmeml(ImportFixture& f, Rate const& sequence, bool there, bool atSequenceRate)
 {
     QByteArray video;
     QByteArray audio[2];
@@ -75,11 +76,17 @@ QByteArray xmeml(ImportFixture& f, Rate const& sequence, bool there)
         QByteArray links;
         for (QByteArray const& item : {"v" + id, "a1-" + id, "a2-" + id})
             links += "<link><linkclipref>" + item + "</linkclipref></link>";
+        Rate const& points = atSequenceRate ? sequence : own;
+        // From one second in, a second of its source (as many of its frames as that is at the rate its
+        // points count at) for the second of its record.
+        long const in = atSequenceRate ? sequence.second : own.second;
+        long const out = 2 * in;
         auto const item = [&](QByteArray const& itemId, QByteArray const& file) {
             return "<clipitem id=\"" + itemId + "\"><name>" + clipName(i).toUtf8() + "</name>" +
-                   xmemlRate(own) + "<start>" + QByteArray::number(25 * i) + "</start><end>" +
-                   QByteArray::number(25 * i + 25) + "</end><in>" + QByteArray::number(qlonglong(own.second)) +
-                   "</in><out>" + QByteArray::number(qlonglong(own.second + 25)) + "</out>" + file;
+                   xmemlRate(points) + "<start>" + QByteArray::number(qlonglong(sequence.second * i)) +
+                   "</start><end>" + QByteArray::number(qlonglong(sequence.second * (i + 1))) + "</end><in>" +
+                   QByteArray::number(qlonglong(in)) +
+                   "</in><out>" + QByteArray::number(qlonglong(out)) + "</out>" + file;
         };
         QByteArray const file =
             "<file id=\"file-" + id + "\"><name>" + clipFile(i).toUtf8() + "</name><pathurl>" +
@@ -194,23 +201,62 @@ struct Road
     std::function<QByteArray(ImportFixture&, Rate const&, bool)> list;
     bool picture;
     bool away; // the list names each file's rate, so that it holds with the media away too
-    bool secondIn; // each source starts a second in, counted as `Rate::second` counts it
+    // The source frame a clip's second starts at, counted at its rate as the list counts it.
+    long (*in)(Rate const& own, Rate const& sequence);
+    // The timeline frames of a second of record.
+    long (*record)(Rate const& sequence);
 };
+
+long secondIn(Rate const& own, Rate const&)
+{
+    return own.second;
+}
+
+// The clip's frame of the time the sequence's frames of its one second give.
+long sequenceSecondIn(Rate const& own, Rate const& sequence)
+{
+    return long(std::int64_t(sequence.second) * own.numerator * sequence.denominator /
+                (std::int64_t(own.denominator) * sequence.numerator));
+}
+
+long labelIn(Rate const& own, Rate const&)
+{
+    return own.timebase;
+}
+
+long frames(Rate const& sequence)
+{
+    return sequence.second;
+}
+
+long seconds(Rate const& sequence)
+{
+    return sequence.timebase;
+}
 
 std::vector<Road> roads()
 {
     auto const element = [](Element e) {
         return [e](ImportFixture& f, Rate const& s, bool there) { return fcpxml(f, s, there, e); };
     };
+    auto const xml = [](bool atSequenceRate) {
+        return [atSequenceRate](ImportFixture& f, Rate const& s, bool there) {
+            return xmeml(f, s, there, atSequenceRate);
+        };
+    };
     return {
-        {"FCP 7 clip items", "rates.xml", xmeml, true, true, true},
-        {"fcpxml asset clips", "rates.fcpxml", element(Element::AssetClip), true, true, true},
-        {"fcpxml clips of picture and sound", "rates.fcpxml", element(Element::ClipWithSound), true, true, true},
-        {"fcpxml sound connected below", "rates.fcpxml", element(Element::ConnectedSound), false, true, true},
-        {"fcpxml auditions", "rates.fcpxml", element(Element::Audition), true, true, true},
-        {"fcpxml compound clips", "rates.fcpxml", element(Element::Compound), true, true, true},
-        {"EDL events", "rates.edl",
-         [](ImportFixture&, Rate const& s, bool) { return edl(int(&s - rates)); }, true, false, false},
+        {"FCP 7 clip items", "rates.xml", xml(false), true, true, secondIn, frames},
+        {"FCP 7 clip items counted at the sequence's rate", "rates.xml", xml(true), true, true,
+         sequenceSecondIn, frames},
+        {"fcpxml asset clips", "rates.fcpxml", element(Element::AssetClip), true, true, secondIn, frames},
+        {"fcpxml clips of picture and sound", "rates.fcpxml", element(Element::ClipWithSound), true, true,
+         secondIn, frames},
+        {"fcpxml sound connected below", "rates.fcpxml", element(Element::ConnectedSound), false, true, secondIn,
+         frames},
+        {"fcpxml auditions", "rates.fcpxml", element(Element::Audition), true, true, secondIn, frames},
+        {"fcpxml compound clips", "rates.fcpxml", element(Element::Compound), true, true, secondIn, frames},
+        {"EDL events", "rates.edl", [](ImportFixture&, Rate const& s, bool) { return edl(int(&s - rates)); },
+         true, false, labelIn, seconds},
     };
 }
 
@@ -230,9 +276,10 @@ std::map<int, std::vector<TIMELINE::SlugPtr>> soundOf(TIMELINE::TimeLine_Core co
     return found;
 }
 
-// With its media there and away, through every list and element that places sound, on sequences at 25 and
-// at 29.97: only the clip of the sequence's rate brings its sound, under its picture and from the frame its
-// picture starts at; each other clip's sound is named once, at its own rate.
+// With its media there and away, through every list and element that places media, on sequences at 25 and
+// at 29.97: each picture starts at its source counted at its clip's own rate and holds its second of record;
+// only the clip of the sequence's rate brings its sound, under its picture and from the frame its picture
+// starts at; each other clip's sound is named once, at its own rate.
 TEST(ListSoundOfOtherRatesTest, EveryRoadLeavesOutTheSoundOfAClipOfAnotherRateAndNamesIt)
 {
     for (int const sequenceRate : {2, 3}) {
@@ -260,7 +307,11 @@ TEST(ListSoundOfOtherRatesTest, EveryRoadLeavesOutTheSoundOfAClipOfAnotherRateAn
                 for (int i = 0; i < clipCount; ++i) {
                     SCOPED_TRACE(rates[i].fps);
                     if (road.picture) {
+                        // Its source counted at its own rate, its record held at the sequence's.
                         ASSERT_EQ(pictures.count(i), 1u) << "the clip's picture";
+                        ASSERT_EQ(pictures.at(i).size(), 1u);
+                        EXPECT_EQ(pictures.at(i)[0]->getClip()->getIn(), road.in(rates[i], sequence));
+                        EXPECT_EQ(long(pictures.at(i)[0]->Duration()), road.record(sequence));
                     }
                     QString const note = QStringLiteral("The sound of %1 is left out: the clip runs at %2 fps "
                                                         "and is conformed to the sequence's %3 fps.")
@@ -274,9 +325,7 @@ TEST(ListSoundOfOtherRatesTest, EveryRoadLeavesOutTheSoundOfAClipOfAnotherRateAn
                     EXPECT_FALSE(said.contains(note)) << said.toStdString();
                     ASSERT_EQ(sounds.count(i), 1u) << "the sound of the clip at the sequence's rate";
                     for (TIMELINE::SlugPtr const& sound : sounds.at(i)) {
-                        if (road.secondIn) {
-                            EXPECT_EQ(sound->getClip()->getIn(), rates[i].second) << "in step";
-                        }
+                        EXPECT_EQ(sound->getClip()->getIn(), road.in(rates[i], sequence)) << "in step";
                         if (road.picture) {
                             EXPECT_EQ(sound->Start(), pictures.at(i)[0]->Start());
                             EXPECT_EQ(sound->getClip()->getIn(), pictures.at(i)[0]->getClip()->getIn());
