@@ -1014,6 +1014,8 @@ void FcpXmlFileImporter::Private::readSequence(EditEntryBin& bin, SequencePtr se
     sequence->rateNumerator = std::uint64_t(ctx.format->rate.num);
     sequence->rateDenominator = std::uint64_t(ctx.format->rate.den);
     sequence->frameRate = fps(*ctx.format);
+    // Its first frame keeps the time code its start names.
+    sequence->recordStart = std::max(0, ctx.start);
     ctx.origin = ctx.start;
     SequenceEntryContainer container(sequence, ctx.format);
     readChildren({"sequence"}, [&](QStringRef const& name) {

@@ -6,6 +6,7 @@
 #include "interchange/CameraClipName.h"
 #include "interchange/ClipNameRelinker.h"
 #include "interchange/FileImporterException.h"
+#include "time/TimeCode.h"
 #include "timeline/SlugGroup.h"
 
 #include <QDomDocument>
@@ -313,6 +314,7 @@ void XMLFileImporter::parseSequence(QDomElement const& element, EditEntrySequenc
         return;
     }
     parseRateElement(rate, sequence);
+    parseSequenceTimecode(element.firstChildElement(QStringLiteral("timecode")), sequence);
     const QDomElement media = element.firstChildElement(QStringLiteral("media"));
     if (media.isNull())
         logMissing("media");
@@ -356,6 +358,29 @@ void XMLFileImporter::parseRateElement(QDomElement const& element, EditEntrySequ
             sequence.frameRate = rate.frameRate;
     sequence.rateNumerator = std::uint64_t(base) * 1000;
     sequence.rateDenominator = isNtsc ? 1001 : 1000;
+}
+
+void XMLFileImporter::parseSequenceTimecode(QDomElement const& element, EditEntrySequence& sequence)
+{
+    // The time code of the sequence's first frame: its frame, or without one its label (counting single
+    // frames above 30 frames per second, as writers of media write it).
+    if (element.isNull() || sequence.rateNumerator == 0 || sequence.rateDenominator == 0)
+        return;
+    const float rate = float(double(sequence.rateNumerator) / double(sequence.rateDenominator));
+    const QString frameText = parseTextElement(element, QStringLiteral("frame")).trimmed();
+    const QString label = parseTextElement(element, QStringLiteral("string")).trimmed();
+    bool ok = false;
+    const qlonglong frame = frameText.toLongLong(&ok, 10);
+    TimeCode code;
+    if (!frameText.isEmpty() && ok && frame >= 0 && frame <= INT_MAX)
+        sequence.recordStart = frame;
+    else if (frameText.isEmpty() && !label.isEmpty() && code.parseListLabel(rate, label, false))
+        sequence.recordStart = code.doubleRate ? code.getFrameLabelNum(rate, false) : code.getFrameNum(rate);
+    else if (!frameText.isEmpty() || !label.isEmpty())
+        notes.append(QStringLiteral("The sequence \"%1\": its time code \"%2\" does not read at %3 frames "
+                                    "per second; its timeline counts from 00:00:00:00.")
+                         .arg(sequence.name, frameText.isEmpty() ? label : frameText)
+                         .arg(double(rate), 0, 'f', 2));
 }
 
 void XMLFileImporter::parseMediaElement(QDomElement const& element, EditEntrySequence& sequence)

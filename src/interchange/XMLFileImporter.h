@@ -33,6 +33,7 @@ private:
     void parseBin(QDomElement const& element, EditEntryBin& bin);
     void parseSequence(QDomElement const& element, EditEntrySequence& sequence);
     void parseRateElement(QDomElement const& element, EditEntrySequence& sequence);
+    void parseSequenceTimecode(QDomElement const& element, EditEntrySequence& sequence);
     void parseMediaElement(QDomElement const& element, EditEntrySequence& sequence);
     void parseVideoElement(QDomElement const& element, EditEntrySequence& sequence);
     void parseAudioElement(QDomElement const& element, EditEntrySequence& sequence);

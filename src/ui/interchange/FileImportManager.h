@@ -193,6 +193,8 @@ private:
     // The rate the sequence's records count at where it is the first clip's (the rate "from clip"), once
     // that clip is built; 0 before and otherwise.
     float m_recordRate = 0.0f;
+    // Where the record time code of the edit list being built starts (its first record), -1 until read.
+    long m_recordStart = -1;
     // The rate of the timeline being built: the list's sequence's, else an edit list's record rate once its
     // first picture track is read, else its first clip's. The sound of a clip of another rate is left out.
     TOVA::framerate_t m_timelineRate;

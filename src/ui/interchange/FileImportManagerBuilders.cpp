@@ -436,6 +436,7 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
     m_sourceInsByName.clear();
     m_pictureRate = 0.0f;
     m_recordRate = 0.0f;
+    m_recordStart = -1;
     m_timelineRate = TOVA::framerate_t();
     m_timelineRateOwn = numerator != 0 && denominator != 0;
     if (m_timelineRateOwn)
@@ -486,6 +487,7 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
                     }
                 timeline->setOwnFrameRate(m_timelineRate);
             }
+            timeline->setRecordStart(useTimecodes ? std::max(0L, m_recordStart) : long(sequence.recordStart));
             sound = addEventSound(*timeline);
         } else if (!any && !sound) {
             timeline->AppendNewTrack(TIMELINE::TrackAudio, false);
@@ -588,11 +590,20 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                recordFrame(entry, false, recordRate, frame);
     };
     std::int64_t firstRecord = -1;
+    import::EditEntry const* first = nullptr;
     for (auto const& entry : m_recordEntries) {
         std::int64_t frame = 0;
-        if (recordOf(*entry, frame) && (firstRecord < 0 || frame < firstRecord))
+        if (recordOf(*entry, frame) && (firstRecord < 0 || frame < firstRecord)) {
             firstRecord = frame;
+            first = entry.get();
+        }
     }
+    // The timeline's record time code starts where the list's first record names, counted as the timeline
+    // counts its own.
+    std::int64_t label = 0;
+    if (!audio && first && m_recordStart < 0 &&
+        labelFrame(first->recordInTimecode, recordRate, false, first->frameLabels, label))
+        m_recordStart = long(label);
     std::vector<int> order(size_t(entries.entries.size()));
     std::vector<std::int64_t> records(order.size(), 0);
     bool everyRecord = useTimecodes;

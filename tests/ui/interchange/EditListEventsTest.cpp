@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -897,6 +898,81 @@ TEST(EditListEventsTest, ALogSentToATimelineRunsAtItsHeadingsRateAndEachRowHolds
         ASSERT_EQ(boxes.size(), 1);
         for (QString const& note : c.said)
             EXPECT_TRUE(boxes[0].contains(note)) << boxes[0].toStdString();
+    }
+}
+
+// A list whose first record, sequence time code or start is 01:00:00:00 gives its timeline that record
+// start: its frames count their record time codes from there, and it is kept through the project. A start
+// that does not read is named, and the timeline counts from 00:00:00:00.
+TEST(EditListEventsTest, ATimelineKeepsTheRecordStartOfItsList)
+{
+    QByteArray const edl = "TITLE: START\nFCM: DROP FRAME\n\n"
+                           "001  A001C001 V     C        10:00:00:00 10:00:01:00 01:00:00;00 01:00:01;00\n"
+                           "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n";
+    auto const xmeml = [](char const* timebase, QByteArray const& timecode) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xmeml>\n<xmeml version=\"5\"><sequence "
+               "id=\"s\"><name>Start</name><rate><timebase>" +
+               QByteArray(timebase) + "</timebase><ntsc>FALSE</ntsc></rate>" + timecode +
+               "<media><video><track><clipitem id=\"c1\"><name>A001_C001_0101AB_001</name><start>0</start>"
+               "<end>24</end><in>0</in><out>24</out><file id=\"f1\"><name>A001_C001_0101AB_001.K7Q</name>"
+               "</file></clipitem></track></video></media></sequence></xmeml>\n";
+    };
+    auto const fcpxml = [](char const* tcStart) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<fcpxml version=\"1.7\"><resources><format id=\"f\" "
+               "frameDuration=\"1/25s\"/><asset id=\"a\" src=\"file:///Volumes/A/A001_C001_0101AB_001.K7Q\" "
+               "start=\"36000s\"/></resources><library><event name=\"E\"><project name=\"P\"><sequence "
+               "format=\"f\" tcStart=\"" +
+               QByteArray(tcStart) + "\"><spine><asset-clip ref=\"a\" offset=\"" + tcStart +
+               "\" start=\"36000s\" duration=\"1s\"/></spine></sequence></project></event></library></fcpxml>\n";
+    };
+    struct Case
+    {
+        char const* file;
+        QByteArray list;
+        char const* first; // the record time code of its first frame
+        char const* later; // of its frame 24
+        char const* said = nullptr;
+    };
+    Case const cases[] = {
+        // A drop-frame list's first label stands at the first frame; the timeline counts on non-drop.
+        {"start.edl", edl, "01:00:00:00", "01:00:01:00"},
+        {"frame.xml",
+         xmeml("24", "<timecode><rate><timebase>24</timebase><ntsc>FALSE</ntsc></rate><string>01:00:00:00"
+                     "</string><frame>86400</frame><displayformat>NDF</displayformat></timecode>"),
+         "01:00:00:00", "01:00:01:00"},
+        {"label.xml", xmeml("25", "<timecode><string>00:59:50:00</string></timecode>"), "00:59:50:00",
+         "00:59:50:24"},
+        {"unread.xml", xmeml("25", "<timecode><frame>soon</frame></timecode>"), "00:00:00:00", "00:00:00:24",
+         "The sequence \"Start\": its time code \"soon\" does not read at 25.00 frames per second; its timeline "
+         "counts from 00:00:00:00."},
+        {"start.fcpxml", fcpxml("3600s"), "01:00:00:00", "01:00:00:24"},
+        {"before.fcpxml", fcpxml("-5s"), "00:00:00:00", "00:00:00:24"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.file);
+        ImportFixture f;
+        f.makeClip(1, 10 * 3600 * 24, 24, 60);
+        QString const path = f.write(QLatin1String(c.file), c.list);
+        // The FCP 7 document names the clip where it lies.
+        if (QFileInfo(path).suffix() == QLatin1String("xml"))
+            f.write(QLatin1String(c.file),
+                    QByteArray(c.list).replace("</name></file>",
+                                               "</name><pathurl>" +
+                                                   QUrl::fromLocalFile(f.tree.folder(QStringLiteral("media")) +
+                                                                       QStringLiteral("/A001_C001_0101AB_001.K7Q"))
+                                                       .toEncoded() +
+                                                   "</pathurl></file>"));
+        QStringList const boxes = importBoxesOf(f, path);
+        SequencePtr const timeline = importedTimeline(f.receiver);
+        ASSERT_TRUE(timeline);
+        EXPECT_EQ(timeline->recordTimeCode(0).toString(), QLatin1String(c.first));
+        EXPECT_EQ(timeline->recordTimeCode(24).toString(), QLatin1String(c.later));
+        // A copy (a duplicated sequence) keeps it.
+        EXPECT_EQ(timeline->copy(true, false)->recordTimeCode(0).toString(), QLatin1String(c.first));
+        if (c.said) {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes[0].contains(QLatin1String(c.said))) << boxes[0].toStdString();
+        }
     }
 }
 

@@ -48,6 +48,7 @@ char const* const kOut = "PELLIX_LIST_IMPORT_OUT";
 char const* const kRate = "PELLIX_LIST_IMPORT_RATE";
 char const* const kMedia = "PELLIX_LIST_IMPORT_MEDIA";
 char const* const kRender = "PELLIX_LIST_IMPORT_RENDER";
+char const* const kRecordStart = "PELLIX_LIST_IMPORT_RECORD_START";
 
 // Every track's slugs as "V:0+25@10 25+24@240|A:…" (start, length, clip in), in start order.
 QString spansOf(TIMELINE::TimeLine_Core const& sequence)
@@ -371,6 +372,9 @@ TEST_F(MainWindowListImportTest, ChildOpensTheSequenceAtItsRateAndWritesItsLists
     EXPECT_EQ(spansOf(*sequence), spans);
     QString const rate = QString::fromLocal8Bit(std::getenv(kRate));
     EXPECT_EQ(rateOf(*sequence), rate);
+    if (char const* const start = std::getenv(kRecordStart)) {
+        EXPECT_EQ(sequence->recordTimeCode(0).toString().toStdString(), start);
+    }
     if (!render.isEmpty()) {
         BatchListModel* const jobs = Access::exportView(*w.window)->getBatchMonitorWidget()->model();
         int const row = exportShownSequence(w, render);
@@ -419,6 +423,8 @@ TEST_F(MainWindowListImportTest, ASequenceKeepsItsOwnRateThroughItsProjectItsLis
         char const* pictures;
         std::vector<long> pips;
         char const* xmemlRate;
+        // The record time code of its first frame: its sequence's start.
+        char const* recordStart;
     };
     Case const cases[] = {
         {"sequence-24p-led-by-2997-1.7.fcpxml",
@@ -426,25 +432,29 @@ TEST_F(MainWindowListImportTest, ASequenceKeepsItsOwnRateThroughItsProjectItsLis
          "24/1",
          "V:0+24@90 24+48@12",
          {36, 60},
-         "24 FALSE"},
+         "24 FALSE",
+         "01:00:00:00"},
         {"sequence-25p-led-by-24-1.7.fcpxml",
          {{24, 1, 10 * 3600 * 24}, {25, 1, 12 * 3600 * 25}},
          "25/1",
          "V:0+25@72 25+50@10",
          {40, 65},
-         "25 FALSE"},
+         "25 FALSE",
+         "01:00:00:00"},
         {"sequence-23976-led-by-25.xml",
          {{25, 1, 12 * 3600 * 25}, {24000, 1001, 10 * 3600 * 24}},
          "24000/1001",
          "V:0+24@50 24+48@12",
          {36, 60},
-         "24 TRUE"},
+         "24 TRUE",
+         "00:00:00:00"},
         {"sequence-2997-led-by-24-1.7.fcpxml",
          {{24, 1, 10 * 3600 * 24}, {30000, 1001, 13 * 3600 * 30}},
          "30000/1001",
          "V:0+30@72 30+60@15",
          {45, 75},
-         "30 TRUE"},
+         "30 TRUE",
+         "00:00:00:00"},
     };
     int row = 0;
     auto const check = [&](Case const& c, bool there) {
@@ -468,6 +478,7 @@ TEST_F(MainWindowListImportTest, ASequenceKeepsItsOwnRateThroughItsProjectItsLis
         auto const sequence = shownSequence(w);
         ASSERT_TRUE(sequence);
         EXPECT_EQ(rateOf(*sequence), QLatin1String(c.rate));
+        EXPECT_EQ(sequence->recordTimeCode(0).toString(), QLatin1String(c.recordStart));
         QString const spans = spansOf(*sequence);
         if (there) {
             EXPECT_TRUE(spans.startsWith(QLatin1String(c.pictures) + QLatin1Char('|')))
@@ -480,7 +491,8 @@ TEST_F(MainWindowListImportTest, ASequenceKeepsItsOwnRateThroughItsProjectItsLis
             out, QStringLiteral("ChildOpensTheSequenceAtItsRateAndWritesItsLists"),
             {{QString::fromLatin1(kRate), QString::fromLatin1(c.rate)},
              {QString::fromLatin1(kMedia), card},
-             {QString::fromLatin1(kRender), render}}));
+             {QString::fromLatin1(kRender), render},
+             {QString::fromLatin1(kRecordStart), QString::fromLatin1(c.recordStart)}}));
 
         QString const edl =
             QString::fromUtf8(pellix::test::readFileBytes((out + QStringLiteral("/ours.edl")).toStdString()));
@@ -517,6 +529,15 @@ TEST_F(MainWindowListImportTest, ASequenceKeepsItsOwnRateThroughItsProjectItsLis
                       .trimmed()
                       .toStdString(),
                   c.rate);
+        // The render's time code starts where its timeline's record does.
+        EXPECT_EQ(pellix::test::runTool(QStringLiteral("ffprobe"),
+                                        {"-v", "error", "-show_entries", "stream_tags=timecode", "-of",
+                                         "default=nw=1:nk=1", movie})
+                      .trimmed()
+                      .split('\n')
+                      .value(0)
+                      .toStdString(),
+                  c.recordStart);
         QString const wav = out + QStringLiteral("/sound.wav");
         pellix::test::runTool(QStringLiteral("ffmpeg"),
                               {"-v", "error", "-y", "-i", movie, "-map", "0:a:0", "-c:a", "pcm_s16le", wav});
