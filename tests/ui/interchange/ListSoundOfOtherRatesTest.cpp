@@ -118,8 +118,9 @@ enum class Element
     Compound,      // a compound clip whose first clip has an audio role
 };
 
-// An fcpxml 1.7 document: each clip placed by the element, a second long at one second into it.
-QByteArray fcpxml(ImportFixture& f, Rate const& sequence, bool there, Element element)
+// An fcpxml document (1.7 unless said): each clip placed by the element, a second long at one second into it.
+QByteArray fcpxml(ImportFixture& f, Rate const& sequence, bool there, Element element,
+                  QByteArray const& version = "1.7")
 {
     QByteArray resources = QByteArray("<format id=\"fs\" frameDuration=\"") + sequence.frameDuration +
                            "\" width=\"64\" height=\"32\"/>";
@@ -163,7 +164,7 @@ QByteArray fcpxml(ImportFixture& f, Rate const& sequence, bool there, Element el
     }
     if (element == Element::ConnectedSound)
         spine = "<gap offset=\"0s\" duration=\"" + QByteArray::number(clipCount) + "s\">" + spine + "</gap>";
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.7\">\n"
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"" + version + "\">\n"
            "<resources>" +
            resources +
            "</resources>\n<library><event name=\"Rates\"><project name=\"Rates\"><sequence format=\"fs\" "
@@ -249,6 +250,12 @@ std::vector<Road> roads()
         {"FCP 7 clip items counted at the sequence's rate", "rates.xml", xml(true), true, true,
          sequenceSecondIn, frames},
         {"fcpxml asset clips", "rates.fcpxml", element(Element::AssetClip), true, true, secondIn, frames},
+        {"fcpxml 1.3 asset clips", "rates.fcpxml",
+         [](ImportFixture& f, Rate const& s, bool there) { return fcpxml(f, s, there, Element::AssetClip, "1.3"); },
+         true, true, secondIn, frames},
+        {"fcpxml 1.5 asset clips", "rates.fcpxml",
+         [](ImportFixture& f, Rate const& s, bool there) { return fcpxml(f, s, there, Element::AssetClip, "1.5"); },
+         true, true, secondIn, frames},
         {"fcpxml clips of picture and sound", "rates.fcpxml", element(Element::ClipWithSound), true, true,
          secondIn, frames},
         {"fcpxml sound connected below", "rates.fcpxml", element(Element::ConnectedSound), false, true, secondIn,
