@@ -88,13 +88,15 @@ void ALEFileImporter::parseHeading(QStringList const& lines, int headingLine, in
         // "25", "25.000", "23.976", "23.98", "29.97", "29.97 DF": the whole and NTSC rates of a log.
         static const QRegularExpression number(QStringLiteral("^(\\d{1,3}(?:\\.\\d{1,3})?)(?:\\s+N?DF)?$"));
         const QRegularExpressionMatch match = number.match(value);
-        const TIMELINE::FrameRate rate =
-            match.hasMatch() ? TIMELINE::FrameRate::fromFloat(match.captured(1).toFloat()) : TIMELINE::FrameRate{0, 1};
+        const TIMELINE::FrameRate rate = match.hasMatch()
+                                             ? TIMELINE::FrameRate::fromFloat(match.captured(1).toFloat())
+                                             : TIMELINE::FrameRate{0, 1};
         if (!rate.isValid() || rate.toDouble() < 1.0) {
-            notes.append(QStringLiteral("Line %1: the heading's FPS \"%2\" is no frame rate; the timeline runs "
-                                        "at its first clip's.")
-                             .arg(i + 1)
-                             .arg(value));
+            notes.append(
+                QStringLiteral("Line %1: the heading's FPS \"%2\" is no frame rate; the timeline runs "
+                               "at its first clip's.")
+                    .arg(i + 1)
+                    .arg(value));
             return;
         }
         rateNumerator = rate.num;

@@ -534,7 +534,8 @@ TEST(FcpXmlFileImporterTest, AnAssetOfAnotherRateCountsItsStartAtItsOwnRate)
         "offset=\"0s\" "
         "start=\"43204s\" duration=\"1s\"/></spine></sequence></media>"
         "<media id=\"m2\"><sequence format=\"f2997\" tcStart=\"3600s\"><spine><asset-clip ref=\"r2997\" "
-        "offset=\"3600s\" start=\"1405404000/30000s\" duration=\"5s\"/></spine></sequence></media></resources>";
+        "offset=\"3600s\" start=\"1405404000/30000s\" "
+        "duration=\"5s\"/></spine></sequence></media></resources>";
     struct Case
     {
         char const* what;
@@ -699,15 +700,16 @@ TEST(FcpXmlFileImporterTest, EventsOutsideALibraryAndRepeatedProjectNames)
     // Of one name in two events (and twice in one), only the project chosen by the chooser's text comes
     // in, under its event's name; the bare name cannot choose and is refused.
     auto const project = [](char const* asset, char const* duration) {
-        return "<project name=\"A\"><sequence format=\"f24\"><spine><asset-clip ref=\"" +
-               QByteArray(asset) + "\" duration=\"" + duration + "\"/></spine></sequence></project>";
+        return "<project name=\"A\"><sequence format=\"f24\"><spine><asset-clip ref=\"" + QByteArray(asset) +
+               "\" duration=\"" + duration + "\"/></spine></sequence></project>";
     };
     const QByteArray xml = "<fcpxml version=\"1.5\">" + resources() + "<library><event name=\"E1\">" +
                            project("r1", "1s") + "</event><event name=\"E2\">" + project("r2", "2s") +
                            project("r1", "3s") + "</event></library></fcpxml>";
     FileTree tree;
-    EXPECT_EQ(import::FcpXmlFileImporter().GetProjectNames(tree.write(QStringLiteral("n.fcpxml"), xml)),
-              (QStringList{QStringLiteral("A (E1)"), QStringLiteral("A (E2) #1"), QStringLiteral("A (E2) #2")}));
+    EXPECT_EQ(
+        import::FcpXmlFileImporter().GetProjectNames(tree.write(QStringLiteral("n.fcpxml"), xml)),
+        (QStringList{QStringLiteral("A (E1)"), QStringLiteral("A (E2) #1"), QStringLiteral("A (E2) #2")}));
     struct Case
     {
         char const* chosen;

@@ -704,8 +704,8 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                 }
                 // A camera clip's own sound follows its picture only at the timeline's rate.
                 if (!TOVA::AudioClip::isAudioPath(path))
-                    if (auto const camera = weighedClip(path); camera && camera->is_loaded() &&
-                                                               leavesOutSound(*camera))
+                    if (auto const camera = weighedClip(path);
+                        camera && camera->is_loaded() && leavesOutSound(*camera))
                         continue;
                 auto clip =
                     boost::make_shared<TOVA::AudioClip>(path, rateNumerator, rateDenominator, nullptr);

@@ -108,9 +108,9 @@ TEST(EditListEventsTest, AFreezeFrameHoldsItsRecordAndASpacedReelComesIn)
     ImportFixture f;
     f.makeClip(1, 10 * 3600 * 24, 24, 60);
     f.makeClip(2, 10 * 3600 * 24, 24, 60);
-    QStringList const boxes = importBoxesOf(
-        f, f.write(QStringLiteral("freeze.edl"),
-                   pellix::test::interchangeFixture(QStringLiteral("freeze-spaced-reel.edl"))));
+    QStringList const boxes =
+        importBoxesOf(f, f.write(QStringLiteral("freeze.edl"),
+                                 pellix::test::interchangeFixture(QStringLiteral("freeze-spaced-reel.edl"))));
     ASSERT_EQ(f.receiver.sequences.size(), 1);
     EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
               (std::vector<SlugView>{{0, 1, eventListClip, 5, 5},
@@ -162,9 +162,9 @@ TEST(EditListEventsTest, ALogsEndIsTheFrameAfterItsLast)
     f.makeClip(1, 10 * 3600 * 24, 24, 60);
     f.makeClip(2, 10 * 3600 * 24, 24, 60);
     f.settings().destination = 0;
-    QStringList const boxes = importBoxesOf(
-        f, f.write(QStringLiteral("log.ale"),
-                   pellix::test::interchangeFixture(QStringLiteral("log-end-exclusive.ale"))));
+    QStringList const boxes =
+        importBoxesOf(f, f.write(QStringLiteral("log.ale"),
+                                 pellix::test::interchangeFixture(QStringLiteral("log-end-exclusive.ale"))));
     EXPECT_EQ(boxes, QStringList());
     ASSERT_EQ(f.receiver.clipLists.size(), 1);
     std::vector<SlugView> clips;
@@ -280,9 +280,9 @@ TEST(EditListEventsTest, OfOneNameOnTwoCardsEachEventTakesTheFileThatHoldsIt)
         QString const folder = f.tree.folder(QStringLiteral("media/card%1").arg(QChar('A' + card)));
         cards << QString::fromStdString(pellix::test::makeK7QClip(folder.toStdString(), format, 60));
     }
-    QStringList const boxes = importBoxesOf(
-        f, f.write(QStringLiteral("cards.edl"),
-                   pellix::test::interchangeFixture(QStringLiteral("one-name-two-cards.edl"))));
+    QStringList const boxes =
+        importBoxesOf(f, f.write(QStringLiteral("cards.edl"),
+                                 pellix::test::interchangeFixture(QStringLiteral("one-name-two-cards.edl"))));
     ASSERT_EQ(f.receiver.sequences.size(), 1);
     TIMELINE::TrackPtr const track = f.receiver.sequences[0]->getTrack(0);
     EXPECT_EQ(slugsOf(*track), (std::vector<SlugView>{{0, 24, eventListClip, 0, 23},
@@ -815,9 +815,9 @@ TEST(EditListEventsTest, TheSoundOfAClipOfAnotherRateIsLeftOutAndNamed)
 TEST(EditListEventsTest, ALogSentToATimelineRunsAtItsHeadingsRateAndEachRowHoldsItsSecond)
 {
     auto const log = [](char const* fps, bool tracks) {
-        QByteArray text = QByteArray("Heading\nFIELD_DELIM\tTABS\nVIDEO_FORMAT\t1080\nAUDIO_FORMAT\t48khz\nFPS\t") +
-                          fps + "\n\nColumn\nName\t" + (tracks ? "Tracks\t" : "") +
-                          "Start\tEnd\tTape\tSource File\n\nData\n";
+        QByteArray text =
+            QByteArray("Heading\nFIELD_DELIM\tTABS\nVIDEO_FORMAT\t1080\nAUDIO_FORMAT\t48khz\nFPS\t") + fps +
+            "\n\nColumn\nName\t" + (tracks ? "Tracks\t" : "") + "Start\tEnd\tTape\tSource File\n\nData\n";
         auto const row = [&](int clip, char const* track) {
             QByteArray const name = "A001_C00" + QByteArray::number(clip) + "_0101AB";
             text += name + "_001\t" + (tracks ? QByteArray(track) + "\t" : QByteArray()) +
@@ -843,8 +843,9 @@ TEST(EditListEventsTest, ALogSentToATimelineRunsAtItsHeadingsRateAndEachRowHolds
         QStringList said;
     };
     auto const leftOut = [](int clip, char const* own, char const* sequence) {
-        return QStringLiteral("The sound of A001_C00%1_0101AB_001.K7Q is left out: the clip runs at %2 fps and is "
-                              "conformed to the sequence's %3 fps.")
+        return QStringLiteral(
+                   "The sound of A001_C00%1_0101AB_001.K7Q is left out: the clip runs at %2 fps and is "
+                   "conformed to the sequence's %3 fps.")
             .arg(clip)
             .arg(QLatin1String(own), QLatin1String(sequence));
     };
@@ -870,8 +871,9 @@ TEST(EditListEventsTest, ALogSentToATimelineRunsAtItsHeadingsRateAndEachRowHolds
          50,
          {{0, 50, c50, 0, 49}, {50, 50, c30, 0, 49}, {100, 50, c25, 0, 49}, {150, 50, mute, 0, 49}},
          {{0, 50, c50 + QStringLiteral("_ch1"), 0, 49}, {0, 50, c50 + QStringLiteral("_ch2"), 0, 49}},
-         {QStringLiteral("Line 5: the heading's FPS \"fast\" is no frame rate; the timeline runs at its first "
-                         "clip's."),
+         {QStringLiteral(
+              "Line 5: the heading's FPS \"fast\" is no frame rate; the timeline runs at its first "
+              "clip's."),
           leftOut(2, "30.00", "50.00"), leftOut(3, "25.00", "50.00")}},
     };
     for (Case const& c : cases) {
@@ -918,12 +920,14 @@ TEST(EditListEventsTest, ATimelineKeepsTheRecordStartOfItsList)
                "</file></clipitem></track></video></media></sequence></xmeml>\n";
     };
     auto const fcpxml = [](char const* tcStart) {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<fcpxml version=\"1.7\"><resources><format id=\"f\" "
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<fcpxml version=\"1.7\"><resources><format "
+               "id=\"f\" "
                "frameDuration=\"1/25s\"/><asset id=\"a\" src=\"file:///Volumes/A/A001_C001_0101AB_001.K7Q\" "
                "start=\"36000s\"/></resources><library><event name=\"E\"><project name=\"P\"><sequence "
                "format=\"f\" tcStart=\"" +
                QByteArray(tcStart) + "\"><spine><asset-clip ref=\"a\" offset=\"" + tcStart +
-               "\" start=\"36000s\" duration=\"1s\"/></spine></sequence></project></event></library></fcpxml>\n";
+               "\" start=\"36000s\" "
+               "duration=\"1s\"/></spine></sequence></project></event></library></fcpxml>\n";
     };
     struct Case
     {
@@ -943,7 +947,8 @@ TEST(EditListEventsTest, ATimelineKeepsTheRecordStartOfItsList)
         {"label.xml", xmeml("25", "<timecode><string>00:59:50:00</string></timecode>"), "00:59:50:00",
          "00:59:50:24"},
         {"unread.xml", xmeml("25", "<timecode><frame>soon</frame></timecode>"), "00:00:00:00", "00:00:00:24",
-         "The sequence \"Start\": its time code \"soon\" does not read at 25.00 frames per second; its timeline "
+         "The sequence \"Start\": its time code \"soon\" does not read at 25.00 frames per second; its "
+         "timeline "
          "counts from 00:00:00:00."},
         {"start.fcpxml", fcpxml("3600s"), "01:00:00:00", "01:00:00:24"},
         {"before.fcpxml", fcpxml("-5s"), "00:00:00:00", "00:00:00:24"},
@@ -956,12 +961,12 @@ TEST(EditListEventsTest, ATimelineKeepsTheRecordStartOfItsList)
         // The FCP 7 document names the clip where it lies.
         if (QFileInfo(path).suffix() == QLatin1String("xml"))
             f.write(QLatin1String(c.file),
-                    QByteArray(c.list).replace("</name></file>",
-                                               "</name><pathurl>" +
-                                                   QUrl::fromLocalFile(f.tree.folder(QStringLiteral("media")) +
-                                                                       QStringLiteral("/A001_C001_0101AB_001.K7Q"))
-                                                       .toEncoded() +
-                                                   "</pathurl></file>"));
+                    QByteArray(c.list).replace(
+                        "</name></file>", "</name><pathurl>" +
+                                              QUrl::fromLocalFile(f.tree.folder(QStringLiteral("media")) +
+                                                                  QStringLiteral("/A001_C001_0101AB_001.K7Q"))
+                                                  .toEncoded() +
+                                              "</pathurl></file>"));
         QStringList const boxes = importBoxesOf(f, path);
         SequencePtr const timeline = importedTimeline(f.receiver);
         ASSERT_TRUE(timeline);

@@ -3,6 +3,7 @@
 // and generated raw clips named as edit lists name them.
 
 #include "clip/ClipFactory.h"
+#include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/TovaSettings.h"
 #include "core/ZarnApplication.h"
@@ -17,7 +18,6 @@
 #include "support/TempDir.h"
 #include "tests/core/WidgetApplication.h"
 #include "tests/interchange/InterchangeTestSupport.h"
-#include "clip/kinds/BinClip.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"

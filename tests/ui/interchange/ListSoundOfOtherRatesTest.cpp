@@ -85,8 +85,8 @@ QByteArray xmeml(ImportFixture& f, Rate const& sequence, bool there, bool atSequ
             return "<clipitem id=\"" + itemId + "\"><name>" + clipName(i).toUtf8() + "</name>" +
                    xmemlRate(points) + "<start>" + QByteArray::number(qlonglong(sequence.second * i)) +
                    "</start><end>" + QByteArray::number(qlonglong(sequence.second * (i + 1))) + "</end><in>" +
-                   QByteArray::number(qlonglong(in)) +
-                   "</in><out>" + QByteArray::number(qlonglong(out)) + "</out>" + file;
+                   QByteArray::number(qlonglong(in)) + "</in><out>" + QByteArray::number(qlonglong(out)) +
+                   "</out>" + file;
         };
         QByteArray const file =
             "<file id=\"file-" + id + "\"><name>" + clipFile(i).toUtf8() + "</name><pathurl>" +
@@ -97,11 +97,10 @@ QByteArray xmeml(ImportFixture& f, Rate const& sequence, bool there, bool atSequ
             "</audio></media></file>";
         video += item("v" + id, file) + links + "</clipitem>\n";
         for (int channel = 1; channel <= 2; ++channel)
-            audio[channel - 1] += item("a" + QByteArray::number(channel) + "-" + id,
-                                       "<file id=\"file-" + id + "\"/>") +
-                                  "<sourcetrack><mediatype>audio</mediatype><trackindex>" +
-                                  QByteArray::number(channel) + "</trackindex></sourcetrack>" + links +
-                                  "</clipitem>\n";
+            audio[channel - 1] +=
+                item("a" + QByteArray::number(channel) + "-" + id, "<file id=\"file-" + id + "\"/>") +
+                "<sourcetrack><mediatype>audio</mediatype><trackindex>" + QByteArray::number(channel) +
+                "</trackindex></sourcetrack>" + links + "</clipitem>\n";
     }
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xmeml>\n<xmeml version=\"5\">\n"
            "<sequence id=\"sequence-1\"><name>Rates</name>" +
@@ -111,11 +110,11 @@ QByteArray xmeml(ImportFixture& f, Rate const& sequence, bool there, bool atSequ
 
 enum class Element
 {
-    AssetClip,     // an asset clip with an audio role
-    ClipWithSound, // a clip holding its asset's video and, below it, its audio
+    AssetClip,      // an asset clip with an audio role
+    ClipWithSound,  // a clip holding its asset's video and, below it, its audio
     ConnectedSound, // an asset clip connected below a gap: sound alone
-    Audition,      // an audition whose pick is an asset clip with an audio role
-    Compound,      // a compound clip whose first clip has an audio role
+    Audition,       // an audition whose pick is an asset clip with an audio role
+    Compound,       // a compound clip whose first clip has an audio role
 };
 
 // An fcpxml document (1.7 unless said): each clip placed by the element, a second long at one second into it.
@@ -135,15 +134,17 @@ QByteArray fcpxml(ImportFixture& f, Rate const& sequence, bool there, Element el
                      "\" start=\"0s\" duration=\"6s\" hasVideo=\"1\" hasAudio=\"1\" audioSources=\"1\" "
                      "audioChannels=\"2\" format=\"f" +
                      id + "\"/>";
-        QByteArray const assetClip = "<asset-clip ref=\"r" + id + "\" start=\"1s\" duration=\"1s\" format=\"f" +
-                                     id + "\" audioRole=\"dialogue\"";
+        QByteArray const assetClip = "<asset-clip ref=\"r" + id +
+                                     "\" start=\"1s\" duration=\"1s\" format=\"f" + id +
+                                     "\" audioRole=\"dialogue\"";
         switch (element) {
         case Element::AssetClip:
             spine += assetClip + " " + at + "/>";
             break;
         case Element::ClipWithSound:
-            spine += "<clip name=\"Clip " + id + "\" " + at + " duration=\"1s\" format=\"fs\"><video ref=\"r" +
-                     id + "\" start=\"1s\" duration=\"1s\"/><audio ref=\"r" + id +
+            spine += "<clip name=\"Clip " + id + "\" " + at +
+                     " duration=\"1s\" format=\"fs\"><video ref=\"r" + id +
+                     "\" start=\"1s\" duration=\"1s\"/><audio ref=\"r" + id +
                      "\" lane=\"-1\" start=\"1s\" duration=\"1s\" srcCh=\"1, 2\"/></clip>";
             break;
         case Element::ConnectedSound:
@@ -164,7 +165,8 @@ QByteArray fcpxml(ImportFixture& f, Rate const& sequence, bool there, Element el
     }
     if (element == Element::ConnectedSound)
         spine = "<gap offset=\"0s\" duration=\"" + QByteArray::number(clipCount) + "s\">" + spine + "</gap>";
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"" + version + "\">\n"
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"" + version +
+           "\">\n"
            "<resources>" +
            resources +
            "</resources>\n<library><event name=\"Rates\"><project name=\"Rates\"><sequence format=\"fs\" "
@@ -251,15 +253,19 @@ std::vector<Road> roads()
          sequenceSecondIn, frames},
         {"fcpxml asset clips", "rates.fcpxml", element(Element::AssetClip), true, true, secondIn, frames},
         {"fcpxml 1.3 asset clips", "rates.fcpxml",
-         [](ImportFixture& f, Rate const& s, bool there) { return fcpxml(f, s, there, Element::AssetClip, "1.3"); },
+         [](ImportFixture& f, Rate const& s, bool there) {
+             return fcpxml(f, s, there, Element::AssetClip, "1.3");
+         },
          true, true, secondIn, frames},
         {"fcpxml 1.5 asset clips", "rates.fcpxml",
-         [](ImportFixture& f, Rate const& s, bool there) { return fcpxml(f, s, there, Element::AssetClip, "1.5"); },
+         [](ImportFixture& f, Rate const& s, bool there) {
+             return fcpxml(f, s, there, Element::AssetClip, "1.5");
+         },
          true, true, secondIn, frames},
         {"fcpxml clips of picture and sound", "rates.fcpxml", element(Element::ClipWithSound), true, true,
          secondIn, frames},
-        {"fcpxml sound connected below", "rates.fcpxml", element(Element::ConnectedSound), false, true, secondIn,
-         frames},
+        {"fcpxml sound connected below", "rates.fcpxml", element(Element::ConnectedSound), false, true,
+         secondIn, frames},
         {"fcpxml auditions", "rates.fcpxml", element(Element::Audition), true, true, secondIn, frames},
         {"fcpxml compound clips", "rates.fcpxml", element(Element::Compound), true, true, secondIn, frames},
         {"EDL events", "rates.edl", [](ImportFixture&, Rate const& s, bool) { return edl(int(&s - rates)); },
@@ -320,10 +326,10 @@ TEST(ListSoundOfOtherRatesTest, EveryRoadLeavesOutTheSoundOfAClipOfAnotherRateAn
                         EXPECT_EQ(pictures.at(i)[0]->getClip()->getIn(), road.in(rates[i], sequence));
                         EXPECT_EQ(long(pictures.at(i)[0]->Duration()), road.record(sequence));
                     }
-                    QString const note = QStringLiteral("The sound of %1 is left out: the clip runs at %2 fps "
-                                                        "and is conformed to the sequence's %3 fps.")
-                                             .arg(clipFile(i), QLatin1String(rates[i].fps),
-                                                  QLatin1String(sequence.fps));
+                    QString const note =
+                        QStringLiteral("The sound of %1 is left out: the clip runs at %2 fps "
+                                       "and is conformed to the sequence's %3 fps.")
+                            .arg(clipFile(i), QLatin1String(rates[i].fps), QLatin1String(sequence.fps));
                     if (i != sequenceRate) {
                         EXPECT_EQ(sounds.count(i), 0u);
                         EXPECT_EQ(said.count(note), 1) << said.toStdString();

@@ -553,12 +553,12 @@ TEST_F(MainWindowListImportTest, ASequenceKeepsItsOwnRateThroughItsProjectItsLis
 }
 
 // A 25p sequence of a 50p, a 29.97 and a 25p clip, each with its sound, as an FCP 7 document (two linked
-// sound items each) and as an fcpxml 1.7 (asset clips with an audio role) write it, taken in with Ctrl+I: each
-// picture holds its second of record from its source counted at its own rate; only the 25p clip's sound comes
-// in, and the import's message names the other two. Saved and opened in a fresh process, which renders it and
-// takes our FCP 7 and fcpxml lists of it in again: the render runs at 25 and its sound holds the 25p clip's
-// two channels under its picture only, with the pip of its time-code second 10:00:01:00 on record frame 65,
-// where its picture shows that second.
+// sound items each) and as an fcpxml 1.7 (asset clips with an audio role) write it, taken in with Ctrl+I:
+// each picture holds its second of record from its source counted at its own rate; only the 25p clip's sound
+// comes in, and the import's message names the other two. Saved and opened in a fresh process, which renders
+// it and takes our FCP 7 and fcpxml lists of it in again: the render runs at 25 and its sound holds the 25p
+// clip's two channels under its picture only, with the pip of its time-code second 10:00:01:00 on record
+// frame 65, where its picture shows that second.
 TEST_F(MainWindowListImportTest, TheSoundOfClipsOfOtherRatesIsLeftOutOfBothXmlListsAndTheRenderKeepsThePips)
 {
     struct Case
@@ -589,35 +589,41 @@ TEST_F(MainWindowListImportTest, TheSoundOfClipsOfOtherRatesIsLeftOutOfBothXmlLi
                                 (clip.ntsc ? "TRUE" : "FALSE") + "</ntsc></rate>";
         int const start = 25 * (clip.number - 1);
         auto const item = [&](QByteArray const& id, QByteArray const& more) {
-            return "<clipitem id=\"" + id + "\"><name>A001_C00" + n + "_0101AB_001</name>" + rate + "<start>" +
-                   QByteArray::number(start) + "</start><end>" + QByteArray::number(start + 25) + "</end><in>" +
-                   QByteArray::number(clip.in) + "</in><out>" + QByteArray::number(clip.out) + "</out>" + more +
-                   links + "</clipitem>\n";
+            return "<clipitem id=\"" + id + "\"><name>A001_C00" + n + "_0101AB_001</name>" + rate +
+                   "<start>" + QByteArray::number(start) + "</start><end>" + QByteArray::number(start + 25) +
+                   "</end><in>" + QByteArray::number(clip.in) + "</in><out>" + QByteArray::number(clip.out) +
+                   "</out>" + more + links + "</clipitem>\n";
         };
-        video += item("c" + n, "<file id=\"f" + n + "\"><name>A001_C00" + n + "_0101AB_001.K7Q</name>" + rate +
-                                   "<duration>150</duration><media><video/><audio><channelcount>2</channelcount>"
-                                   "</audio></media></file>");
+        video +=
+            item("c" + n, "<file id=\"f" + n + "\"><name>A001_C00" + n + "_0101AB_001.K7Q</name>" + rate +
+                              "<duration>150</duration><media><video/><audio><channelcount>2</channelcount>"
+                              "</audio></media></file>");
         for (int channel = 1; channel <= 2; ++channel)
             sound[channel - 1] += item("c" + n + "a" + QByteArray::number(channel),
-                                       "<file id=\"f" + n + "\"/><sourcetrack><mediatype>audio</mediatype>"
-                                       "<trackindex>" +
+                                       "<file id=\"f" + n +
+                                           "\"/><sourcetrack><mediatype>audio</mediatype>"
+                                           "<trackindex>" +
                                            QByteArray::number(channel) + "</trackindex></sourcetrack>");
     }
-    QByteArray const xmeml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xmeml>\n<xmeml version=\"5\">\n"
-                             "<sequence id=\"s1\"><name>Rates</name><rate><timebase>25</timebase><ntsc>FALSE</ntsc>"
-                             "</rate><media><video><track>\n" +
-                             video + "</track></video><audio><track>\n" + sound[0] + "</track><track>\n" +
-                             sound[1] + "</track></audio></media></sequence>\n</xmeml>\n";
+    QByteArray const xmeml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xmeml>\n<xmeml version=\"5\">\n"
+        "<sequence id=\"s1\"><name>Rates</name><rate><timebase>25</timebase><ntsc>FALSE</ntsc>"
+        "</rate><media><video><track>\n" +
+        video + "</track></video><audio><track>\n" + sound[0] + "</track><track>\n" + sound[1] +
+        "</track></audio></media></sequence>\n</xmeml>\n";
     QByteArray const fcpxml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.7\">\n<resources>"
         "<format id=\"f25\" frameDuration=\"100/2500s\" width=\"64\" height=\"32\"/>"
         "<format id=\"f50\" frameDuration=\"100/5000s\" width=\"64\" height=\"32\"/>"
         "<format id=\"f2997\" frameDuration=\"1001/30000s\" width=\"64\" height=\"32\"/>"
-        "<asset id=\"r1\" src=\"file:///Volumes/A001/A001_C001_0101AB_001.K7Q\" start=\"36000s\" duration=\"5s\" "
+        "<asset id=\"r1\" src=\"file:///Volumes/A001/A001_C001_0101AB_001.K7Q\" start=\"36000s\" "
+        "duration=\"5s\" "
         "hasVideo=\"1\" hasAudio=\"1\" audioSources=\"1\" audioChannels=\"2\" format=\"f50\"/>"
-        "<asset id=\"r2\" src=\"file:///Volumes/A001/A001_C002_0101AB_001.K7Q\" start=\"36036s\" duration=\"5s\" "
+        "<asset id=\"r2\" src=\"file:///Volumes/A001/A001_C002_0101AB_001.K7Q\" start=\"36036s\" "
+        "duration=\"5s\" "
         "hasVideo=\"1\" hasAudio=\"1\" audioSources=\"1\" audioChannels=\"2\" format=\"f2997\"/>"
-        "<asset id=\"r3\" src=\"file:///Volumes/A001/A001_C003_0101AB_001.K7Q\" start=\"36000s\" duration=\"5s\" "
+        "<asset id=\"r3\" src=\"file:///Volumes/A001/A001_C003_0101AB_001.K7Q\" start=\"36000s\" "
+        "duration=\"5s\" "
         "hasVideo=\"1\" hasAudio=\"1\" audioSources=\"1\" audioChannels=\"2\" format=\"f25\"/>"
         "</resources>\n<library><event name=\"Rates\"><project name=\"Rates\"><sequence format=\"f25\" "
         "tcStart=\"0s\"><spine>\n"
@@ -647,7 +653,8 @@ TEST_F(MainWindowListImportTest, TheSoundOfClipsOfOtherRatesIsLeftOutOfBothXmlLi
             spec.absTimecodeStart = std::int64_t(counted) * 3600 * 10;
             made.push_back(QString::fromStdString(pellix::test::makeK7QClip(card.toStdString(), spec, 150)));
         }
-        QString const list = folder(QStringLiteral("lists%1").arg(row)) + QLatin1Char('/') + QLatin1String(c.list);
+        QString const list =
+            folder(QStringLiteral("lists%1").arg(row)) + QLatin1Char('/') + QLatin1String(c.list);
         QByteArray text = c.text;
         // The FCP 7 document names each file where it lies.
         for (int i = 0; i < 3; ++i)
@@ -663,9 +670,10 @@ TEST_F(MainWindowListImportTest, TheSoundOfClipsOfOtherRatesIsLeftOutOfBothXmlLi
         ASSERT_TRUE(w.startShownActive());
         QString const message = importWithCtrlI(w, list, card);
         for (auto const& [i, fps] : {std::pair{0, "50.00"}, std::pair{1, "29.97"}})
-            EXPECT_TRUE(message.contains(QStringLiteral("The sound of %1 is left out: the clip runs at %2 fps and "
-                                                        "is conformed to the sequence's 25.00 fps.")
-                                             .arg(QFileInfo(made[size_t(i)]).fileName(), QLatin1String(fps))))
+            EXPECT_TRUE(
+                message.contains(QStringLiteral("The sound of %1 is left out: the clip runs at %2 fps and "
+                                                "is conformed to the sequence's 25.00 fps.")
+                                     .arg(QFileInfo(made[size_t(i)]).fileName(), QLatin1String(fps))))
                 << message.toStdString();
         auto const sequence = shownSequence(w);
         ASSERT_TRUE(sequence);
@@ -676,8 +684,8 @@ TEST_F(MainWindowListImportTest, TheSoundOfClipsOfOtherRatesIsLeftOutOfBothXmlLi
         QString const out = folder(QStringLiteral("out%1").arg(row));
         QString const render = out + QStringLiteral("/render");
         ASSERT_NO_FATAL_FAILURE(saveAndReopen(
-            w, QString::fromStdString(dir.file(QStringLiteral("sound%1.plx").arg(row).toStdString())), spans, out,
-            QStringLiteral("ChildOpensTheSequenceAtItsRateAndWritesItsLists"),
+            w, QString::fromStdString(dir.file(QStringLiteral("sound%1.plx").arg(row).toStdString())), spans,
+            out, QStringLiteral("ChildOpensTheSequenceAtItsRateAndWritesItsLists"),
             {{QString::fromLatin1(kRate), QStringLiteral("25/1")},
              {QString::fromLatin1(kMedia), card},
              {QString::fromLatin1(kRender), render}}));
