@@ -927,20 +927,22 @@ void FileImportManager::fitSpeedToRecord(import::EditEntry const& entry, float r
             placement->hold = long(std::max<std::int64_t>(1, recordLength));
         return;
     }
-    // A clip of another rate plays a frame a timeline frame, as a speed change plays at the clip's own
-    // speed: the event fills its record from its source in, and a log's row (without a record) holds its
-    // own time at the timeline's rate (where its labels count at the clip's).
+    // On a timeline a clip of another rate plays a frame a timeline frame, as a speed change plays at the
+    // clip's own speed: the event fills its record from its source in, and a log's row (without a record)
+    // holds its own time at the timeline's rate (where its labels count at the clip's). A bin's clip keeps
+    // its source.
+    bool const onTimeline = placement != nullptr;
     if (entry.recordInTimecode.isEmpty()) {
         double const timelineRate =
             m_timelineRateOwn && m_timelineRate.fps > 0.0 ? m_timelineRate.fps : double(rate);
-        if (settings().fps == 0 && entry.speed == 0.0 && clipRate > 0.0 &&
+        if (onTimeline && settings().fps == 0 && entry.speed == 0.0 && clipRate > 0.0 &&
             std::abs(clipRate - timelineRate) > 0.01 && out >= in) {
             std::int64_t const frames = std::llround(double(out - in + 1) * timelineRate / clipRate);
             out = in + std::max<std::int64_t>(1, frames) - 1;
         }
         return;
     }
-    bool const otherRate = clipRate > 0.0 && std::abs(clipRate - double(rate)) > 0.01;
+    bool const otherRate = onTimeline && clipRate > 0.0 && std::abs(clipRate - double(rate)) > 0.01;
     bool const speedChange = entry.speed != 0.0 && std::abs(entry.speed - clipRate) > 0.01;
     if ((speedChange || otherRate) && recordFrames(entry, rate, recordLength)) {
         ImportGuiSettings const& s = settings();
@@ -1400,6 +1402,10 @@ FileImportManager::getClipListFromEditEntryMap(import::EditEntryList const& entr
     QList<boost::shared_ptr<TOVA::Clip>> clips;
     m_weighedClips.clear();
     m_listSourceOutExclusive.reset();
+    // Clips for a bin or an export stand on no timeline: no rate of an earlier import's counts for them.
+    m_timelineRate = TOVA::framerate_t();
+    m_timelineRateOwn = false;
+    m_recordRate = 0.0f;
     for (auto const& entry : entries) {
         if (progress.checkCanceled())
             return {};

@@ -901,6 +901,22 @@ TEST(EditListEventsTest, ALogSentToATimelineRunsAtItsHeadingsRateAndEachRowHolds
         for (QString const& note : c.said)
             EXPECT_TRUE(boxes[0].contains(note)) << boxes[0].toStdString();
     }
+    // Sent to the bin, even after a timeline of another rate, each row's clip keeps its own source range.
+    ImportFixture f;
+    for (unsigned clip = 1; clip <= 4; ++clip)
+        f.makeClip(clip, 10 * 3600 * (clip == 1 ? 50 : 25), clip == 1 ? 50 : 25, 120, 1, true);
+    f.settings().fps = 0;
+    QString const path = f.write(QStringLiteral("dailies.ale"), log("25", true));
+    importBoxesOf(f, path);
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    f.settings().destination = 0;
+    importBoxesOf(f, path);
+    ASSERT_EQ(f.receiver.clipLists.size(), 1);
+    ASSERT_FALSE(f.receiver.clipLists[0].isEmpty());
+    auto const first = f.receiver.clipLists[0][0]->getClip();
+    EXPECT_EQ(first->name(), c50);
+    EXPECT_EQ(first->getIn(), 0);
+    EXPECT_EQ(first->getOut(), 49);
 }
 
 // A list whose first record, sequence time code or start is 01:00:00:00 gives its timeline that record
