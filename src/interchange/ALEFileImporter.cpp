@@ -5,6 +5,10 @@
 #include "interchange/ClipNameRelinker.h"
 #include "interchange/FileImporterException.h"
 #include "interchange/ListFileLines.h"
+#include "time/FrameSampleRule.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <boost/make_shared.hpp>
 
@@ -30,6 +34,8 @@ ALEFileImporter::ALEFileImporter(QStringList const& searchPaths, Progress const&
 void ALEFileImporter::load(QString const& path, QString const& projectName)
 {
     (void)projectName;
+    // The log names no sequence: the timeline it makes is named after its file.
+    sequenceName = QFileInfo(path).completeBaseName();
     process(readListFileLines(path));
     relinkFiles();
 }
@@ -41,7 +47,14 @@ EditEntryList ALEFileImporter::getEditEntryList() const
 
 EditEntryProject ALEFileImporter::getEditEntryProject() const
 {
-    return makeFlatListProject(QString(), entries);
+    EditEntryProject project = makeFlatListProject(sequenceName, entries);
+    // The heading's rate is the timeline's, whatever its first row's clip runs at.
+    if (auto sequence = boost::dynamic_pointer_cast<EditEntrySequence>(project.root->items.value(0))) {
+        sequence->rateNumerator = rateNumerator;
+        sequence->rateDenominator = rateDenominator;
+        sequence->frameRate = rateDenominator == 0 ? 0.0f : float(double(rateNumerator) / rateDenominator);
+    }
+    return project;
 }
 
 void ALEFileImporter::process(QStringList const& lines)
@@ -56,12 +69,40 @@ void ALEFileImporter::process(QStringList const& lines)
         throw FileImporterParseException(QStringLiteral("No Column section found."), 0);
     if (data < 0)
         throw FileImporterParseException(QStringLiteral("No Data section found."), 0);
-    // The heading (delimiter, video format, rate) is not read: fields are always tab-separated.
+    // Of the heading only the rate is read: fields are always tab-separated.
+    parseHeading(lines, heading, std::min(column, data));
     const ColumnMap columns = parseColumnSection(lines, column);
     if (columns.isEmpty())
         // The headers' line, counted from 1: the one after "Column".
         throw FileImporterParseException(QStringLiteral("No Column headers found."), column + 2);
     parseDataSection(lines, data, columns);
+}
+
+void ALEFileImporter::parseHeading(QStringList const& lines, int headingLine, int end)
+{
+    for (int i = headingLine + 1; i < end && i < lines.size(); ++i) {
+        const QStringList words = lines[i].split(QLatin1Char('\t'));
+        if (words.value(0).trimmed() != QLatin1String("FPS"))
+            continue;
+        const QString value = words.value(1).trimmed();
+        // "25", "25.000", "23.976", "23.98", "29.97", "29.97 DF": the whole and NTSC rates of a log.
+        static const QRegularExpression number(QStringLiteral("^(\\d{1,3}(?:\\.\\d{1,3})?)(?:\\s+N?DF)?$"));
+        const QRegularExpressionMatch match = number.match(value);
+        const TIMELINE::FrameRate rate = match.hasMatch()
+                                             ? TIMELINE::FrameRate::fromFloat(match.captured(1).toFloat())
+                                             : TIMELINE::FrameRate{0, 1};
+        if (!rate.isValid() || rate.toDouble() < 1.0) {
+            notes.append(
+                QStringLiteral("Line %1: the heading's FPS \"%2\" is no frame rate; the timeline runs "
+                               "at its first clip's.")
+                    .arg(i + 1)
+                    .arg(value));
+            return;
+        }
+        rateNumerator = rate.num;
+        rateDenominator = rate.den;
+        return;
+    }
 }
 
 ALEFileImporter::ColumnMap ALEFileImporter::parseColumnSection(QStringList const& lines, int columnLine) const
@@ -139,6 +180,20 @@ void ALEFileImporter::parseDataEdit(QString const& row, int line, ColumnMap cons
     entry->sourceOutTimecode = end;
     entry->useTimecodes = true;
     entry->file = boost::make_shared<ImporterFileResource>();
+    // A row brings its clip's sound as a clip dropped from the bin does, or the channels its Tracks name
+    // ("VA1A2"; "V" alone brings none).
+    if (!columns.contains(QStringLiteral("Tracks"))) {
+        entry->withAudio = true;
+    } else {
+        static const QRegularExpression channel(QStringLiteral("A(\\d{1,2})"));
+        const QString tracks = fields.value(columns.value(QStringLiteral("Tracks"))).toUpper();
+        for (auto it = channel.globalMatch(tracks); it.hasNext();) {
+            const int number = it.next().captured(1).toInt();
+            if (number >= 1 && number <= 32)
+                entry->soundChannels |= std::uint64_t(1) << (number - 1);
+        }
+        entry->withAudio = entry->soundChannels != 0;
+    }
     entries.append(entry);
 }
 

@@ -23,6 +23,8 @@ private:
     using ColumnMap = QMap<QString, int>;
 
     void process(QStringList const& lines);
+    // The heading's lines after `headingLine` and before `end`: its FPS, the rate of the timeline.
+    void parseHeading(QStringList const& lines, int headingLine, int end);
     ColumnMap parseColumnSection(QStringList const& lines, int columnLine) const;
     void parseDataSection(QStringList const& lines, int dataLine, ColumnMap const& columns);
     // `line` counts from 1, as the import's message names rows.
@@ -33,6 +35,10 @@ private:
 
     QStringList searchPaths;
     EditEntryList entries;
+    QString sequenceName;
+    // The heading's frame rate, zero for none.
+    std::uint64_t rateNumerator = 0;
+    std::uint64_t rateDenominator = 0;
     // The rows left out, one line each, for the import's message.
     QStringList notes;
     Progress const* progress;

@@ -143,6 +143,8 @@ public:
     float frameRate = 0.0f;
     std::uint64_t rateNumerator = 0;
     std::uint64_t rateDenominator = 0;
+    // The frame, counted at the sequence's rate from 00:00:00:00, its first frame's time code names.
+    std::int64_t recordStart = 0;
     QList<boost::shared_ptr<EditEntrySequenceTrack>> tracks;
     std::map<QString, SlugGroup*> linkGroups;
     std::map<int, boost::shared_ptr<EditEntrySequenceTrack>> videoLanes;

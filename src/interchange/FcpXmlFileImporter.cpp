@@ -67,6 +67,8 @@ struct Compound
     QString name;
     QString offset;
     QString start;
+    // The first clip brings its sound (it has an audio role).
+    bool sound = false;
 };
 
 struct Asset
@@ -156,6 +158,23 @@ ExactFrames toExactFrames(QString const& text, Ratio const& rate)
     if (d <= 0)
         return {};
     return {__int128(t.num) * rate.num, d};
+}
+
+// The frames at the rate from the time `from` to the time `to`, truncated toward zero: exact where each
+// time apart would truncate on its own.
+std::int64_t framesBetween(QString const& from, QString const& to, Ratio const& rate)
+{
+    const ExactFrames a = toExactFrames(to, rate);
+    const ExactFrames b = toExactFrames(from, rate);
+    __int128 left = 0;
+    __int128 right = 0;
+    __int128 den = 0;
+    if (__builtin_mul_overflow(a.num, b.den, &left) || __builtin_mul_overflow(b.num, a.den, &right) ||
+        __builtin_mul_overflow(a.den, b.den, &den) || __builtin_sub_overflow(left, right, &left))
+        return std::int64_t(a.num / a.den - b.num / b.den);
+    const __int128 frames = left / den;
+    constexpr __int128 max = std::numeric_limits<std::int64_t>::max();
+    return frames > max ? std::int64_t(max) : frames < -max ? -std::int64_t(max) : std::int64_t(frames);
 }
 
 // a × b / c truncated toward zero, within 64 bits; saturates where the exact result does not fit.
@@ -339,6 +358,63 @@ bool isSkippedVideoChild(QStringRef const& name)
     return names.count(name.toString()) != 0;
 }
 
+// A project element of the document: where its start tag ends, the event that holds it (empty for none)
+// and its name.
+struct ProjectPlace
+{
+    qint64 offset = 0;
+    QString event;
+    QString name;
+};
+
+// Every project element, in document order, read to the end or to the first XML error.
+std::vector<ProjectPlace> scanProjects(QIODevice& file)
+{
+    QXmlStreamReader scan(&file);
+    std::vector<ProjectPlace> places;
+    QStringList events;
+    while (!scan.atEnd()) {
+        scan.readNext();
+        if (scan.isStartElement() && scan.name() == QLatin1String("event")) {
+            events.append(scan.attributes().value(QLatin1String("name")).toString());
+        } else if (scan.isEndElement() && scan.name() == QLatin1String("event") && !events.isEmpty()) {
+            events.removeLast();
+        } else if (scan.isStartElement() && scan.name() == QLatin1String("project")) {
+            places.push_back({scan.characterOffset(), events.isEmpty() ? QString() : events.last(),
+                              scan.attributes().value(QLatin1String("name")).toString()});
+        }
+    }
+    return places;
+}
+
+// What the chooser shows of each project, one text each: its name, and where two projects hold it, the
+// event it stands in, then its place among those of that event.
+QStringList projectLabels(std::vector<ProjectPlace> const& places)
+{
+    std::map<QString, int> names;
+    for (ProjectPlace const& place : places)
+        ++names[place.name];
+    QStringList labels;
+    std::map<QString, int> bases;
+    for (ProjectPlace const& place : places)
+        labels.append(names[place.name] < 2 || place.event.isEmpty()
+                          ? place.name
+                          : QStringLiteral("%1 (%2)").arg(place.name, place.event));
+    for (QString const& label : labels)
+        ++bases[label];
+    std::map<QString, int> seen;
+    for (QString& label : labels) {
+        if (bases[label] < 2)
+            continue;
+        QString const base = label;
+        // Numbered past any other text the document already shows.
+        do
+            label = QStringLiteral("%1 #%2").arg(base).arg(++seen[base]);
+        while (bases.count(label) != 0);
+    }
+    return labels;
+}
+
 } // namespace
 
 class FcpXmlFileImporter::Private
@@ -365,6 +441,8 @@ public:
     int projectsRead = 0;
     int sequencesRead = 0;
     QString lastProjectName;
+    // Where the document names one project twice, the chooser's text of each, by the place of its start tag.
+    std::map<qint64, QString> projectLabelAt;
 
 private:
     typedef boost::shared_ptr<EditEntryBin> BinPtr;
@@ -443,6 +521,10 @@ private:
     void readProject(BinPtr& bin, SequencePtr sequence);
     // A project of version 1.4 on, in an event or alone; the one chosen where the document holds several.
     void readEventProject(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence);
+    // Whether the project at the reader is the one to read: every one when none was chosen.
+    bool projectChosen() const;
+    // Keeps the chooser's texts of the projects; a name chosen that two projects hold is refused.
+    void labelProjects(QFile& file, QString const& path);
     void readSequence(EditEntryBin& bin, SequencePtr sequence);
     // `primary`: the sequence's own storyline, which keeps the sequence's time.
     void readSpine(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence,
@@ -512,6 +594,8 @@ void FcpXmlFileImporter::Private::load(QString const& path, QString const& name)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw FileImporterOpenException(path);
     refuseEntityDeclarations(file);
+    if (!projectName.isEmpty())
+        labelProjects(file, path);
     reader.setDevice(&file);
     while (!reader.atEnd()) {
         reader.readNext();
@@ -548,18 +632,39 @@ QStringList FcpXmlFileImporter::Private::GetProjectNames(QString const& path)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw FileImporterOpenException(path);
     refuseEntityDeclarations(file);
-    reader.setDevice(&file);
-    QStringList names;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == QLatin1String("project")) {
-            names.append(attribute("name"));
-            Logger::Instance().log(Trace, "<load, number of projects in import> project name=%s",
-                                   names.last().toLocal8Bit().constData());
-        }
-    }
-    reader.setDevice(nullptr);
+    QStringList const names = projectLabels(scanProjects(file));
+    for (QString const& name : names)
+        Logger::Instance().log(Trace, "<load, number of projects in import> project name=%s",
+                               name.toLocal8Bit().constData());
     return names;
+}
+
+void FcpXmlFileImporter::Private::labelProjects(QFile& file, QString const& path)
+{
+    std::vector<ProjectPlace> const places = scanProjects(file);
+    file.seek(0);
+    QStringList const labels = projectLabels(places);
+    QStringList sameName;
+    for (size_t i = 0; i < places.size(); ++i) {
+        projectLabelAt[places[i].offset] = labels[int(i)];
+        if (places[i].name == projectName)
+            sameName << labels[int(i)];
+    }
+    // A name that stands for two projects would read both onto one timeline.
+    if (!labels.contains(projectName) && sameName.size() > 1)
+        throw NothingToImportException(
+            path, QStringLiteral("%1 of its projects are named \"%2\" (%3); the import cannot choose "
+                                 "between them.")
+                      .arg(sameName.size())
+                      .arg(projectName, sameName.join(QStringLiteral(", "))));
+}
+
+bool FcpXmlFileImporter::Private::projectChosen() const
+{
+    if (projectName.isEmpty())
+        return true;
+    const auto label = projectLabelAt.find(reader.characterOffset());
+    return (label != projectLabelAt.end() ? label->second : attribute("name")) == projectName;
 }
 
 void FcpXmlFileImporter::Private::readFcpxml()
@@ -588,11 +693,13 @@ void FcpXmlFileImporter::Private::readFcpxml()
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement()) {
-            if (minor <= 3) {
-                if (reader.name() == QLatin1String("project"))
-                    readProject(documentBin, sequence);
-                else
-                    raiseUnexpectedElementError(QStringLiteral("fcpxml"));
+            // Up to 1.3 a project may stand alone with its own resources; a 1.3 document may also hold
+            // the resources and library later versions hold.
+            if (minor <= 3 && reader.name() == QLatin1String("project")) {
+                readProject(documentBin, sequence);
+            } else if (minor <= 3 && reader.name() != QLatin1String("resources") &&
+                       reader.name() != QLatin1String("library")) {
+                raiseUnexpectedElementError(QStringLiteral("fcpxml"));
             } else if (reader.name() == QLatin1String("resources")) {
                 readResources();
             } else if (reader.name() == QLatin1String("library")) {
@@ -702,6 +809,7 @@ void FcpXmlFileImporter::Private::readMedia()
                     compound.name = attribute("name");
                     compound.offset = attribute("offset");
                     compound.start = attribute("start");
+                    compound.sound = hasAttribute("audioRole");
                 }
                 reader.skipCurrentElement();
             });
@@ -734,19 +842,21 @@ void FcpXmlFileImporter::Private::readRefClip(EntryContainer& container, Context
         ctx.offset = low32(own);
     }
     Ratio const& rate = ctx.format->rate;
-    auto frames = [&](QString const& text) { return isUsableTime(text) ? toFrameCount(text, rate) : 0; };
     Compound const& inner = compound->second;
+    // Its length is the parent's frames it stands over.
     const std::int64_t duration = toFrameCount(attribute("duration"), rate);
-    // The compound's own time runs from its sequence's start; the first clip's source follows it there.
-    const std::int64_t shown = hasAttribute("start") ? frames(attribute("start")) : frames(inner.tcStart);
-    const std::int64_t into = std::max<std::int64_t>(0, shown - frames(inner.offset));
     auto entry = boost::make_shared<EditEntry>();
     entry->file = boost::make_shared<ImporterFileResource>();
     entry->name = asset->second.name;
     entry->file->setPath(asset->second.path);
     readStartTimecode(*entry, asset->second.path);
+    // Every start is a time of the asset shown, counted at its own rate: the compound's time runs with its
+    // first clip's from the clip's offset.
     Ratio const& own = assetRate(asset->second, rate);
     auto ownFrames = [&](QString const& text) { return isUsableTime(text) ? toFrameCount(text, own) : 0; };
+    auto const orZero = [](QString const& time) { return isUsableTime(time) ? time : QStringLiteral("0s"); };
+    const QString shown = orZero(hasAttribute("start") ? attribute("start") : inner.tcStart);
+    const std::int64_t into = std::max<std::int64_t>(0, framesBetween(orZero(inner.offset), shown, own));
     readAssetSource(*entry, asset->second, own);
     entry->recordIn = ctx.offset;
     entry->sourceIn =
@@ -754,6 +864,12 @@ void FcpXmlFileImporter::Private::readRefClip(EntryContainer& container, Context
     entry->sourceOut = entry->sourceIn + duration - 1;
     container.addEntry(entry, ctx.lane, true);
     entryList.append(entry);
+    // Its first clip's sound comes with its picture, as an asset clip's does.
+    if (inner.sound) {
+        entry->sourceTrack = std::abs(std::int64_t(ctx.lane));
+        container.addEntry(entry, ctx.lane, false);
+        entryList.append(entry);
+    }
     notes.append(QStringLiteral("Compound clip \"%1\" comes in as its first clip \"%2\" for its length; the "
                                 "rest of its contents is not imported.")
                      .arg(name, inner.name.isEmpty() ? asset->second.name : inner.name));
@@ -782,7 +898,9 @@ void FcpXmlFileImporter::Private::readEvent(BinPtr& bin, SequencePtr sequence)
         return;
     Logger::Instance().log(Trace, "<event> entry");
     bin->name = attribute("name");
-    sequence->name = bin->name;
+    // The sequence is named after the event of the project read, not after a later one.
+    if (sequencesRead == 0)
+        sequence->name = bin->name;
     ProjectEntryContainer container(bin);
     Context ctx;
     readChildren({"event"}, [&](QStringRef const& name) {
@@ -800,7 +918,7 @@ void FcpXmlFileImporter::Private::readEventProject(EditEntryBin& bin, EntryConta
                                                    SequencePtr sequence)
 {
     Logger::Instance().log(Trace, "<project 1 4 > entry");
-    if (!projectName.isEmpty() && attribute("name") != projectName) {
+    if (!projectChosen()) {
         reader.skipCurrentElement();
         return;
     }
@@ -829,10 +947,19 @@ void FcpXmlFileImporter::Private::readProject(BinPtr& bin, SequencePtr sequence)
     if (nesting.refused())
         return;
     Logger::Instance().log(Trace, "<project> entry");
+    // Of two projects, only the one chosen comes in; the resources each holds serve them all.
+    if (!projectChosen()) {
+        readChildren({"project"}, [this](QStringRef const& name) {
+            if (name == QLatin1String("resources"))
+                readResources();
+            else
+                reader.skipCurrentElement();
+        });
+        return;
+    }
     ++projectsRead;
-    projectName = attribute("name");
-    lastProjectName = projectName;
-    bin->name = projectName;
+    lastProjectName = attribute("name");
+    bin->name = lastProjectName;
     ProjectEntryContainer container(bin);
     Context ctx;
     readChildren({"project"}, [&](QStringRef const& name) {
@@ -887,6 +1014,8 @@ void FcpXmlFileImporter::Private::readSequence(EditEntryBin& bin, SequencePtr se
     sequence->rateNumerator = std::uint64_t(ctx.format->rate.num);
     sequence->rateDenominator = std::uint64_t(ctx.format->rate.den);
     sequence->frameRate = fps(*ctx.format);
+    // Its first frame keeps the time code its start names.
+    sequence->recordStart = std::max(0, ctx.start);
     ctx.origin = ctx.start;
     SequenceEntryContainer container(sequence, ctx.format);
     readChildren({"sequence"}, [&](QStringRef const& name) {

@@ -6,6 +6,7 @@
 #include "interchange/CameraClipName.h"
 #include "interchange/ClipNameRelinker.h"
 #include "interchange/FileImporterException.h"
+#include "time/TimeCode.h"
 #include "timeline/SlugGroup.h"
 
 #include <QDomDocument>
@@ -127,6 +128,29 @@ bool holdsRawClipFileName(QString const& text)
     return pattern.match(text).hasMatch();
 }
 
+// The rate a "rate" element gives (its timebase, times 1000/1001 when "ntsc" says so); false without one.
+bool rateOf(QDomElement const& rate, std::uint64_t& numerator, std::uint64_t& denominator)
+{
+    bool based = false;
+    const int base = parseTextElement(rate, QStringLiteral("timebase")).toInt(&based, 10);
+    if (rate.isNull() || !based || base <= 0)
+        return false;
+    const bool isNtsc = parseTextElement(rate, QStringLiteral("ntsc")).toLower() == QLatin1String("true");
+    numerator = std::uint64_t(base) * (isNtsc ? 1000 : 1);
+    denominator = isNtsc ? 1001 : 1;
+    return true;
+}
+
+// A frame counted at one rate as the frame of the same time at another, truncated.
+std::int64_t frameAtRate(std::int64_t frame, std::uint64_t fromNumerator, std::uint64_t fromDenominator,
+                         std::uint64_t toNumerator, std::uint64_t toDenominator)
+{
+    const __int128 scaled = __int128(frame) * __int128(toNumerator) * __int128(fromDenominator);
+    const __int128 divisor = __int128(toDenominator) * __int128(fromNumerator);
+    const __int128 result = scaled / divisor - (scaled % divisor < 0 ? 1 : 0);
+    return result > INT_MAX ? INT_MAX : result < INT_MIN ? INT_MIN : std::int64_t(result);
+}
+
 template <typename Visit> void forEachChild(QDomElement const& parent, QString const& name, Visit visit)
 {
     for (QDomElement child = parent.firstChildElement(name); !child.isNull();
@@ -182,6 +206,7 @@ void XMLFileImporter::load(QString const& path, QString const& projectName)
     if (!XmlNesting::setContent(document, xml, false, &message, &line, &column))
         throw FileImporterParseException(message, line);
     parseDocument(document);
+    countPointsAtFileRates();
     compensateForTransitions();
     relinkFiles();
     checkFiles();
@@ -284,6 +309,7 @@ void XMLFileImporter::parseSequence(QDomElement const& element, EditEntrySequenc
         return;
     }
     parseRateElement(rate, sequence);
+    parseSequenceTimecode(element.firstChildElement(QStringLiteral("timecode")), sequence);
     const QDomElement media = element.firstChildElement(QStringLiteral("media"));
     if (media.isNull())
         logMissing("media");
@@ -327,6 +353,29 @@ void XMLFileImporter::parseRateElement(QDomElement const& element, EditEntrySequ
             sequence.frameRate = rate.frameRate;
     sequence.rateNumerator = std::uint64_t(base) * 1000;
     sequence.rateDenominator = isNtsc ? 1001 : 1000;
+}
+
+void XMLFileImporter::parseSequenceTimecode(QDomElement const& element, EditEntrySequence& sequence)
+{
+    // The time code of the sequence's first frame: its frame, or without one its label (counting single
+    // frames above 30 frames per second, as writers of media write it).
+    if (element.isNull() || sequence.rateNumerator == 0 || sequence.rateDenominator == 0)
+        return;
+    const float rate = float(double(sequence.rateNumerator) / double(sequence.rateDenominator));
+    const QString frameText = parseTextElement(element, QStringLiteral("frame")).trimmed();
+    const QString label = parseTextElement(element, QStringLiteral("string")).trimmed();
+    bool ok = false;
+    const qlonglong frame = frameText.toLongLong(&ok, 10);
+    TimeCode code;
+    if (!frameText.isEmpty() && ok && frame >= 0 && frame <= INT_MAX)
+        sequence.recordStart = frame;
+    else if (frameText.isEmpty() && !label.isEmpty() && code.parseListLabel(rate, label, false))
+        sequence.recordStart = code.doubleRate ? code.getFrameLabelNum(rate, false) : code.getFrameNum(rate);
+    else if (!frameText.isEmpty() || !label.isEmpty())
+        notes.append(QStringLiteral("The sequence \"%1\": its time code \"%2\" does not read at %3 frames "
+                                    "per second; its timeline counts from 00:00:00:00.")
+                         .arg(sequence.name, frameText.isEmpty() ? label : frameText)
+                         .arg(double(rate), 0, 'f', 2));
 }
 
 void XMLFileImporter::parseMediaElement(QDomElement const& element, EditEntrySequence& sequence)
@@ -523,6 +572,7 @@ void XMLFileImporter::parseClipitemElement(QDomElement const& element, EditEntry
     }
     readInteger(element, QStringLiteral("start"), 0, entry.recordIn);
     readInteger(element, QStringLiteral("end"), INT_MAX, entry.recordOut);
+    noteItemRate(element, entry);
     if (textChild(element, QStringLiteral("name"), text))
         entry.name = clipItemName(text);
     // A timeline slug has no enabled state of its own: a disabled item, unseen in the file's sequence, is
@@ -612,6 +662,44 @@ void XMLFileImporter::parseClipitemElement(QDomElement const& element, EditEntry
     }
 }
 
+void XMLFileImporter::noteItemRate(QDomElement const& element, EditEntry const& entry)
+{
+    QString text;
+    ItemRate rate;
+    if (!rateOf(element.firstChildElement(QStringLiteral("rate")), rate.numerator, rate.denominator))
+        return;
+    rate.in = textChild(element, QStringLiteral("in"), text);
+    rate.out = textChild(element, QStringLiteral("out"), text);
+    if (rate.in || rate.out)
+        itemRates[&entry] = rate;
+}
+
+void XMLFileImporter::countPointsAtFileRates()
+{
+    // An item's in and out count at its own rate, which an editor may give as its sequence's for a file of
+    // another: the entry's points are the file's frames of the same times. A file element may come after
+    // the items that name it, so this waits for the whole document.
+    for (auto const& entry : entryList) {
+        auto const found = itemRates.find(entry.get());
+        if (found == itemRates.end() || !entry->file)
+            continue;
+        ItemRate const& item = found->second;
+        ImporterFileResource const& file = *entry->file;
+        if (file.listRateNumerator == 0 || file.listRateDenominator == 0 ||
+            item.numerator * file.listRateDenominator == file.listRateNumerator * item.denominator)
+            continue;
+        if (item.in && entry->sourceIn > 0)
+            entry->sourceIn = frameAtRate(entry->sourceIn, item.numerator, item.denominator,
+                                          file.listRateNumerator, file.listRateDenominator);
+        if (item.out && entry->sourceOut >= 0 && entry->sourceOut < INT_MAX)
+            entry->sourceOut = frameAtRate(entry->sourceOut + 1, item.numerator, item.denominator,
+                                           file.listRateNumerator, file.listRateDenominator) -
+                               1;
+        // Counted once, though the entry stands in the list for each item of it.
+        itemRates.erase(found);
+    }
+}
+
 void XMLFileImporter::parseLoggingInfoElement(QDomElement const& element, EditEntry& entry)
 {
     struct Row
@@ -693,14 +781,12 @@ void XMLFileImporter::parseFileElement(QDomElement const& element, EditEntry& en
     if (!picture.isNull())
         entry.file->listFrameSize = QSize(parseTextElement(picture, QStringLiteral("width")).toInt(),
                                           parseTextElement(picture, QStringLiteral("height")).toInt());
-    // The file's own rate: a timebase, times 1000/1001 when "ntsc" says so.
-    const QDomElement rate = element.firstChildElement(QStringLiteral("rate"));
-    bool based = false;
-    const int base = parseTextElement(rate, QStringLiteral("timebase")).toInt(&based, 10);
-    if (!rate.isNull() && based && base > 0) {
-        const bool isNtsc = parseTextElement(rate, QStringLiteral("ntsc")).toLower() == QLatin1String("true");
-        entry.file->listRateNumerator = std::uint64_t(base) * (isNtsc ? 1000 : 1);
-        entry.file->listRateDenominator = isNtsc ? 1001 : 1;
+    // The file's own rate.
+    std::uint64_t numerator = 0;
+    std::uint64_t denominator = 0;
+    if (rateOf(element.firstChildElement(QStringLiteral("rate")), numerator, denominator)) {
+        entry.file->listRateNumerator = numerator;
+        entry.file->listRateDenominator = denominator;
     }
     const QDomElement timecode = element.firstChildElement(QStringLiteral("timecode"));
     const QDomElement string = timecode.firstChildElement(QStringLiteral("string"));

@@ -33,6 +33,7 @@ private:
     void parseBin(QDomElement const& element, EditEntryBin& bin);
     void parseSequence(QDomElement const& element, EditEntrySequence& sequence);
     void parseRateElement(QDomElement const& element, EditEntrySequence& sequence);
+    void parseSequenceTimecode(QDomElement const& element, EditEntrySequence& sequence);
     void parseMediaElement(QDomElement const& element, EditEntrySequence& sequence);
     void parseVideoElement(QDomElement const& element, EditEntrySequence& sequence);
     void parseAudioElement(QDomElement const& element, EditEntrySequence& sequence);
@@ -45,6 +46,9 @@ private:
     void fillRemappedRecord(QDomElement const& element, EditEntry& entry);
 
     void parseClipitemElement(QDomElement const& element, EditEntry& entry, LinkTable* links);
+    // Keeps the rate the item's in and out count at; countPointsAtFileRates makes them its file's frames.
+    void noteItemRate(QDomElement const& element, EditEntry const& entry);
+    void countPointsAtFileRates();
     void parseLoggingInfoElement(QDomElement const& element, EditEntry& entry);
     void parseCommentsElement(QDomElement const& element, EditEntry& entry);
     void parseFileElement(QDomElement const& element, EditEntry& entry);
@@ -67,6 +71,15 @@ private:
     std::set<EditEntry const*> disabledItems;
     // Clip items whose range no timeline can hold (an end before its start, a frame past 32 bits).
     std::set<EditEntry const*> unplaceableItems;
+    struct ItemRate
+    {
+        std::uint64_t numerator = 0;
+        std::uint64_t denominator = 0;
+        bool in = false;
+        bool out = false;
+    };
+    // The rate of the element that gave each entry its in or out, where it names one.
+    std::map<EditEntry const*, ItemRate> itemRates;
     // What the import changed of each item, said in track order once the tracks are cut.
     std::map<EditEntry const*, QStringList> itemNotes;
     // What the import changed or left out, one line each, for the closing message.

@@ -1043,6 +1043,14 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
             sequenceDone << QStringLiteral("It runs at the rate of its first clip.");
         }
     }
+    std::optional<long> const recordStart =
+        numberIn(index.getMetadata("record_start", QString()), "record_start", sequenceFaults);
+    if (recordStart && *recordStart >= 0)
+        record.recordStart = *recordStart;
+    else if (recordStart)
+        sequenceFaults << QStringLiteral("its \"record_start\" reads \"%1\"").arg(*recordStart);
+    if (!recordStart || *recordStart < 0)
+        sequenceDone << QStringLiteral("Its record time code counts from 00:00:00:00.");
 
     // Every track's index first: a damaged one is left empty, of the kind the others show it was. An entry
     // that names a folder named before is a repeat; a track folder no entry names is the sequence's still.

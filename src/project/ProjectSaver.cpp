@@ -556,6 +556,9 @@ void ProjectSaver::saveSequence(QString const& folder, LazyClipPtr const& lazy)
     // Only a timeline of a rate of its own: one without runs at its first clip's, as older files do.
     if (record.frameRate.numerator != 0)
         index.setMetadata("frame_rate", frameRateText(record.frameRate));
+    // Only a timeline whose record does not start at 00:00:00:00, as older files do.
+    if (record.recordStart > 0)
+        index.setMetadata("record_start", qlonglong(record.recordStart));
     index.setMetadata("label", labelKey(*sequence));
     index.setMetadata("rating", sequence->getRating());
     addIndex(folder, "index.xml", index);

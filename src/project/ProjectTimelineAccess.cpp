@@ -62,6 +62,7 @@ SequenceRecord ProjectTimelineAccess::read(TOVA::SequenceClip& sequence)
     record.name = timeline->getName();
     record.audioLayout = timeline->getAudioLayoutDropDown();
     record.frameRate = timeline->ownFrameRate();
+    record.recordStart = timeline->recordStart();
     for (TIMELINE::TrackPtr const& track : timeline->getTracks()) {
         if (!track)
             continue;
@@ -95,6 +96,7 @@ boost::shared_ptr<TOVA::SequenceClip> ProjectTimelineAccess::build(SequenceRecor
     timeline->setName(record.name);
     timeline->saveAudioLayoutDropDown(record.audioLayout);
     timeline->setOwnFrameRate(record.frameRate);
+    timeline->setRecordStart(record.recordStart);
 
     // Ordered by key: the manager receives the groups in ascending key order.
     std::map<int, std::unique_ptr<SlugGroup>> groups;

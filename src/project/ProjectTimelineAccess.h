@@ -52,6 +52,8 @@ struct SequenceRecord
     int audioLayout = 0;
     // The timeline's own rate, all zero for none (it runs at its first clip's).
     TOVA::framerate_t frameRate;
+    // The frame its first frame's record time code names, at its rate (0: 00:00:00:00).
+    long recordStart = 0;
     QList<TrackRecord> tracks;
 };
 

@@ -288,6 +288,7 @@ boost::shared_ptr<TimeLine_Core> TimeLine_Core::copy(bool newIds, bool selectedO
             result->setMainTrack(result->getTrack(static_cast<unsigned long>(at)));
     result->m_viewerTimeline = m_viewerTimeline;
     result->m_ownFrameRate = m_ownFrameRate;
+    result->m_recordStart = m_recordStart;
     return result;
 }
 

@@ -100,6 +100,10 @@ public:
     // A clip of another rate than the timeline's plays a frame a timeline frame; its own sound cannot follow
     // and is left out, whichever road brings the clip. The words naming it, or nothing when its sound stays.
     static QString otherRateSoundLeftOut(TOVA::Clip const& clip, TOVA::framerate_t const& timelineRate);
+    // The same words for the sound of the file `fileName` whose clip runs at `own`, whether or not the
+    // clip is there to say how many channels it has; nothing when the rates are one or either is unknown.
+    static QString otherRateSoundNote(QString const& fileName, TOVA::framerate_t const& own,
+                                      TOVA::framerate_t const& timelineRate);
     void AppendClip(ClipPtr const& clip, unsigned long trackIndex);
     void AppendClips(ClipList const& clips, unsigned long trackIndex);
 
@@ -184,9 +188,12 @@ public:
     // denominator gives it none, so that the first clip's counts again.
     TOVA::framerate_t ownFrameRate() const;
     void setOwnFrameRate(TOVA::framerate_t const& rate);
-    // The record time code of a timeline frame: a timeline counts from 00:00:00:00 at its first frame, as
-    // its edit lists write it, at its frame rate.
+    // The record time code of a timeline frame, at its frame rate: a timeline counts from its record start
+    // at its first frame (00:00:00:00 unless an imported list's sequence began at another).
     TimeCode recordTimeCode(unsigned long frame) const;
+    // The frame, counted at the timeline's rate from 00:00:00:00, its first frame's record time code names.
+    long recordStart() const;
+    void setRecordStart(long frame);
 
     // Derived timelines.
     boost::shared_ptr<TimeLine_Core> getMarkedFramesAsTimeline() const;
@@ -256,6 +263,7 @@ private:
     bool m_viewerTimeline;
     int m_audioLayoutDropDown = 0;
     TOVA::framerate_t m_ownFrameRate;
+    long m_recordStart = 0;
     QMap<SlugPtr, SlugGroup*> m_splitGroups;
     boost::shared_ptr<Blit::BurnIn_Settings> m_burnInSettings;
     boost::shared_ptr<Blit::Watermark_Settings> m_watermarkSettings;

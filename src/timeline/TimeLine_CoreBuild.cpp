@@ -105,9 +105,16 @@ void TimeLine_Core::AppendVideoAudioClips(ClipList const& clips)
 
 QString TimeLine_Core::otherRateSoundLeftOut(TOVA::Clip const& clip, TOVA::framerate_t const& timelineRate)
 {
-    TOVA::framerate_t const own = clip.frame_rate_ex();
-    if (clip.audio_channel_count() == 0 || timelineRate.numerator == 0 || timelineRate.denominator == 0 ||
-        own.numerator == 0 || own.denominator == 0 ||
+    if (clip.audio_channel_count() == 0)
+        return QString();
+    return otherRateSoundNote(QFileInfo(clip.path()).fileName(), clip.frame_rate_ex(), timelineRate);
+}
+
+QString TimeLine_Core::otherRateSoundNote(QString const& fileName, TOVA::framerate_t const& own,
+                                          TOVA::framerate_t const& timelineRate)
+{
+    if (timelineRate.numerator == 0 || timelineRate.denominator == 0 || own.numerator == 0 ||
+        own.denominator == 0 ||
         std::uint64_t(own.numerator) * timelineRate.denominator ==
             std::uint64_t(timelineRate.numerator) * own.denominator)
         return QString();
@@ -116,7 +123,7 @@ QString TimeLine_Core::otherRateSoundLeftOut(TOVA::Clip const& clip, TOVA::frame
     QString const note =
         QStringLiteral("The sound of %1 is left out: the clip runs at %2 fps and is conformed "
                        "to the sequence's %3 fps.")
-            .arg(QFileInfo(clip.path()).fileName())
+            .arg(fileName)
             .arg(ownFps, 0, 'f', 2)
             .arg(timelineFps, 0, 'f', 2);
     Logger::Instance().log(4, "%s", note.toLocal8Bit().constData());

@@ -240,8 +240,20 @@ void TimeLine_Core::setOwnFrameRate(TOVA::framerate_t const& rate)
 TimeCode TimeLine_Core::recordTimeCode(unsigned long frame) const
 {
     TimeCode code;
-    code.setFromFrameNum(getFrameRate(), std::int32_t(frame));
+    code.setFromFrameNum(getFrameRate(), std::int32_t(recordStart() + long(frame)));
     return code;
+}
+
+long TimeLine_Core::recordStart() const
+{
+    TimelineReadLocker locker(lock());
+    return m_recordStart;
+}
+
+void TimeLine_Core::setRecordStart(long frame)
+{
+    TimelineWriteLocker locker(lock());
+    m_recordStart = std::max(0L, frame);
 }
 
 boost::shared_ptr<TimeLine_Core> TimeLine_Core::getMarkedFramesAsTimeline() const

@@ -69,7 +69,12 @@ TEST(ALEFileImporterTest, ReadsNameStartAndEndOfEveryRowInFileOrder)
     auto sequence = boost::dynamic_pointer_cast<import::EditEntrySequence>(
         importer->getEditEntryProject().root->items.value(0));
     ASSERT_TRUE(sequence);
-    EXPECT_TRUE(sequence->name.isEmpty());
+    // The log names no sequence: it takes the file's name, and its heading's rate.
+    EXPECT_EQ(sequence->name, QStringLiteral("log"));
+    EXPECT_EQ(sequence->rateNumerator, 24000u);
+    EXPECT_EQ(sequence->rateDenominator, 1001u);
+    // Its rows' Tracks name no sound.
+    EXPECT_FALSE(entries[0]->withAudio);
     EXPECT_EQ(sequence->tracks.value(0)->entries, entries);
 }
 

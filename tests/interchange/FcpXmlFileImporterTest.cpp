@@ -172,8 +172,14 @@ TEST(FcpXmlFileImporterTest, VersionsAndDocumentShapes)
         {"<fcpxml>" + topProject + "</fcpxml>", QString()},
         {"<fcpxml version=\"1.3\">" + topProject + "</fcpxml>", QString()},
         {"<xmeml version=\"4\"/>", QStringLiteral("Unexpected element xmeml within the element root")},
-        {"<fcpxml version=\"1.3\">" + resources() + "</fcpxml>",
-         QStringLiteral("Unexpected element resources within the element fcpxml")},
+        // A 1.3 document may hold its resources and library as later versions do.
+        {"<fcpxml version=\"1.3\">" + resources() +
+             "<library><event name=\"E\"><project name=\"P\"><sequence format=\"f24\"><spine>"
+             "<asset-clip ref=\"r1\" duration=\"1s\"/></spine></sequence></project></event></library>"
+             "</fcpxml>",
+         QString()},
+        {"<fcpxml version=\"1.3\"><clip/></fcpxml>",
+         QStringLiteral("Unexpected element clip within the element fcpxml")},
         {"<fcpxml version=\"1.4\"><broken></fcpxml>", QStringLiteral("Opening and ending tag mismatch.")},
     };
     for (auto const& c : cases) {
@@ -206,8 +212,9 @@ TEST(FcpXmlFileImporterTest, EventsNameTheBinAndOnlyTheSelectedProjectFillsTheSe
 
     FileTree tree;
     import::FcpXmlFileImporter importer;
+    // The two projects named A are told apart by their events.
     EXPECT_EQ(importer.GetProjectNames(tree.write(QStringLiteral("n.fcpxml"), xml)),
-              (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A")}));
+              (QStringList{QStringLiteral("A (E1)"), QStringLiteral("B"), QStringLiteral("A (E2)")}));
     EXPECT_THROW(importer.GetProjectNames(tree.path(QStringLiteral("missing.fcpxml"))),
                  import::FileImporterOpenException);
 }
@@ -525,7 +532,10 @@ TEST(FcpXmlFileImporterTest, AnAssetOfAnotherRateCountsItsStartAtItsOwnRate)
         "format=\"f2997\"/>"
         "<media id=\"m1\"><sequence format=\"f24\" tcStart=\"0s\"><spine><asset-clip ref=\"r25\" "
         "offset=\"0s\" "
-        "start=\"43204s\" duration=\"1s\"/></spine></sequence></media></resources>";
+        "start=\"43204s\" duration=\"1s\"/></spine></sequence></media>"
+        "<media id=\"m2\"><sequence format=\"f2997\" tcStart=\"3600s\"><spine><asset-clip ref=\"r2997\" "
+        "offset=\"3600s\" start=\"1405404000/30000s\" "
+        "duration=\"5s\"/></spine></sequence></media></resources>";
     struct Case
     {
         char const* what;
@@ -562,6 +572,12 @@ TEST(FcpXmlFileImporterTest, AnAssetOfAnotherRateCountsItsStartAtItsOwnRate)
          1, 50, "12:00:00:00"},
         {"compound of a 25p asset clip", "<ref-clip ref=\"m1\" offset=\"0s\" duration=\"1s\"/>", 0, 100,
          "12:00:00:00"},
+        // A start into the compound is a time of its clip: a second in is 25 of its frames, and two seconds
+        // past the compound's first clip's offset are 59 frames at 29.97 (not each time counted apart).
+        {"compound of a 25p asset clip, a second in",
+         "<ref-clip ref=\"m1\" offset=\"0s\" start=\"1s\" duration=\"1s\"/>", 0, 125, "12:00:00:00"},
+        {"compound of a 29.97 asset clip, two seconds in",
+         "<ref-clip ref=\"m2\" offset=\"0s\" start=\"3602s\" duration=\"1s\"/>", 0, 59, "13:00:00:00"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -681,15 +697,53 @@ TEST(FcpXmlFileImporterTest, EventsOutsideALibraryAndRepeatedProjectNames)
     EXPECT_EQ(bare.sequence()->name, QStringLiteral("E"));
     EXPECT_TRUE(bare.sequence()->tracks.isEmpty());
 
-    const QByteArray project = "<project name=\"A\"><sequence format=\"f24\"><spine>"
-                               "<asset-clip ref=\"r1\" duration=\"1s\"/></spine></sequence></project>";
-    const Loaded twice =
-        load("<fcpxml version=\"1.5\">" + resources() + "<library><event name=\"E1\">" + project +
-                 "</event><event name=\"E2\">" + project + "</event></library></fcpxml>",
-             QStringLiteral("A"));
-    ASSERT_EQ(twice.error, QString());
-    ASSERT_EQ(twice.sequence()->tracks.size(), 1);
-    EXPECT_EQ(twice.sequence()->tracks[0]->entries.size(), 2);
+    // Of one name in two events (and twice in one), only the project chosen by the chooser's text comes
+    // in, under its event's name; the bare name cannot choose and is refused.
+    auto const project = [](char const* asset, char const* duration) {
+        return "<project name=\"A\"><sequence format=\"f24\"><spine><asset-clip ref=\"" + QByteArray(asset) +
+               "\" duration=\"" + duration + "\"/></spine></sequence></project>";
+    };
+    const QByteArray xml = "<fcpxml version=\"1.5\">" + resources() + "<library><event name=\"E1\">" +
+                           project("r1", "1s") + "</event><event name=\"E2\">" + project("r2", "2s") +
+                           project("r1", "3s") + "</event></library></fcpxml>";
+    FileTree tree;
+    EXPECT_EQ(
+        import::FcpXmlFileImporter().GetProjectNames(tree.write(QStringLiteral("n.fcpxml"), xml)),
+        (QStringList{QStringLiteral("A (E1)"), QStringLiteral("A (E2) #1"), QStringLiteral("A (E2) #2")}));
+    struct Case
+    {
+        char const* chosen;
+        char const* sequence;
+        char const* clip;
+        std::int64_t frames;
+    };
+    const Case cases[] = {{"A (E1)", "E1", "My Clip", 24},
+                          {"A (E2) #1", "E2", "A001_C002_0915XY", 48},
+                          {"A (E2) #2", "E2", "My Clip", 72}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        const Loaded one = load(xml, QLatin1String(c.chosen));
+        ASSERT_EQ(one.error, QString());
+        EXPECT_EQ(one.sequence()->name, QLatin1String(c.sequence));
+        ASSERT_EQ(one.sequence()->tracks.size(), 1);
+        ASSERT_EQ(one.sequence()->tracks[0]->entries.size(), 1);
+        EXPECT_EQ(one.sequence()->tracks[0]->entries[0]->name, QLatin1String(c.clip));
+        EXPECT_EQ(one.sequence()->tracks[0]->entries[0]->sourceOut + 1, c.frames);
+    }
+    EXPECT_EQ(load(xml, QStringLiteral("A")).error,
+              QStringLiteral("list.fcpxml was not imported: 3 of its projects are named \"A\" (A (E1), "
+                             "A (E2) #1, A (E2) #2); the import cannot choose between them."));
+    // Two projects standing alone in a 1.3 document are told apart too: each comes in alone.
+    const QByteArray alone = "<fcpxml version=\"1.3\"><project name=\"A\">" + resources() +
+                             "<sequence format=\"f24\"><spine><asset-clip ref=\"r1\" duration=\"1s\"/>"
+                             "</spine></sequence></project>" +
+                             project("r2", "2s") + "</fcpxml>";
+    EXPECT_EQ(import::FcpXmlFileImporter().GetProjectNames(tree.write(QStringLiteral("a.fcpxml"), alone)),
+              (QStringList{QStringLiteral("A #1"), QStringLiteral("A #2")}));
+    const Loaded second = load(alone, QStringLiteral("A #2"));
+    ASSERT_EQ(second.error, QString());
+    ASSERT_EQ(second.entries.size(), 1);
+    EXPECT_EQ(second.entries[0]->name, QStringLiteral("A001_C002_0915XY"));
 }
 
 // The start time code of a movie asset, looked up only for a lower-case ".mov".

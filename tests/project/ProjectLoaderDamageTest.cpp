@@ -505,6 +505,15 @@ TEST(ProjectLoaderDamage, AnEntryThatDoesNotReadWholeIsNamedAndKeptAsTheFileHold
           "\"24/O\". It runs at the rate of its first clip."},
          WholeExample,
          {}},
+        {"a sequence's record start",
+         "seq/index.xml",
+         "audio_layout=\"3\"",
+         "audio_layout=\"3\" record_start=\"1h\"",
+         false,
+         {"The index of the sequence \"Edit 1\" (seq) does not read whole: its \"record_start\" reads "
+          "\"1h\". Its record time code counts from 00:00:00:00."},
+         WholeExample,
+         {}},
         // The second clip holds no look of the first: it is loaded as a clip of no sidecar is.
         {"a clip given another's id",
          "index.xml",
@@ -608,7 +617,7 @@ TEST(ProjectLoaderDamage, AnEntryThatDoesNotReadWholeIsNamedAndKeptAsTheFileHold
 
 // A sequence's own rate comes back from its project file as it was saved; a file without one (an older
 // save, or a sequence that never had one) runs at its first clip's as before; a rate that does not read is
-// named, and the sequence runs at its first clip's.
+// named, and the sequence runs at its first clip's. Its record start comes back too.
 TEST(ProjectLoaderDamage, ASequencesOwnRateComesBackAndOneThatDoesNotReadIsNamed)
 {
     QTemporaryDir dir;
@@ -655,6 +664,31 @@ TEST(ProjectLoaderDamage, ASequencesOwnRateComesBackAndOneThatDoesNotReadIsNamed
             EXPECT_EQ(rateText(timeline->getFrameRateEx()),
                       rateText(timeline->getFirstClip()->frame_rate_ex()));
         }
+    }
+
+    // A sequence's record start (an imported list's 01:00:00:00) comes back with it; one at 00:00:00:00 is
+    // not written, as before.
+    for (long const start : {86400L, 0L}) {
+        SCOPED_TRACE(start);
+        ExampleTree tree;
+        tree.timeline->setRecordStart(start);
+        QString const file = dir.filePath(QStringLiteral("start%1.plx").arg(start));
+        {
+            ProjectSaver saver;
+            saver.saveZip(file, tree.root);
+            ASSERT_FALSE(saver.foundError()) << saver.getErrorMessages().join("\n").toStdString();
+        }
+        QByteArray index;
+        for (ZipEntry const& entry : pellix::test::zipEntries(file))
+            if (entry.name.endsWith(QLatin1String("/seq/index.xml")))
+                index = entry.bytes;
+        EXPECT_EQ(index.contains("record_start="), start != 0) << index.constData();
+        Loaded const back = loadProject(file, true);
+        ASSERT_TRUE(back.root) << back.errors.join("\n").toStdString();
+        EXPECT_TRUE(back.warnings.isEmpty()) << back.warnings.join("\n").toStdString();
+        auto const timeline = sequenceOf(back.root);
+        ASSERT_TRUE(timeline);
+        EXPECT_EQ(timeline->recordStart(), start);
     }
 
     for (char const* bad : {"24/0", "0/1", "24", "24/1/1", "-24/1", "24 /1", "+24/1", "99999999999/1", "x"}) {

@@ -132,10 +132,11 @@ private:
     void noteBadSource(import::EditEntry const& entry, QString const& label, float rate);
     boost::shared_ptr<TOVA::Clip> buildPlacedClip(import::EditEntry const& entry, bool useTimecodes,
                                                   SourcePlacement* placement);
-    // A speed change or a freeze frame on a clip of `clipRate`: the event's source out (or its hold) fills
-    // the record length its list gives, whether or not the clip is there.
     // The rate an edit list's records count at for an event of a clip at `clipRate`.
     float recordRateFor(float clipRate) const;
+    // A speed change, a freeze frame or a clip of another rate (`clipRate`) than the records' (`rate`): the
+    // event's source out (or its hold) fills the record length its list gives, whether or not the clip is
+    // there; a log's row of another rate than the timeline's holds its own time there.
     void fitSpeedToRecord(import::EditEntry const& entry, float rate, double clipRate,
                           QString const& clipName, std::int64_t in, std::int64_t& out,
                           SourcePlacement* placement);
@@ -160,6 +161,14 @@ private:
     // Puts the sound of the picture slugs whose events name audio on new audio tracks, linked to them;
     // false when there was none.
     bool addEventSound(TIMELINE::TimeLine_Core& timeline);
+    // An item of a clip of another rate than the timeline's fills the record its list gives it.
+    void fillRecord(TOVA::Clip& clip, import::EditEntry const& entry) const;
+    // Whether the sound an edit places of `clip` (its camera clip, there or offline) is left out: a clip of
+    // another rate than the timeline's plays a frame a timeline frame, and its sound cannot follow. Every
+    // list's every road that places sound asks here; the words naming it are said once.
+    bool leavesOutSound(TOVA::Clip const& clip);
+    // The clip of the file, opened once for the list being built.
+    boost::shared_ptr<TOVA::Clip> weighedClip(QString const& path);
 
     boost::shared_ptr<ImportGuiSettings> m_settings;
     ExportPresetSource* m_presetSource = nullptr;
@@ -184,6 +193,8 @@ private:
     // The rate the sequence's records count at where it is the first clip's (the rate "from clip"), once
     // that clip is built; 0 before and otherwise.
     float m_recordRate = 0.0f;
+    // Where the record time code of the edit list being built starts (its first record), -1 until read.
+    long m_recordStart = -1;
     // The rate of the timeline being built: the list's sequence's, else an edit list's record rate once its
     // first picture track is read, else its first clip's. The sound of a clip of another rate is left out.
     TOVA::framerate_t m_timelineRate;

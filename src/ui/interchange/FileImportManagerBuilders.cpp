@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <set>
 
@@ -435,6 +436,7 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
     m_sourceInsByName.clear();
     m_pictureRate = 0.0f;
     m_recordRate = 0.0f;
+    m_recordStart = -1;
     m_timelineRate = TOVA::framerate_t();
     m_timelineRateOwn = numerator != 0 && denominator != 0;
     if (m_timelineRateOwn)
@@ -485,6 +487,7 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
                     }
                 timeline->setOwnFrameRate(m_timelineRate);
             }
+            timeline->setRecordStart(useTimecodes ? std::max(0L, m_recordStart) : long(sequence.recordStart));
             sound = addEventSound(*timeline);
         } else if (!any && !sound) {
             timeline->AppendNewTrack(TIMELINE::TrackAudio, false);
@@ -587,11 +590,20 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                recordFrame(entry, false, recordRate, frame);
     };
     std::int64_t firstRecord = -1;
+    import::EditEntry const* first = nullptr;
     for (auto const& entry : m_recordEntries) {
         std::int64_t frame = 0;
-        if (recordOf(*entry, frame) && (firstRecord < 0 || frame < firstRecord))
+        if (recordOf(*entry, frame) && (firstRecord < 0 || frame < firstRecord)) {
             firstRecord = frame;
+            first = entry.get();
+        }
     }
+    // The timeline's record time code starts where the list's first record names, counted as the timeline
+    // counts its own.
+    std::int64_t label = 0;
+    if (!audio && first && m_recordStart < 0 &&
+        labelFrame(first->recordInTimecode, recordRate, false, first->frameLabels, label))
+        m_recordStart = long(label);
     std::vector<int> order(size_t(entries.entries.size()));
     std::vector<std::int64_t> records(order.size(), 0);
     bool everyRecord = useTimecodes;
@@ -651,21 +663,12 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             // The sound of a camera clip, cut by the list's time codes as its picture would be.
             SourcePlacement placement;
             auto const source = buildPlacedClip(entry, useTimecodes, &placement);
-            if (placement.skip)
+            if (placement.skip || (source && source->is_loaded() && leavesOutSound(*source)))
                 continue;
-            QString const leftOut =
-                source && source->is_loaded()
-                    ? TIMELINE::TimeLine_Core::otherRateSoundLeftOut(*source, m_timelineRate)
-                    : QString();
-            if (!leftOut.isEmpty()) {
-                if (!m_importNotes.contains(leftOut))
-                    m_importNotes.append(leftOut);
-                continue;
-            }
             if (!source || !source->is_loaded()) {
                 // Sound whose clip is not there stands offline at its record place, for a later relink.
                 auto const held = offlineSound(source, entry, useTimecodes, listRate, placement);
-                if (!held)
+                if (!held || leavesOutSound(*held))
                     continue;
                 slug = boost::make_shared<TIMELINE::Slug>(held, placed + placement.head, held->getIn(),
                                                           held->getOut());
@@ -690,6 +693,8 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             boost::shared_ptr<TOVA::Clip> const held =
                 linked ? nullptr : offlineSound(nullptr, entry, useTimecodes, listRate, placement);
             if (held) {
+                if (leavesOutSound(*held))
+                    continue;
                 slug = boost::make_shared<TIMELINE::Slug>(held, at, held->getIn(), held->getOut());
             } else {
                 if (!openable(path)) {
@@ -697,6 +702,11 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                                            utf8(path).constData());
                     continue;
                 }
+                // A camera clip's own sound follows its picture only at the timeline's rate.
+                if (!TOVA::AudioClip::isAudioPath(path))
+                    if (auto const camera = weighedClip(path);
+                        camera && camera->is_loaded() && leavesOutSound(*camera))
+                        continue;
                 auto clip =
                     boost::make_shared<TOVA::AudioClip>(path, rateNumerator, rateDenominator, nullptr);
                 if (!clip->is_loaded())
@@ -739,6 +749,8 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             long in = long(std::max<std::int64_t>(0, entry.sourceIn));
             long out = long(std::max<std::int64_t>(in, entry.sourceOut));
             if (clip) {
+                if (!useTimecodes)
+                    fillRecord(*clip, entry);
                 in = clip->getIn();
                 out = clip->getOut();
             }
@@ -811,13 +823,8 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
     QList<TIMELINE::SlugList> rows;
     QList<TIMELINE::SlugList> groups;
     for (auto const& [picture, channels] : pictures) {
-        QString const leftOut =
-            TIMELINE::TimeLine_Core::otherRateSoundLeftOut(*picture->getClip(), timeline.getFrameRateEx());
-        if (!leftOut.isEmpty()) {
-            if (!m_importNotes.contains(leftOut))
-                m_importNotes.append(leftOut);
+        if (leavesOutSound(*picture->getClip()))
             continue;
-        }
         long at = long(picture->Start());
         int const before = int(made.size());
         int const groupsBefore = int(groups.size());
@@ -832,6 +839,8 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
             keepSoundChannels(channels, rowSizes, rows, groups.back());
     }
     for (auto const& [picture, sounds] : offline) {
+        if (leavesOutSound(*picture->getClip()))
+            continue;
         TIMELINE::SlugList group{picture};
         for (auto const& sound : sounds) {
             // The channel's row is its track, as for the clip's own sound.
@@ -861,6 +870,43 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
     return !rows.isEmpty();
 }
 
+void FileImportManager::fillRecord(TOVA::Clip& clip, import::EditEntry const& entry) const
+{
+    // A clip of another rate plays a frame a timeline frame: an item whose record its list gives fills that
+    // record from its source in, there or offline.
+    if (!m_timelineRateOwn || entry.recordIn < 0 || entry.recordOut <= entry.recordIn ||
+        entry.recordOut == std::numeric_limits<std::int32_t>::max() ||
+        sameRateValue(clip.frame_rate_ex(), m_timelineRate) || clip.frame_rate_ex().denominator == 0)
+        return;
+    long const in = clip.getIn();
+    clip.setInAndOut(in, long(in + (std::int64_t(entry.recordOut) - entry.recordIn) - 1));
+}
+
+bool FileImportManager::leavesOutSound(TOVA::Clip const& clip)
+{
+    // Offline, the clip knows no channels: the rate the list gives it decides.
+    QString const note =
+        clip.is_loaded() ? TIMELINE::TimeLine_Core::otherRateSoundLeftOut(clip, m_timelineRate)
+                         : TIMELINE::TimeLine_Core::otherRateSoundNote(QFileInfo(clip.path()).fileName(),
+                                                                       clip.frame_rate_ex(), m_timelineRate);
+    if (note.isEmpty())
+        return false;
+    if (!m_importNotes.contains(note))
+        m_importNotes.append(note);
+    return true;
+}
+
+boost::shared_ptr<TOVA::Clip> FileImportManager::weighedClip(QString const& path)
+{
+    auto& clip = m_weighedClips[path];
+    if (!clip) {
+        clip = ClipFactory::clipWithoutVmk(path, 0);
+        if (clip)
+            clip->setAutoSaveEnabled(false);
+    }
+    return clip;
+}
+
 float FileImportManager::recordRateFor(float clipRate) const
 {
     ImportGuiSettings const& s = settings();
@@ -879,13 +925,31 @@ void FileImportManager::fitSpeedToRecord(import::EditEntry const& entry, float r
         out = in;
         if (placement)
             placement->hold = long(std::max<std::int64_t>(1, recordLength));
-    } else if (entry.speed != 0.0 && recordFrames(entry, rate, recordLength)) {
-        // The timeline plays every clip at its own rate: the event fills its record from its source in.
+        return;
+    }
+    // On a timeline a clip of another rate plays a frame a timeline frame, as a speed change plays at the
+    // clip's own speed: the event fills its record from its source in, and a log's row (without a record)
+    // holds its own time at the timeline's rate (where its labels count at the clip's). A bin's clip keeps
+    // its source.
+    bool const onTimeline = placement != nullptr;
+    if (entry.recordInTimecode.isEmpty()) {
+        double const timelineRate =
+            m_timelineRateOwn && m_timelineRate.fps > 0.0 ? m_timelineRate.fps : double(rate);
+        if (onTimeline && settings().fps == 0 && entry.speed == 0.0 && clipRate > 0.0 &&
+            std::abs(clipRate - timelineRate) > 0.01 && out >= in) {
+            std::int64_t const frames = std::llround(double(out - in + 1) * timelineRate / clipRate);
+            out = in + std::max<std::int64_t>(1, frames) - 1;
+        }
+        return;
+    }
+    bool const otherRate = onTimeline && clipRate > 0.0 && std::abs(clipRate - double(rate)) > 0.01;
+    bool const speedChange = entry.speed != 0.0 && std::abs(entry.speed - clipRate) > 0.01;
+    if ((speedChange || otherRate) && recordFrames(entry, rate, recordLength)) {
         ImportGuiSettings const& s = settings();
         if (!s.tcSourceOutChosen || s.tcSourceOut == 1)
             recordLength -= 1;
-        if (std::abs(entry.speed - clipRate) > 0.01) {
-            out = in + std::max<std::int64_t>(0, recordLength);
+        out = in + std::max<std::int64_t>(0, recordLength);
+        if (speedChange) {
             // Said once, though the event's sound is cut the same way.
             QString const note =
                 QStringLiteral("%1: the speed of %2 frames per second was not applied; the event plays at "
@@ -905,13 +969,7 @@ void FileImportManager::decideListSourceOut(import::EditEntrySequenceTrack const
         if (entry->isSlug || entry->is3d || !entry->file || !entry->file->linked ||
             entry->recordInTimecode.isEmpty())
             continue;
-        QString const path = entry->file->getPath();
-        auto& clip = m_weighedClips[path];
-        if (!clip) {
-            clip = ClipFactory::clipWithoutVmk(path, 0);
-            if (clip)
-                clip->setAutoSaveEnabled(false);
-        }
+        auto const clip = weighedClip(entry->file->getPath());
         if (!clip || !clip->is_loaded())
             continue;
         float const own = float(clip->frame_rate().fps);
@@ -1022,12 +1080,7 @@ QString FileImportManager::fileHoldingSource(import::EditEntry const& entry, QSt
     ImportGuiSettings const& s = settings();
     QStringList holding;
     for (QString const& candidate : entry.file->foundPaths) {
-        auto& clip = m_weighedClips[candidate];
-        if (!clip) {
-            clip = ClipFactory::clipWithoutVmk(candidate, 0);
-            if (clip)
-                clip->setAutoSaveEnabled(false);
-        }
+        auto const clip = weighedClip(candidate);
         if (!clip || !clip->is_loaded())
             continue;
         float const rate = importRate(s.fps, float(clip->frame_rate().fps));
@@ -1349,6 +1402,10 @@ FileImportManager::getClipListFromEditEntryMap(import::EditEntryList const& entr
     QList<boost::shared_ptr<TOVA::Clip>> clips;
     m_weighedClips.clear();
     m_listSourceOutExclusive.reset();
+    // Clips for a bin or an export stand on no timeline: no rate of an earlier import's counts for them.
+    m_timelineRate = TOVA::framerate_t();
+    m_timelineRateOwn = false;
+    m_recordRate = 0.0f;
     for (auto const& entry : entries) {
         if (progress.checkCanceled())
             return {};

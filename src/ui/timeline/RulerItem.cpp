@@ -42,6 +42,8 @@ public:
         double rulerHeight = 0.0;
         TrackScale scale;
         double frameRate = 30.0;
+        // The frame the timeline's first frame's record time code names.
+        long recordStart = 0;
         std::function<void(boost::shared_ptr<RulerItem::RenderData> const&)> done;
         // The ruler the job belongs to, for dropping its queued jobs.
         void const* owner = nullptr;
@@ -97,7 +99,7 @@ public:
         for (double x = job.xStart; x < job.xEnd; x += step) {
             data->lines.emplace_back(x, 0.0, x, 5.0);
             std::int64_t const frame = job.scale.mapToModel(x);
-            timeCode.setFromFrameNum(float(job.frameRate), std::int32_t(frame));
+            timeCode.setFromFrameNum(float(job.frameRate), std::int32_t(frame + job.recordStart));
             data->labels.push_back(RulerItem::Label{x - 0.5 * job.labelWidth, y, frame, timeCode.toString()});
         }
         keepLabelsWhole(*data, job, step);
@@ -232,6 +234,7 @@ void RulerItem::scaleChildren()
     job->rulerHeight = m_rect.height();
     job->scale = m_scale;
     job->frameRate = getFrameRate();
+    job->recordStart = m_timeline ? m_timeline->recordStart() : 0;
     job->owner = m_token.get();
     boost::weak_ptr<Token> const weak = m_token;
     job->done = [weak](boost::shared_ptr<RenderData> const& data) {

@@ -240,8 +240,7 @@ QString VideoWindow::calculateMetaDisplay(TIMELINE::frame_t const& frame, ClipPo
         clip->getSubClipAbsoluteTimeCode(code, long(mLastClipFrame));
         break;
     case TC:
-        code.setFromFrameNum(timeline->getFrameRate(), int32_t(frame.frame));
-        return code.toString();
+        return timeline->recordTimeCode((unsigned long)frame.frame).toString();
     case EATC: {
         boost::shared_ptr<ClipBaseAudio> const audio = clip->getBaseAudio();
         return audio ? audio->getFrameAudioTimeCode(long(mLastClipFrame)) : QString();

@@ -2536,7 +2536,7 @@ std::string VideoQuadEngine::sdiTimecode(FrameDisplayInfo const& record, int32_t
         clip->getAbsoluteTimeCode(code, clipFrame);
         break;
     case SDIOutputSystem::TimecodeTimeline:
-        code.setFromFrameNum(record.timeline->getFrameRate(), int32_t(record.frame));
+        code = record.timeline->recordTimeCode((unsigned long)record.frame);
         break;
     default:
         return text;

@@ -113,7 +113,8 @@ TEST_F(ConformExportTest, TheMoviesToneIsCutAtTheListsCutsAndLastsAsLongAsItsPic
                 << "event " << k << " ends at sample " << tone[k].second;
         }
 
-        // The timeline's own count, not the time code of the clip under its first frame (10:00:00:10).
-        EXPECT_EQ(movieTimeCode(movie), QStringLiteral("00:00:00:00"));
+        // The timeline's own count, from the list's first record, not the time code of the clip under its
+        // first frame (10:00:00:10).
+        EXPECT_EQ(movieTimeCode(movie), QStringLiteral("01:00:00:00"));
     }
 }

@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -22,42 +23,6 @@ using pellix::test::ModalScript;
 namespace {
 
 QString const eventListClip = QStringLiteral("A001_C001_0101AB");
-
-// The texts of the boxes the import shows (its closing message or its refusal, of either title), each
-// answered with OK.
-QStringList eventListBoxesOf(ImportFixture& f, QString const& path)
-{
-    ModalScript script;
-    QStringList texts;
-    for (int box = 0; box < 2; ++box)
-        script.then([&texts](QWidget* dialog) {
-            QString const title = dialog->windowTitle();
-            QAbstractButton* const ok = pellix::test::findButton(dialog, QStringLiteral("OK"));
-            if ((title != QLatin1String("Import") && title != QLatin1String("File Importer Parse Error")) ||
-                !ok)
-                return false;
-            texts << pellix::test::dialogText(dialog);
-            ok->click();
-            return true;
-        });
-    f.manager->importFrom(path);
-    return texts;
-}
-
-// The timeline of the one import received: sent to the timeline, or the first sequence of the bin a
-// document comes in as (an fcpxml's event bin holding the project's sequence); null for none.
-SequencePtr timelineOf(Receiver const& receiver)
-{
-    if (!receiver.sequences.isEmpty())
-        return receiver.sequences[0];
-    if (receiver.clipLists.isEmpty() || receiver.clipLists[0].isEmpty())
-        return {};
-    auto item = receiver.clipLists[0][0]->getClip();
-    if (auto const bin = boost::dynamic_pointer_cast<TOVA::BinClip>(item))
-        item = bin->getContents().isEmpty() ? nullptr : bin->getContents()[0]->getClip();
-    auto const clip = boost::dynamic_pointer_cast<TOVA::SequenceClip>(item);
-    return clip ? clip->getSequence() : SequencePtr();
-}
 
 // One list at 59.94 and at 50, written in frame pairs (a "." marks the second frame of a pair) and in
 // single frames: each cuts the same frames.
@@ -143,9 +108,9 @@ TEST(EditListEventsTest, AFreezeFrameHoldsItsRecordAndASpacedReelComesIn)
     ImportFixture f;
     f.makeClip(1, 10 * 3600 * 24, 24, 60);
     f.makeClip(2, 10 * 3600 * 24, 24, 60);
-    QStringList const boxes = eventListBoxesOf(
-        f, f.write(QStringLiteral("freeze.edl"),
-                   pellix::test::interchangeFixture(QStringLiteral("freeze-spaced-reel.edl"))));
+    QStringList const boxes =
+        importBoxesOf(f, f.write(QStringLiteral("freeze.edl"),
+                                 pellix::test::interchangeFixture(QStringLiteral("freeze-spaced-reel.edl"))));
     ASSERT_EQ(f.receiver.sequences.size(), 1);
     EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
               (std::vector<SlugView>{{0, 1, eventListClip, 5, 5},
@@ -164,7 +129,7 @@ TEST(EditListEventsTest, TheClosingMessageNamesEachEventChanged)
     ImportFixture f;
     for (unsigned clip = 1; clip <= 3; ++clip)
         f.makeClip(clip, 10 * 3600 * 24, 24, 60);
-    QStringList const boxes = eventListBoxesOf(
+    QStringList const boxes = importBoxesOf(
         f, f.write(QStringLiteral("changed.edl"),
                    "TITLE: CHANGED\nFCM: NON-DROP FRAME\n\n"
                    "001  A001C001 V     C        10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n"
@@ -197,9 +162,9 @@ TEST(EditListEventsTest, ALogsEndIsTheFrameAfterItsLast)
     f.makeClip(1, 10 * 3600 * 24, 24, 60);
     f.makeClip(2, 10 * 3600 * 24, 24, 60);
     f.settings().destination = 0;
-    QStringList const boxes = eventListBoxesOf(
-        f, f.write(QStringLiteral("log.ale"),
-                   pellix::test::interchangeFixture(QStringLiteral("log-end-exclusive.ale"))));
+    QStringList const boxes =
+        importBoxesOf(f, f.write(QStringLiteral("log.ale"),
+                                 pellix::test::interchangeFixture(QStringLiteral("log-end-exclusive.ale"))));
     EXPECT_EQ(boxes, QStringList());
     ASSERT_EQ(f.receiver.clipLists.size(), 1);
     std::vector<SlugView> clips;
@@ -273,14 +238,14 @@ TEST(EditListEventsTest, ABlackEventKeepsItsPlaceAndLength)
         f.settings().relink = c.relink;
         QString const list = f.write(QString::fromLatin1(c.fixture),
                                      pellix::test::interchangeFixture(QString::fromLatin1(c.fixture)));
-        QStringList const boxes = eventListBoxesOf(f, list);
+        QStringList const boxes = importBoxesOf(f, list);
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_TRUE(boxes[0].contains(c.note)) << boxes[0].toStdString();
         if (c.unsaid) {
             EXPECT_FALSE(boxes[0].contains(QLatin1String(c.unsaid))) << boxes[0].toStdString();
         }
         ASSERT_EQ(f.receiver.received(), 1);
-        SequencePtr const timeline = timelineOf(f.receiver);
+        SequencePtr const timeline = importedTimeline(f.receiver);
         ASSERT_TRUE(timeline);
         EXPECT_EQ(slugsOf(*timeline->getTrack(0)), c.cut);
         // The list's length, its last slug's end, at 24 frames a second.
@@ -296,7 +261,7 @@ TEST(EditListEventsTest, ABlackEventKeepsItsPlaceAndLength)
             << text.toStdString();
         f.receiver.sequences.clear();
         f.receiver.clipLists.clear();
-        eventListBoxesOf(f, written);
+        importBoxesOf(f, written);
         ASSERT_EQ(f.receiver.sequences.size(), 1);
         EXPECT_EQ(f.receiver.sequences[0]->getTrack(0)->Total(), total) << text.toStdString();
     }
@@ -315,9 +280,9 @@ TEST(EditListEventsTest, OfOneNameOnTwoCardsEachEventTakesTheFileThatHoldsIt)
         QString const folder = f.tree.folder(QStringLiteral("media/card%1").arg(QChar('A' + card)));
         cards << QString::fromStdString(pellix::test::makeK7QClip(folder.toStdString(), format, 60));
     }
-    QStringList const boxes = eventListBoxesOf(
-        f, f.write(QStringLiteral("cards.edl"),
-                   pellix::test::interchangeFixture(QStringLiteral("one-name-two-cards.edl"))));
+    QStringList const boxes =
+        importBoxesOf(f, f.write(QStringLiteral("cards.edl"),
+                                 pellix::test::interchangeFixture(QStringLiteral("one-name-two-cards.edl"))));
     ASSERT_EQ(f.receiver.sequences.size(), 1);
     TIMELINE::TrackPtr const track = f.receiver.sequences[0]->getTrack(0);
     EXPECT_EQ(slugsOf(*track), (std::vector<SlugView>{{0, 24, eventListClip, 0, 23},
@@ -341,7 +306,7 @@ TEST(EditListEventsTest, OfOneNameOnTwoCardsEachEventTakesTheFileThatHoldsIt)
     format.clip = 1;
     format.absTimecodeStart = 3600 * 24;
     pellix::test::makeK7QClip(f.tree.folder(QStringLiteral("media/cardC")).toStdString(), format, 60);
-    QStringList const again = eventListBoxesOf(f, f.tree.path(QStringLiteral("cards.edl")));
+    QStringList const again = importBoxesOf(f, f.tree.path(QStringLiteral("cards.edl")));
     ASSERT_EQ(again.size(), 1);
     EXPECT_TRUE(again[0].contains(QStringLiteral("Event 001 (A001_C001_0101AB): the source 01:00:00:00 to "
                                                  "01:00:01:00 lies in more than one of the files of its name "
@@ -625,9 +590,9 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
         for (unsigned clip = 1; clip <= 3; ++clip)
             f.makeClip(clip, 10 * 3600 * std::int64_t(rounded), k.fps, 200, k.denominator);
         f.settings().fps = 0;
-        QStringList const boxes = eventListBoxesOf(f, f.write(QString::fromLatin1(k.file), k.text));
+        QStringList const boxes = importBoxesOf(f, f.write(QString::fromLatin1(k.file), k.text));
         ASSERT_EQ(f.receiver.received(), 1);
-        SequencePtr const timeline = timelineOf(f.receiver);
+        SequencePtr const timeline = importedTimeline(f.receiver);
         ASSERT_TRUE(timeline);
         std::vector<SlugView> cuts;
         for (SlugView const& slug : slugsOf(*timeline->getTrack(0)))
@@ -694,7 +659,7 @@ TEST(EditListEventsTest, ATenThousandEventListNumberedInThreeDigitsKeepsEveryEve
                 label(10 * 3600 * 24 + i % 60) + ' ' + label(10 * 3600 * 24 + i % 60 + 1) + ' ' +
                 label(3600 * 24 + i) + ' ' + label(3600 * 24 + i + 1) +
                 "\n* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n";
-    QStringList const boxes = eventListBoxesOf(f, f.write(QStringLiteral("long.edl"), text));
+    QStringList const boxes = importBoxesOf(f, f.write(QStringLiteral("long.edl"), text));
     EXPECT_EQ(boxes, QStringList());
     ASSERT_EQ(f.receiver.sequences.size(), 1);
     std::vector<SlugView> const cut = slugsOf(*f.receiver.sequences[0]->getTrack(0));
@@ -707,12 +672,15 @@ TEST(EditListEventsTest, ATenThousandEventListNumberedInThreeDigitsKeepsEveryEve
 }
 
 // In a list of clips of several rates each event counts its source at its own clip's rate and its record at
-// the timeline's, the first clip's: a 25 frames a second event is as exact after a 23.976 one as first.
+// the timeline's, the first clip's, which it fills: a 25 frames a second event is as exact after a 23.976 one
+// as first.
 TEST(EditListEventsTest, EachEventCountsItsSourceAtItsOwnClipsRate)
 {
     QString const a = eventListClip;
     QString const b = QStringLiteral("A001_C002_0101AB");
     QString const c = QStringLiteral("A001_C003_0101AB");
+    QString const d = QStringLiteral("A001_C004_0101AB");
+    QString const e = QStringLiteral("A001_C005_0101AB");
     auto const event = [](int number, int clip, char const* source, char const* record) {
         return QStringLiteral(
                    "%1  A001C00%2 V     C        %3 %4\n* FROM CLIP NAME:  A001_C00%2_0101AB_001.K7Q\n")
@@ -738,18 +706,21 @@ TEST(EditListEventsTest, EachEventCountsItsSourceAtItsOwnClipsRate)
              event(2, 3, "10:00:00:00 10:00:00:24", "01:00:00:24 01:00:01:23") +
              event(3, 1, "10:00:00:00 10:00:01:00", "01:00:01:23 01:00:02:22"),
          {{0, 24, b, 5, 28}, {24, 24, c, 0, 23}, {48, 24, a, 0, 23}}},
-        // A second of record at 25 is 24 frames of the 23.976 clip: its source out is the frame after, as
-        // the 25 fps event's is.
+        // A clip of another rate plays a frame a timeline frame: each event fills its second of record
+        // from its source in, whether its source's second holds fewer frames (23.976) or more (29.97, 30),
+        // and no black frame is left after it.
         {"25 first, a second of each",
          edlHeader + event(1, 2, "10:00:00:00 10:00:01:00", "01:00:00:00 01:00:01:00") +
-             event(2, 1, "10:00:00:00 10:00:01:00", "01:00:01:00 01:00:02:00"),
-         {{0, 25, b, 0, 24}, {25, 24, a, 0, 23}}},
+             event(2, 1, "10:00:00:00 10:00:01:00", "01:00:01:00 01:00:02:00") +
+             event(3, 4, "10:00:00:00 10:00:01:00", "01:00:02:00 01:00:03:00") +
+             event(4, 5, "10:00:00:10 10:00:01:10", "01:00:03:00 01:00:04:00"),
+         {{0, 25, b, 0, 24}, {25, 25, a, 0, 24}, {50, 25, d, 0, 24}, {75, 25, e, 10, 34}}},
         // The same list written with its source outs on the last frame: the 25 fps event tells so for the
-        // list, and the 23.976 event's out is its last frame too.
+        // list, and the 23.976 event fills its record all the same.
         {"25 first, inclusive",
          edlHeader + event(1, 2, "10:00:00:00 10:00:00:24", "01:00:00:00 01:00:01:00") +
              event(2, 1, "10:00:00:00 10:00:00:23", "01:00:01:00 01:00:02:00"),
-         {{0, 25, b, 0, 24}, {25, 24, a, 0, 23}}},
+         {{0, 25, b, 0, 24}, {25, 25, a, 0, 24}}},
     };
     for (Case const& k : cases) {
         SCOPED_TRACE(k.name);
@@ -758,8 +729,10 @@ TEST(EditListEventsTest, EachEventCountsItsSourceAtItsOwnClipsRate)
         f.makeClip(2, 10 * 3600 * 25, 25, 60);
         // Exactly as long as the event of it.
         f.makeClip(3, 10 * 3600 * 25, 25, 24);
+        f.makeClip(4, 10 * 3600 * 30, 30000, 60, 1001);
+        f.makeClip(5, 10 * 3600 * 30, 30, 60);
         f.settings().fps = 0;
-        QStringList const boxes = eventListBoxesOf(f, f.write(QStringLiteral("mixed.edl"), k.list));
+        QStringList const boxes = importBoxesOf(f, f.write(QStringLiteral("mixed.edl"), k.list));
         ASSERT_EQ(f.receiver.sequences.size(), 1);
         EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)), k.cut);
         EXPECT_EQ(boxes, QStringList());
@@ -804,7 +777,7 @@ TEST(EditListEventsTest, TheSoundOfAClipOfAnotherRateIsLeftOutAndNamed)
         f.makeClip(1, 10 * 3600 * 25, 25, 60, 1, true);
         QString const other = f.makeClip(2, 10 * 3600 * 24, 24, 300, 1, true);
         f.settings().fps = 0;
-        QStringList const boxes = eventListBoxesOf(f, f.write(QStringLiteral("mixed sound.edl"), k.list));
+        QStringList const boxes = importBoxesOf(f, f.write(QStringLiteral("mixed sound.edl"), k.list));
         ASSERT_EQ(f.receiver.sequences.size(), 1);
         SequencePtr const timeline = f.receiver.sequences[0];
         ASSERT_EQ(timeline->getFrameRateEx().numerator, 25u);
@@ -832,6 +805,195 @@ TEST(EditListEventsTest, TheSoundOfAClipOfAnotherRateIsLeftOutAndNamed)
     for (Case const& k : cases) {
         SCOPED_TRACE(k.road);
         check(k);
+    }
+}
+
+// A log sent to a timeline as a log's editor writes one: the timeline runs at its heading's FPS and is named
+// after the file; each row holds its own second there whatever its clip's rate, and brings the sound its
+// Tracks name where its clip runs at the timeline's rate; the sound of the others is left out and named. An
+// FPS that is no rate is named, and the timeline takes its first clip's.
+TEST(EditListEventsTest, ALogSentToATimelineRunsAtItsHeadingsRateAndEachRowHoldsItsSecond)
+{
+    auto const log = [](char const* fps, bool tracks) {
+        QByteArray text =
+            QByteArray("Heading\nFIELD_DELIM\tTABS\nVIDEO_FORMAT\t1080\nAUDIO_FORMAT\t48khz\nFPS\t") + fps +
+            "\n\nColumn\nName\t" + (tracks ? "Tracks\t" : "") + "Start\tEnd\tTape\tSource File\n\nData\n";
+        auto const row = [&](int clip, char const* track) {
+            QByteArray const name = "A001_C00" + QByteArray::number(clip) + "_0101AB";
+            text += name + "_001\t" + (tracks ? QByteArray(track) + "\t" : QByteArray()) +
+                    "10:00:00:00\t10:00:01:00\t" + name + "\t" + name + "_001.K7Q\n";
+        };
+        row(1, "VA1A2");
+        row(2, "VA1A2");
+        row(3, "VA1A2");
+        row(4, "V");
+        return text;
+    };
+    QString const c50 = QStringLiteral("A001_C001_0101AB");
+    QString const c30 = QStringLiteral("A001_C002_0101AB");
+    QString const c25 = QStringLiteral("A001_C003_0101AB");
+    QString const mute = QStringLiteral("A001_C004_0101AB");
+    struct Case
+    {
+        char const* what;
+        QByteArray log;
+        unsigned numerator;
+        std::vector<SlugView> pictures;
+        std::vector<SlugView> sound; // of every audio track, in track order
+        QStringList said;
+    };
+    auto const leftOut = [](int clip, char const* own, char const* sequence) {
+        return QStringLiteral(
+                   "The sound of A001_C00%1_0101AB_001.K7Q is left out: the clip runs at %2 fps and is "
+                   "conformed to the sequence's %3 fps.")
+            .arg(clip)
+            .arg(QLatin1String(own), QLatin1String(sequence));
+    };
+    Case const cases[] = {
+        {"FPS 25",
+         log("25", true),
+         25,
+         {{0, 25, c50, 0, 24}, {25, 25, c30, 0, 24}, {50, 25, c25, 0, 24}, {75, 25, mute, 0, 24}},
+         {{50, 25, c25 + QStringLiteral("_ch1"), 0, 24}, {50, 25, c25 + QStringLiteral("_ch2"), 0, 24}},
+         {leftOut(1, "50.00", "25.00"), leftOut(2, "30.00", "25.00")}},
+        // Without a Tracks column each row brings all its clip's sound, as a clip dropped on a timeline does.
+        {"FPS 25.000, no Tracks",
+         log("25.000", false),
+         25,
+         {{0, 25, c50, 0, 24}, {25, 25, c30, 0, 24}, {50, 25, c25, 0, 24}, {75, 25, mute, 0, 24}},
+         {{50, 25, c25 + QStringLiteral("_ch1"), 0, 24},
+          {75, 25, mute + QStringLiteral("_ch1"), 0, 24},
+          {50, 25, c25 + QStringLiteral("_ch2"), 0, 24},
+          {75, 25, mute + QStringLiteral("_ch2"), 0, 24}},
+         {leftOut(1, "50.00", "25.00"), leftOut(2, "30.00", "25.00")}},
+        {"FPS that is no rate",
+         log("fast", true),
+         50,
+         {{0, 50, c50, 0, 49}, {50, 50, c30, 0, 49}, {100, 50, c25, 0, 49}, {150, 50, mute, 0, 49}},
+         {{0, 50, c50 + QStringLiteral("_ch1"), 0, 49}, {0, 50, c50 + QStringLiteral("_ch2"), 0, 49}},
+         {QStringLiteral(
+              "Line 5: the heading's FPS \"fast\" is no frame rate; the timeline runs at its first "
+              "clip's."),
+          leftOut(2, "30.00", "50.00"), leftOut(3, "25.00", "50.00")}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportFixture f;
+        f.makeClip(1, 10 * 3600 * 50, 50, 120, 1, true);
+        f.makeClip(2, 10 * 3600 * 30, 30, 120, 1, true);
+        f.makeClip(3, 10 * 3600 * 25, 25, 120, 1, true);
+        f.makeClip(4, 10 * 3600 * 25, 25, 120, 1, true);
+        f.settings().fps = 0;
+        QStringList const boxes = importBoxesOf(f, f.write(QStringLiteral("dailies.ale"), c.log));
+        ASSERT_EQ(f.receiver.sequences.size(), 1);
+        SequencePtr const timeline = f.receiver.sequences[0];
+        EXPECT_EQ(timeline->getName(), QStringLiteral("dailies"));
+        EXPECT_EQ(timeline->getFrameRateEx().numerator, c.numerator);
+        EXPECT_EQ(timeline->getFrameRateEx().denominator, 1u);
+        EXPECT_EQ(slugsOf(*timeline->getTrack(0)), c.pictures);
+        std::vector<SlugView> sound;
+        for (TIMELINE::TrackPtr const& track : timeline->getTracks())
+            if (track->trackType() == TIMELINE::TrackAudio)
+                for (SlugView const& slug : slugsOf(*track))
+                    sound.push_back(slug);
+        EXPECT_EQ(sound, c.sound);
+        ASSERT_EQ(boxes.size(), 1);
+        for (QString const& note : c.said)
+            EXPECT_TRUE(boxes[0].contains(note)) << boxes[0].toStdString();
+    }
+    // Sent to the bin, even after a timeline of another rate, each row's clip keeps its own source range.
+    ImportFixture f;
+    for (unsigned clip = 1; clip <= 4; ++clip)
+        f.makeClip(clip, 10 * 3600 * (clip == 1 ? 50 : 25), clip == 1 ? 50 : 25, 120, 1, true);
+    f.settings().fps = 0;
+    QString const path = f.write(QStringLiteral("dailies.ale"), log("25", true));
+    importBoxesOf(f, path);
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    f.settings().destination = 0;
+    importBoxesOf(f, path);
+    ASSERT_EQ(f.receiver.clipLists.size(), 1);
+    ASSERT_FALSE(f.receiver.clipLists[0].isEmpty());
+    auto const first = f.receiver.clipLists[0][0]->getClip();
+    EXPECT_EQ(first->name(), c50);
+    EXPECT_EQ(first->getIn(), 0);
+    EXPECT_EQ(first->getOut(), 49);
+}
+
+// A list whose first record, sequence time code or start is 01:00:00:00 gives its timeline that record
+// start: its frames count their record time codes from there, and it is kept through the project. A start
+// that does not read is named, and the timeline counts from 00:00:00:00.
+TEST(EditListEventsTest, ATimelineKeepsTheRecordStartOfItsList)
+{
+    QByteArray const edl = "TITLE: START\nFCM: DROP FRAME\n\n"
+                           "001  A001C001 V     C        10:00:00:00 10:00:01:00 01:00:00;00 01:00:01;00\n"
+                           "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n";
+    auto const xmeml = [](char const* timebase, QByteArray const& timecode) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xmeml>\n<xmeml version=\"5\"><sequence "
+               "id=\"s\"><name>Start</name><rate><timebase>" +
+               QByteArray(timebase) + "</timebase><ntsc>FALSE</ntsc></rate>" + timecode +
+               "<media><video><track><clipitem id=\"c1\"><name>A001_C001_0101AB_001</name><start>0</start>"
+               "<end>24</end><in>0</in><out>24</out><file id=\"f1\"><name>A001_C001_0101AB_001.K7Q</name>"
+               "</file></clipitem></track></video></media></sequence></xmeml>\n";
+    };
+    auto const fcpxml = [](char const* tcStart) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<fcpxml version=\"1.7\"><resources><format "
+               "id=\"f\" "
+               "frameDuration=\"1/25s\"/><asset id=\"a\" src=\"file:///Volumes/A/A001_C001_0101AB_001.K7Q\" "
+               "start=\"36000s\"/></resources><library><event name=\"E\"><project name=\"P\"><sequence "
+               "format=\"f\" tcStart=\"" +
+               QByteArray(tcStart) + "\"><spine><asset-clip ref=\"a\" offset=\"" + tcStart +
+               "\" start=\"36000s\" "
+               "duration=\"1s\"/></spine></sequence></project></event></library></fcpxml>\n";
+    };
+    struct Case
+    {
+        char const* file;
+        QByteArray list;
+        char const* first; // the record time code of its first frame
+        char const* later; // of its frame 24
+        char const* said = nullptr;
+    };
+    Case const cases[] = {
+        // A drop-frame list's first label stands at the first frame; the timeline counts on non-drop.
+        {"start.edl", edl, "01:00:00:00", "01:00:01:00"},
+        {"frame.xml",
+         xmeml("24", "<timecode><rate><timebase>24</timebase><ntsc>FALSE</ntsc></rate><string>01:00:00:00"
+                     "</string><frame>86400</frame><displayformat>NDF</displayformat></timecode>"),
+         "01:00:00:00", "01:00:01:00"},
+        {"label.xml", xmeml("25", "<timecode><string>00:59:50:00</string></timecode>"), "00:59:50:00",
+         "00:59:50:24"},
+        {"unread.xml", xmeml("25", "<timecode><frame>soon</frame></timecode>"), "00:00:00:00", "00:00:00:24",
+         "The sequence \"Start\": its time code \"soon\" does not read at 25.00 frames per second; its "
+         "timeline "
+         "counts from 00:00:00:00."},
+        {"start.fcpxml", fcpxml("3600s"), "01:00:00:00", "01:00:00:24"},
+        {"before.fcpxml", fcpxml("-5s"), "00:00:00:00", "00:00:00:24"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.file);
+        ImportFixture f;
+        f.makeClip(1, 10 * 3600 * 24, 24, 60);
+        QString const path = f.write(QLatin1String(c.file), c.list);
+        // The FCP 7 document names the clip where it lies.
+        if (QFileInfo(path).suffix() == QLatin1String("xml"))
+            f.write(QLatin1String(c.file),
+                    QByteArray(c.list).replace(
+                        "</name></file>", "</name><pathurl>" +
+                                              QUrl::fromLocalFile(f.tree.folder(QStringLiteral("media")) +
+                                                                  QStringLiteral("/A001_C001_0101AB_001.K7Q"))
+                                                  .toEncoded() +
+                                              "</pathurl></file>"));
+        QStringList const boxes = importBoxesOf(f, path);
+        SequencePtr const timeline = importedTimeline(f.receiver);
+        ASSERT_TRUE(timeline);
+        EXPECT_EQ(timeline->recordTimeCode(0).toString(), QLatin1String(c.first));
+        EXPECT_EQ(timeline->recordTimeCode(24).toString(), QLatin1String(c.later));
+        // A copy (a duplicated sequence) keeps it.
+        EXPECT_EQ(timeline->copy(true, false)->recordTimeCode(0).toString(), QLatin1String(c.first));
+        if (c.said) {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes[0].contains(QLatin1String(c.said))) << boxes[0].toStdString();
+        }
     }
 }
 
@@ -914,7 +1076,7 @@ TEST(EditListEventsTest, AFileWithNothingToImportIsRefusedByName)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.file);
-        QStringList const boxes = eventListBoxesOf(f, f.write(QString::fromLatin1(c.file), c.text));
+        QStringList const boxes = importBoxesOf(f, f.write(QString::fromLatin1(c.file), c.text));
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_TRUE(boxes[0].contains(QLatin1String(c.file))) << boxes[0].toStdString();
         if (c.reason) {

@@ -362,6 +362,54 @@ TEST(FileImportManagerTest, AFinalCutXProjectIsChosenWhenThereAreSeveralAndCance
     EXPECT_EQ(f.receiver.clipLists.size(), 2);
 }
 
+// Two events each hold a project "Alpha": the chooser tells them apart by their events, and each choice
+// brings that project's clips alone onto its sequence, named after its event.
+TEST(FileImportManagerTest, TwoProjectsOfOneNameAreToldApartAndEachComesInAlone)
+{
+    ImportFixture f;
+    QString const day1 = f.makeClip(1, 10 * 3600 * 24);
+    QString const day2 = f.makeClip(2, 10 * 3600 * 24);
+    auto const project = [](char const* asset) {
+        return QByteArray("<project name=\"Alpha\"><sequence format=\"f24\"><spine><asset-clip ref=\"") + asset +
+               "\" offset=\"0s\" duration=\"1s\"/></spine></sequence></project>";
+    };
+    QByteArray const xml =
+        "<fcpxml version=\"1.7\"><resources><format id=\"f24\" frameDuration=\"1/24s\"/>"
+        "<asset id=\"r1\" src=\"" + QUrl::fromLocalFile(day1).toEncoded() + "\" format=\"f24\"/>"
+        "<asset id=\"r2\" src=\"" + QUrl::fromLocalFile(day2).toEncoded() + "\" format=\"f24\"/></resources>"
+        "<library><event name=\"Day One\">" + project("r1") + "</event><event name=\"Day Two\">" +
+        project("r2") + "</event></library></fcpxml>";
+    QString const path = f.write(QStringLiteral("alpha.fcpxml"), xml);
+    for (int const row : {0, 1}) {
+        SCOPED_TRACE(row);
+        QStringList offered;
+        ModalScript script;
+        script.then([&](QWidget* dialog) {
+            auto* choice = qobject_cast<ImportProjectSelectionDialog*>(dialog);
+            if (!choice)
+                return false;
+            auto* list = choice->findChild<QListWidget*>();
+            if (!list)
+                return false;
+            for (int i = 0; i < list->count(); ++i)
+                offered << list->item(i)->text();
+            list->setCurrentRow(row);
+            QMetaObject::invokeMethod(choice, "accept");
+            return true;
+        });
+        f.manager->importFrom(path);
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(offered, (QStringList{QStringLiteral("Alpha (Day One)"), QStringLiteral("Alpha (Day Two)")}));
+        SequencePtr const timeline = importedTimeline(f.receiver);
+        ASSERT_TRUE(timeline);
+        EXPECT_EQ(timeline->getName(), row == 0 ? QStringLiteral("Day One") : QStringLiteral("Day Two"));
+        std::vector<SlugView> const cut = slugsOf(*timeline->getTrack(0));
+        EXPECT_EQ(cut, (std::vector<SlugView>{
+                           {0, 24, QFileInfo(row == 0 ? day1 : day2).completeBaseName().left(16), 0, 23}}));
+        f.receiver.clipLists.clear();
+    }
+}
+
 TEST(FileImportManagerTest, TheImportPromptsCancelKeepsAnAddedFolderButNoOtherChange)
 {
     ImportFixture f;

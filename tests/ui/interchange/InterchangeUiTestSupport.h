@@ -3,6 +3,7 @@
 // and generated raw clips named as edit lists name them.
 
 #include "clip/ClipFactory.h"
+#include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/TovaSettings.h"
 #include "core/ZarnApplication.h"
@@ -13,9 +14,11 @@
 #include "prefs/ImportGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "support/K7QFixture.h"
+#include "support/ModalScript.h"
 #include "support/TempDir.h"
 #include "tests/core/WidgetApplication.h"
 #include "tests/interchange/InterchangeTestSupport.h"
+#include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
@@ -146,6 +149,42 @@ inline std::vector<SlugView> slugsOf(TIMELINE::Track const& track)
                          clip ? clip->getOut() : long(slug->ClipEnd())});
     }
     return views;
+}
+
+// The texts of the boxes the import shows (its closing message or its refusal, of either title), each
+// answered with OK.
+inline QStringList importBoxesOf(ImportFixture& f, QString const& path)
+{
+    pellix::test::ModalScript script;
+    QStringList texts;
+    for (int box = 0; box < 2; ++box)
+        script.then([&texts](QWidget* dialog) {
+            QString const title = dialog->windowTitle();
+            QAbstractButton* const ok = pellix::test::findButton(dialog, QStringLiteral("OK"));
+            if ((title != QLatin1String("Import") && title != QLatin1String("File Importer Parse Error")) ||
+                !ok)
+                return false;
+            texts << pellix::test::dialogText(dialog);
+            ok->click();
+            return true;
+        });
+    f.manager->importFrom(path);
+    return texts;
+}
+
+// The timeline of the one import received: sent to the timeline, or the first sequence of the bin a
+// document comes in as (an fcpxml's event bin holding the project's sequence); null for none.
+inline SequencePtr importedTimeline(Receiver const& receiver)
+{
+    if (!receiver.sequences.isEmpty())
+        return receiver.sequences[0];
+    if (receiver.clipLists.isEmpty() || receiver.clipLists[0].isEmpty())
+        return {};
+    auto item = receiver.clipLists[0][0]->getClip();
+    if (auto const bin = boost::dynamic_pointer_cast<TOVA::BinClip>(item))
+        item = bin->getContents().isEmpty() ? nullptr : bin->getContents()[0]->getClip();
+    auto const clip = boost::dynamic_pointer_cast<TOVA::SequenceClip>(item);
+    return clip ? clip->getSequence() : SequencePtr();
 }
 
 } // namespace interchangeui

@@ -28,11 +28,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <numeric>
+#include <tuple>
 
 namespace {
 
@@ -46,6 +48,7 @@ char const* const kOut = "PELLIX_LIST_IMPORT_OUT";
 char const* const kRate = "PELLIX_LIST_IMPORT_RATE";
 char const* const kMedia = "PELLIX_LIST_IMPORT_MEDIA";
 char const* const kRender = "PELLIX_LIST_IMPORT_RENDER";
+char const* const kRecordStart = "PELLIX_LIST_IMPORT_RECORD_START";
 
 // Every track's slugs as "V:0+25@10 25+24@240|A:…" (start, length, clip in), in start order.
 QString spansOf(TIMELINE::TimeLine_Core const& sequence)
@@ -202,7 +205,8 @@ TEST_F(MainWindowListImportTest, ChildOpensTheImportAndExportsIt)
 
 // A list whose first clip runs at 25 fps and whose second at 24 fps, each event with its sound (AA/V), taken
 // in with Ctrl+I: the timeline runs at 25 fps, the 24 fps clip's picture plays from its 02:00:10:00 a frame a
-// timeline frame, and its sound, which cannot follow, is left out and named in the import's message. Saved
+// timeline frame for its whole second of record, and its sound, which cannot follow, is left out and named in
+// the import's message. Saved
 // and opened in a fresh process, the export's sound holds the 25 fps clip's tone for its 25 frames with the
 // pip of its time-code second 10:00:01:00 on record frame 15, where its picture shows that second, and
 // nothing under the 24 fps clip.
@@ -242,7 +246,7 @@ TEST_F(MainWindowListImportTest, AClipOfAnotherRateComesInWithoutItsSoundAndTheE
     ASSERT_TRUE(sequence);
     ASSERT_EQ(sequence->getFrameRateEx().numerator, 25u);
     QString const spans = spansOf(*sequence);
-    EXPECT_TRUE(spans.startsWith(QStringLiteral("V:0+25@10 25+24@240|"))) << spans.toStdString();
+    EXPECT_TRUE(spans.startsWith(QStringLiteral("V:0+25@10 25+25@240|"))) << spans.toStdString();
     for (TIMELINE::TrackPtr const& track : sequence->getTracks()) {
         if (track->trackType() != TIMELINE::TrackAudio)
             continue;
@@ -368,6 +372,9 @@ TEST_F(MainWindowListImportTest, ChildOpensTheSequenceAtItsRateAndWritesItsLists
     EXPECT_EQ(spansOf(*sequence), spans);
     QString const rate = QString::fromLocal8Bit(std::getenv(kRate));
     EXPECT_EQ(rateOf(*sequence), rate);
+    if (char const* const start = std::getenv(kRecordStart)) {
+        EXPECT_EQ(sequence->recordTimeCode(0).toString().toStdString(), start);
+    }
     if (!render.isEmpty()) {
         BatchListModel* const jobs = Access::exportView(*w.window)->getBatchMonitorWidget()->model();
         int const row = exportShownSequence(w, render);
@@ -416,6 +423,8 @@ TEST_F(MainWindowListImportTest, ASequenceKeepsItsOwnRateThroughItsProjectItsLis
         char const* pictures;
         std::vector<long> pips;
         char const* xmemlRate;
+        // The record time code of its first frame: its sequence's start.
+        char const* recordStart;
     };
     Case const cases[] = {
         {"sequence-24p-led-by-2997-1.7.fcpxml",
@@ -423,25 +432,29 @@ TEST_F(MainWindowListImportTest, ASequenceKeepsItsOwnRateThroughItsProjectItsLis
          "24/1",
          "V:0+24@90 24+48@12",
          {36, 60},
-         "24 FALSE"},
+         "24 FALSE",
+         "01:00:00:00"},
         {"sequence-25p-led-by-24-1.7.fcpxml",
          {{24, 1, 10 * 3600 * 24}, {25, 1, 12 * 3600 * 25}},
          "25/1",
          "V:0+25@72 25+50@10",
          {40, 65},
-         "25 FALSE"},
+         "25 FALSE",
+         "01:00:00:00"},
         {"sequence-23976-led-by-25.xml",
          {{25, 1, 12 * 3600 * 25}, {24000, 1001, 10 * 3600 * 24}},
          "24000/1001",
          "V:0+24@50 24+48@12",
          {36, 60},
-         "24 TRUE"},
+         "24 TRUE",
+         "00:00:00:00"},
         {"sequence-2997-led-by-24-1.7.fcpxml",
          {{24, 1, 10 * 3600 * 24}, {30000, 1001, 13 * 3600 * 30}},
          "30000/1001",
          "V:0+30@72 30+60@15",
          {45, 75},
-         "30 TRUE"},
+         "30 TRUE",
+         "00:00:00:00"},
     };
     int row = 0;
     auto const check = [&](Case const& c, bool there) {
@@ -465,6 +478,7 @@ TEST_F(MainWindowListImportTest, ASequenceKeepsItsOwnRateThroughItsProjectItsLis
         auto const sequence = shownSequence(w);
         ASSERT_TRUE(sequence);
         EXPECT_EQ(rateOf(*sequence), QLatin1String(c.rate));
+        EXPECT_EQ(sequence->recordTimeCode(0).toString(), QLatin1String(c.recordStart));
         QString const spans = spansOf(*sequence);
         if (there) {
             EXPECT_TRUE(spans.startsWith(QLatin1String(c.pictures) + QLatin1Char('|')))
@@ -477,7 +491,8 @@ TEST_F(MainWindowListImportTest, ASequenceKeepsItsOwnRateThroughItsProjectItsLis
             out, QStringLiteral("ChildOpensTheSequenceAtItsRateAndWritesItsLists"),
             {{QString::fromLatin1(kRate), QString::fromLatin1(c.rate)},
              {QString::fromLatin1(kMedia), card},
-             {QString::fromLatin1(kRender), render}}));
+             {QString::fromLatin1(kRender), render},
+             {QString::fromLatin1(kRecordStart), QString::fromLatin1(c.recordStart)}}));
 
         QString const edl =
             QString::fromUtf8(pellix::test::readFileBytes((out + QStringLiteral("/ours.edl")).toStdString()));
@@ -514,6 +529,15 @@ TEST_F(MainWindowListImportTest, ASequenceKeepsItsOwnRateThroughItsProjectItsLis
                       .trimmed()
                       .toStdString(),
                   c.rate);
+        // The render's time code starts where its timeline's record does.
+        EXPECT_EQ(pellix::test::runTool(QStringLiteral("ffprobe"),
+                                        {"-v", "error", "-show_entries", "stream_tags=timecode", "-of",
+                                         "default=nw=1:nk=1", movie})
+                      .trimmed()
+                      .split('\n')
+                      .value(0)
+                      .toStdString(),
+                  c.recordStart);
         QString const wav = out + QStringLiteral("/sound.wav");
         pellix::test::runTool(QStringLiteral("ffmpeg"),
                               {"-v", "error", "-y", "-i", movie, "-map", "0:a:0", "-c:a", "pcm_s16le", wav});
@@ -526,4 +550,166 @@ TEST_F(MainWindowListImportTest, ASequenceKeepsItsOwnRateThroughItsProjectItsLis
             SCOPED_TRACE(std::string(c.fixture) + (there ? ", media there" : ", media away"));
             check(c, there);
         }
+}
+
+// A 25p sequence of a 50p, a 29.97 and a 25p clip, each with its sound, as an FCP 7 document (two linked
+// sound items each) and as an fcpxml 1.7 (asset clips with an audio role) write it, taken in with Ctrl+I:
+// each picture holds its second of record from its source counted at its own rate; only the 25p clip's sound
+// comes in, and the import's message names the other two. Saved and opened in a fresh process, which renders
+// it and takes our FCP 7 and fcpxml lists of it in again: the render runs at 25 and its sound holds the 25p
+// clip's two channels under its picture only, with the pip of its time-code second 10:00:01:00 on record
+// frame 65, where its picture shows that second.
+TEST_F(MainWindowListImportTest, TheSoundOfClipsOfOtherRatesIsLeftOutOfBothXmlListsAndTheRenderKeepsThePips)
+{
+    struct Case
+    {
+        char const* list;
+        QByteArray text;
+        char const* spans;
+        int channels; // of the render's sound: one a sound track
+    };
+    QByteArray video;
+    QByteArray sound[2];
+    struct Clip
+    {
+        int number;
+        char const* timebase;
+        bool ntsc;
+        int in;
+        int out;
+    };
+    // Two fifths of a second in, for a second of the clip's own frames.
+    Clip const clips[] = {{1, "50", false, 20, 70}, {2, "30", true, 12, 42}, {3, "25", false, 10, 35}};
+    for (Clip const& clip : clips) {
+        QByteArray const n = QByteArray::number(clip.number);
+        QByteArray links;
+        for (QByteArray const& id : {"c" + n, "c" + n + "a1", "c" + n + "a2"})
+            links += "<link><linkclipref>" + id + "</linkclipref></link>";
+        QByteArray const rate = QByteArray("<rate><timebase>") + clip.timebase + "</timebase><ntsc>" +
+                                (clip.ntsc ? "TRUE" : "FALSE") + "</ntsc></rate>";
+        int const start = 25 * (clip.number - 1);
+        auto const item = [&](QByteArray const& id, QByteArray const& more) {
+            return "<clipitem id=\"" + id + "\"><name>A001_C00" + n + "_0101AB_001</name>" + rate +
+                   "<start>" + QByteArray::number(start) + "</start><end>" + QByteArray::number(start + 25) +
+                   "</end><in>" + QByteArray::number(clip.in) + "</in><out>" + QByteArray::number(clip.out) +
+                   "</out>" + more + links + "</clipitem>\n";
+        };
+        video +=
+            item("c" + n, "<file id=\"f" + n + "\"><name>A001_C00" + n + "_0101AB_001.K7Q</name>" + rate +
+                              "<duration>150</duration><media><video/><audio><channelcount>2</channelcount>"
+                              "</audio></media></file>");
+        for (int channel = 1; channel <= 2; ++channel)
+            sound[channel - 1] += item("c" + n + "a" + QByteArray::number(channel),
+                                       "<file id=\"f" + n +
+                                           "\"/><sourcetrack><mediatype>audio</mediatype>"
+                                           "<trackindex>" +
+                                           QByteArray::number(channel) + "</trackindex></sourcetrack>");
+    }
+    QByteArray const xmeml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xmeml>\n<xmeml version=\"5\">\n"
+        "<sequence id=\"s1\"><name>Rates</name><rate><timebase>25</timebase><ntsc>FALSE</ntsc>"
+        "</rate><media><video><track>\n" +
+        video + "</track></video><audio><track>\n" + sound[0] + "</track><track>\n" + sound[1] +
+        "</track></audio></media></sequence>\n</xmeml>\n";
+    QByteArray const fcpxml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.7\">\n<resources>"
+        "<format id=\"f25\" frameDuration=\"100/2500s\" width=\"64\" height=\"32\"/>"
+        "<format id=\"f50\" frameDuration=\"100/5000s\" width=\"64\" height=\"32\"/>"
+        "<format id=\"f2997\" frameDuration=\"1001/30000s\" width=\"64\" height=\"32\"/>"
+        "<asset id=\"r1\" src=\"file:///Volumes/A001/A001_C001_0101AB_001.K7Q\" start=\"36000s\" "
+        "duration=\"5s\" "
+        "hasVideo=\"1\" hasAudio=\"1\" audioSources=\"1\" audioChannels=\"2\" format=\"f50\"/>"
+        "<asset id=\"r2\" src=\"file:///Volumes/A001/A001_C002_0101AB_001.K7Q\" start=\"36036s\" "
+        "duration=\"5s\" "
+        "hasVideo=\"1\" hasAudio=\"1\" audioSources=\"1\" audioChannels=\"2\" format=\"f2997\"/>"
+        "<asset id=\"r3\" src=\"file:///Volumes/A001/A001_C003_0101AB_001.K7Q\" start=\"36000s\" "
+        "duration=\"5s\" "
+        "hasVideo=\"1\" hasAudio=\"1\" audioSources=\"1\" audioChannels=\"2\" format=\"f25\"/>"
+        "</resources>\n<library><event name=\"Rates\"><project name=\"Rates\"><sequence format=\"f25\" "
+        "tcStart=\"0s\"><spine>\n"
+        "<asset-clip ref=\"r1\" offset=\"0s\" start=\"180002/5s\" duration=\"1s\" format=\"f50\" "
+        "audioRole=\"dialogue\"/>\n"
+        "<asset-clip ref=\"r2\" offset=\"1s\" start=\"180182/5s\" duration=\"1s\" format=\"f2997\" "
+        "audioRole=\"dialogue\"/>\n"
+        "<asset-clip ref=\"r3\" offset=\"2s\" start=\"180002/5s\" duration=\"1s\" format=\"f25\" "
+        "audioRole=\"dialogue\"/>\n"
+        "</spine></sequence></project></event></library>\n</fcpxml>\n";
+    Case const cases[] = {
+        {"rates.xml", xmeml, "V:0+25@20 25+25@12 50+25@10|A:50+25@10|A:50+25@10", 2},
+        {"rates.fcpxml", fcpxml, "V:0+25@20 25+25@11 50+25@10|A:50+25@10", 1},
+    };
+    int row = 0;
+    auto const check = [&](Case const& c) {
+        ++row;
+        QString const card = folder(QStringLiteral("card%1").arg(row));
+        std::vector<QString> made;
+        for (auto const& [number, fps, denominator, counted] :
+             {std::tuple{1u, 50u, 1u, 50}, std::tuple{2u, 30000u, 1001u, 30}, std::tuple{3u, 25u, 1u, 25}}) {
+            k7q::ClipSpec spec = pellix::test::tinySpec();
+            spec.clip = number;
+            spec.audio = true;
+            spec.fpsNumerator = fps;
+            spec.fpsDenominator = denominator;
+            spec.absTimecodeStart = std::int64_t(counted) * 3600 * 10;
+            made.push_back(QString::fromStdString(pellix::test::makeK7QClip(card.toStdString(), spec, 150)));
+        }
+        QString const list =
+            folder(QStringLiteral("lists%1").arg(row)) + QLatin1Char('/') + QLatin1String(c.list);
+        QByteArray text = c.text;
+        // The FCP 7 document names each file where it lies.
+        for (int i = 0; i < 3; ++i)
+            text.replace("<name>A001_C00" + QByteArray::number(i + 1) + "_0101AB_001.K7Q</name>",
+                         "<name>A001_C00" + QByteArray::number(i + 1) + "_0101AB_001.K7Q</name><pathurl>" +
+                             QUrl::fromLocalFile(made[size_t(i)]).toEncoded() + "</pathurl>");
+        {
+            QFile file(list);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        }
+        WiredWindow w;
+        ASSERT_TRUE(w.startShownActive());
+        QString const message = importWithCtrlI(w, list, card);
+        for (auto const& [i, fps] : {std::pair{0, "50.00"}, std::pair{1, "29.97"}})
+            EXPECT_TRUE(
+                message.contains(QStringLiteral("The sound of %1 is left out: the clip runs at %2 fps and "
+                                                "is conformed to the sequence's 25.00 fps.")
+                                     .arg(QFileInfo(made[size_t(i)]).fileName(), QLatin1String(fps))))
+                << message.toStdString();
+        auto const sequence = shownSequence(w);
+        ASSERT_TRUE(sequence);
+        EXPECT_EQ(rateOf(*sequence), QStringLiteral("25/1"));
+        QString const spans = spansOf(*sequence);
+        EXPECT_EQ(spans.toStdString(), c.spans);
+
+        QString const out = folder(QStringLiteral("out%1").arg(row));
+        QString const render = out + QStringLiteral("/render");
+        ASSERT_NO_FATAL_FAILURE(saveAndReopen(
+            w, QString::fromStdString(dir.file(QStringLiteral("sound%1.plx").arg(row).toStdString())), spans,
+            out, QStringLiteral("ChildOpensTheSequenceAtItsRateAndWritesItsLists"),
+            {{QString::fromLatin1(kRate), QStringLiteral("25/1")},
+             {QString::fromLatin1(kMedia), card},
+             {QString::fromLatin1(kRender), render}}));
+        QDirIterator movies(render, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
+        ASSERT_TRUE(movies.hasNext());
+        QString const movie = movies.next();
+        EXPECT_EQ(pellix::test::runTool(QStringLiteral("ffprobe"),
+                                        {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                         "stream=r_frame_rate", "-of", "default=nw=1:nk=1", movie})
+                      .trimmed()
+                      .toStdString(),
+                  "25/1");
+        QString const wav = out + QStringLiteral("/sound.wav");
+        pellix::test::runTool(QStringLiteral("ffmpeg"),
+                              {"-v", "error", "-y", "-i", movie, "-map", "0:a:0", "-c:a", "pcm_s16le", wav});
+        std::vector<long> under;
+        for (long f = 50; f < 75; ++f)
+            under.push_back(f);
+        EXPECT_EQ(pellix::test::soundFramesIn(wav, 25, c.channels),
+                  std::vector<std::vector<long>>(size_t(c.channels), under));
+        EXPECT_EQ(pipFramesIn(wav), (std::vector<long>{65}));
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.list);
+        check(c);
+    }
 }

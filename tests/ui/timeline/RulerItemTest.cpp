@@ -138,6 +138,20 @@ TEST_F(RulerItemTest, LabelsTimeCodesAtTheFrameRateAndStopsShortOfTheSceneEdge)
     EXPECT_EQ(ruler.boundingRect(), QRectF(-30, 0, 500, 18));
 }
 
+// A timeline whose record starts at 01:00:00:00 (an imported list's) labels its frames from there.
+TEST_F(RulerItemTest, LabelsCountFromTheTimelinesRecordStart)
+{
+    auto const timeline = timelineAt(24.0);
+    timeline->setRecordStart(3600 * 24);
+    RulerItem ruler(timeline, scale);
+    boost::shared_ptr<RulerItem::RenderData> const data = nextResult(ruler, 500);
+    ASSERT_TRUE(data);
+    ASSERT_GE(data->labels.size(), 2u);
+    EXPECT_EQ(data->labels[0].text, "01:00:00:00");
+    EXPECT_EQ(data->labels[1].text, "01:00:05:00");
+    EXPECT_EQ(data->labels[1].frame, 120);
+}
+
 // A user opens a new sequence and reads its first time code; scrolled to the end, its last.
 TEST_F(RulerItemTest, TheFirstAndTheLastTimeCodesShowWhole)
 {

@@ -616,6 +616,20 @@ TEST_F(VideoWindowTest, ClipSourceSetsSliderAndReadouts)
     EXPECT_TRUE(w->setTimelineFromFilename(makeClip("byname", 6)->path()));
 }
 
+// The timeline readout of a timeline whose record starts at 01:00:00:00 (an imported list's) counts from
+// there, as the ruler and the renders do.
+TEST_F(VideoWindowTest, TheTimelineReadoutCountsFromTheRecordStart)
+{
+    auto w = makeShown(PlayerTypeMain);
+    ASSERT_TRUE(w->setTimelineFromClip(makeClip("start", 48)));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0));
+    TIMELINE::frame_t const shown = w->getFrame();
+    ASSERT_TRUE(shown.source);
+    // The small clip runs at 24 frames a second.
+    shown.source->setRecordStart(3600 * 24);
+    EXPECT_EQ(w->calculateMetaDisplay(TIMELINE::frame_t(shown.source, 42), VideoWindow::TC), "01:00:01:18");
+}
+
 TEST_F(VideoWindowTest, HomeAndEndOnTheSliderMoveThePictureAndTheReadoutsWithIt)
 {
     auto w = makeShown(PlayerTypeMain);

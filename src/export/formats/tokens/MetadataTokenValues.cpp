@@ -496,9 +496,7 @@ QString MetadataTokenValues::value(MetadataTokenSource const& source)
         auto const& timeline = source.timelineFrame->source;
         if (!timeline)
             return QStringLiteral("00:00:00:00");
-        TimeCode code;
-        code.setFromFrameNum(timeline->getFrameRate(), std::int32_t(source.timelineFrame->frame));
-        return code.toString();
+        return timeline->recordTimeCode((unsigned long)source.timelineFrame->frame).toString();
     }
     case 38: {
         auto const audio = clip.getBaseAudio();

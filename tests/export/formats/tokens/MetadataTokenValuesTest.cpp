@@ -2,6 +2,7 @@
 
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
+#include "timeline/TimeLine_Core.h"
 
 #include "audio/ClipExternalAudio.h"
 #include "audio/WavFileBuilder.h"
@@ -97,6 +98,12 @@ TEST_F(RawClipTokens, ClipTimeAndImage)
 
     // Values only one of the twins has.
     EXPECT_EQ(value(clip, "|timeline timecode|"), "00:00:00:00");
+    // A timeline's own count starts at its record start (an imported list's 01:00:00:00), at its 23.976.
+    auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(clip, false);
+    timeline->setRecordStart(long(3600 * 24));
+    EXPECT_EQ(MetadataStringBuilder::expandString(QStringLiteral("|timeline timecode|"),
+                                                  TIMELINE::frame_t(timeline, 30), clip, 0, 0, 0),
+              "01:00:01:06");
     EXPECT_EQ(value(clip, "|timeline FPS|"), "23.98");
     EXPECT_EQ(value2(clip, "|timeline FPS|"), "");
     EXPECT_EQ(value2(clip, "|timeline frame #|", 9), "9");
