@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <map>
 #include <new>
 #include <thread>
 
@@ -292,6 +293,45 @@ bool StillSequenceWriting::takes(std::string const& path) const
     if (!sameName(parsed))
         return false;
     return parsed.kind != zarn::FrameIdentDigits || paddingOf(parsed) == m_padding;
+}
+
+std::vector<std::string> stillSequenceHeads(std::vector<std::string> const& paths)
+{
+    // Files of one name, separator, extension and kind, in the order given; each such bunch holds one
+    // sequence for each way its numbers are written.
+    std::map<std::string, std::size_t> bunchOf;
+    std::vector<std::vector<std::string>> bunches;
+    for (std::string const& path : paths) {
+        StillSequenceWriting::Parsed parsed;
+        if (!StillSequenceWriting::parse(path, parsed))
+            continue;
+        std::string key = parsed.folder.string();
+        for (std::string const& part : {parsed.stem, parsed.extension})
+            key.append(1, '\0').append(part);
+        key.append(1, '\0').append(1, char('0' + int(parsed.kind))).append(1, parsed.dot ? '.' : ' ');
+        auto const [at, made] = bunchOf.emplace(std::move(key), bunches.size());
+        if (made)
+            bunches.emplace_back();
+        bunches[at->second].push_back(path);
+    }
+    std::set<std::string> heads;
+    for (std::vector<std::string> const& bunch : bunches) {
+        std::vector<bool> taken(bunch.size(), false);
+        for (std::size_t i = 0; i < bunch.size(); ++i) {
+            if (taken[i])
+                continue;
+            heads.insert(bunch[i]);
+            StillSequenceWriting const writing = StillSequenceWriting::of(bunch[i], bunch);
+            for (std::size_t j = i; j < bunch.size(); ++j)
+                if (!taken[j] && (j == i || writing.takes(bunch[j])))
+                    taken[j] = true;
+        }
+    }
+    std::vector<std::string> ordered;
+    for (std::string const& path : paths)
+        if (heads.count(path))
+            ordered.push_back(path);
+    return ordered;
 }
 
 } // namespace TOVA

@@ -80,6 +80,8 @@ private:
     bool sameName(Parsed const& parsed) const;
     std::size_t paddingOf(Parsed const& parsed) const;
 
+    friend std::vector<std::string> stillSequenceHeads(std::vector<std::string> const& paths);
+
     bool m_valid = false;
     Parsed m_own;
     std::filesystem::path m_canonicalFolder;
@@ -87,5 +89,9 @@ private:
     std::set<std::size_t> m_paddedWidths;
     std::set<std::size_t> m_toppedWidths;
 };
+
+// Of a folder's still files, the first file of each sequence among them (one path a sequence, in the order
+// given), as discovery opened from any of its files would find it; files that do not parse are left out.
+std::vector<std::string> stillSequenceHeads(std::vector<std::string> const& paths);
 
 } // namespace TOVA
