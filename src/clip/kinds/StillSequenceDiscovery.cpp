@@ -226,6 +226,7 @@ bool StillSequenceWriting::parse(std::string const& path, Parsed& parsed)
     // after it.
     bool const fromPrefix = path.compare(0, name.size(), name) == 0;
     parsed.stem = fromPrefix ? std::filesystem::path(name).filename().string() : name;
+    parsed.prefixed = fromPrefix;
     parsed.dot = fromPrefix && ident.which() != zarn::FrameIdentNone && path.size() > name.size() &&
                  path[name.size()] == '.';
     parsed.extension = extension;
@@ -239,8 +240,8 @@ bool StillSequenceWriting::parse(std::string const& path, Parsed& parsed)
 
 bool StillSequenceWriting::sameName(Parsed const& parsed) const
 {
-    return parsed.folder == m_own.folder && parsed.stem == m_own.stem && parsed.dot == m_own.dot &&
-           parsed.extension == m_own.extension && parsed.kind == m_own.kind;
+    return parsed.folder == m_own.folder && parsed.stem == m_own.stem && parsed.prefixed == m_own.prefixed &&
+           parsed.dot == m_own.dot && parsed.extension == m_own.extension && parsed.kind == m_own.kind;
 }
 
 std::size_t StillSequenceWriting::paddingOf(Parsed const& parsed) const
@@ -309,6 +310,7 @@ std::vector<std::string> stillSequenceHeads(std::vector<std::string> const& path
         for (std::string const& part : {parsed.stem, parsed.extension})
             key.append(1, '\0').append(part);
         key.append(1, '\0').append(1, char('0' + int(parsed.kind))).append(1, parsed.dot ? '.' : ' ');
+        key.append(1, parsed.prefixed ? 'p' : 's');
         auto const [at, made] = bunchOf.emplace(std::move(key), bunches.size());
         if (made)
             bunches.emplace_back();

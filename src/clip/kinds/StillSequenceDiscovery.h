@@ -70,6 +70,8 @@ private:
     {
         std::filesystem::path folder;
         std::string stem;
+        // Whether the name stands before the number (else after it, in a name that starts with it).
+        bool prefixed = true;
         bool dot = false;
         std::string extension;
         zarn::FrameIdentType kind = zarn::FrameIdentNone;
