@@ -761,4 +761,76 @@ TEST_F(VoltrunOwnFramesTest, AFileOfAKindTheRendererDoesNotReadIsNamedSo)
     }
 }
 
+// The sound of a movie or media, as ffmpeg decodes it to 32-bit samples.
+QByteArray soundOf(QString const& file)
+{
+    QProcess decode;
+    decode.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
+                  QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-f"),
+                  QStringLiteral("s32le"), QStringLiteral("-")});
+    if (!decode.waitForFinished(kDeadlineMs))
+        return {};
+    return decode.readAllStandardOutput();
+}
+
+// A clip's range rendered in two uneven parts holds, part after part, the sound of the whole range to the
+// sample in its ProRes movies, through the renderer and the window's road. (MXF media keep the writer's
+// five-frame sample cadence from their own first frame.)
+TEST_F(VoltrunOwnFramesTest, TwoPartsOfAClipsRangeHoldItsWholeSoundToTheSample)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    JobsClipOptions options;
+    options.frames = 60;
+    options.audio = true;
+    options.fpsNumerator = 30000;
+    options.fpsDenominator = 1001;
+    auto const clip = generatedClip(options);
+    struct Output
+    {
+        char const* preset;
+        int type;
+        char const* pattern;
+    } const outputs[] = {{"Split ProRes", ExportFormat::AppleProRes, "*.mov"}};
+    // 60 frames at 29.97 hold 96096 samples; frames 0-30 49649 of them and frames 31-59 46447.
+    std::pair<int, int> const ranges[] = {{0, 59}, {0, 30}, {31, 59}};
+    for (Output const& o : outputs) {
+        SCOPED_TRACE(o.preset);
+        ExportPresetPtr const preset = presetOf(o.type);
+        preset->name = QLatin1String(o.preset);
+        preset->formats.first()->trackAudioMask = 1;
+        addTreePreset(preset);
+        for (bool const window : {false, true}) {
+            SCOPED_TRACE(window ? "window" : "renderer");
+            std::vector<QByteArray> sounds;
+            for (auto const& [first, last] : ranges) {
+                QString const out =
+                    folder(QStringLiteral("split-%1-%2-%3-%4").arg(o.type).arg(window).arg(first).arg(last));
+                if (window) {
+                    auto const copy = ClipFactory::clip(clip->path(), 0);
+                    ASSERT_TRUE(copy && copy->is_loaded());
+                    copy->setInAndOut(first, last);
+                    ExportPresetPtr const own = presetOf(o.type, 0, out);
+                    own->formats = preset->formats;
+                    WindowRun const run = windowExport(own, copy, out, copy->name());
+                    ASSERT_EQ(run.status, BatchJob::Finished) << run.description.toStdString();
+                } else {
+                    Ran const ran = render(preset->name, clip->path(), out, first, last);
+                    ASSERT_EQ(ran.code, 0) << ran.err.right(2000).toStdString();
+                }
+                QStringList const files = filesIn(out, QLatin1String(o.pattern));
+                ASSERT_EQ(files.size(), 1);
+                sounds.push_back(soundOf(files.first()));
+            }
+            int const channels = sounds[0].size() / (96096 * 4);
+            ASSERT_GE(channels, 1);
+            ASSERT_EQ(sounds[0].size(), 96096 * 4 * channels);
+            EXPECT_EQ(sounds[1].size(), 49649 * 4 * channels);
+            EXPECT_EQ(sounds[2].size(), 46447 * 4 * channels);
+            EXPECT_TRUE(sounds[1] + sounds[2] == sounds[0]);
+        }
+    }
+}
+
 } // namespace ownframes
