@@ -286,11 +286,13 @@ bool StillSequenceWriting::takes(std::string const& path) const
     Parsed parsed;
     if (!m_valid || !parse(path, parsed))
         return false;
-    // The same folder however either path names it (a link, "..").
-    std::error_code error;
-    std::filesystem::path const there = std::filesystem::weakly_canonical(parsed.folder, error);
-    if (!error && there == m_canonicalFolder)
-        parsed.folder = m_own.folder;
+    // The same folder however either path names it (a link, ".."); one named alike needs no look.
+    if (parsed.folder != m_own.folder) {
+        std::error_code error;
+        std::filesystem::path const there = std::filesystem::weakly_canonical(parsed.folder, error);
+        if (!error && there == m_canonicalFolder)
+            parsed.folder = m_own.folder;
+    }
     if (!sameName(parsed))
         return false;
     return parsed.kind != zarn::FrameIdentDigits || paddingOf(parsed) == m_padding;
