@@ -17,11 +17,11 @@
 #include "core/LogSink.h"
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
+#include "export/catcher/kinds/UnhonouredChoices.h"
 #include "export/formats/ExportFormatTable.h"
 #include "export/formats/ExportPreset.h"
 #include "export/formats/ExportPresetLookup.h"
 #include "export/jobs/ExportJobDescription.h"
-#include "export/writers/avid/ZarnImageExporterToAvidDNX.h"
 #include "frames/TimelineContext.h"
 #include "imaging/core/Context.h"
 #include "lut/TableHold.h"
@@ -292,29 +292,6 @@ QString formatProblem(ExportPreset const& preset)
         .arg(preset.name, QString::number(code));
 }
 
-// DNx media are written at the clip's frame rate: a preset that asks for another is told so.
-QString unhonouredRate(ExportPreset const& preset, TOVA::Clip const& clip)
-{
-    ExportFormat const& format = *preset.formats.front();
-    if (int(format.formatType) != ExportFormat::AvidDNX)
-        return {};
-    double const asked = aviddnx::ZarnImageExporterToAvidDNX::getFrameRate(format.exporterData);
-    double const own = clip.frame_rate_ex().fps;
-    // The media take the edit rate of the clip's rate, which for some rates (48) is another.
-    auto const edit = aviddnx::ZarnImageExporterToAvidDNX::editRateFor(float(own));
-    double const media = edit.numerator.toDouble() / std::max(1.0, edit.denominator.toDouble());
-    if (asked <= 0 || own <= 0 || std::fabs(asked - media) < 0.005)
-        return {};
-    QString const taken =
-        std::fabs(media - own) < 0.005
-            ? QStringLiteral("the clip's %1").arg(QString::number(own))
-            : QStringLiteral("%1, the edit rate of the clip's %2, and its sound follows them")
-                  .arg(QString::number(media, 'g', 6), QString::number(own));
-    return QStringLiteral("the preset \"%1\" asks for %2 frames per second, which is not honoured: the media "
-                          "take %3")
-        .arg(preset.name, QString::number(asked), taken);
-}
-
 // A size the preset gives that no frame can have: refused. A size of 0 is a format that leaves the size to
 // the clip, which `clipSizeNote` says.
 QString sizeProblem(ExportPreset const& preset)
@@ -344,6 +321,19 @@ QString clipSizeNote(ExportPreset const& preset, TOVA::Clip const& clip)
         .arg(format.height)
         .arg(size.width())
         .arg(size.height());
+}
+
+// Why a file of a kind the renderer does not read did not open, rather than as a damaged raw clip; empty for
+// the kinds it reads.
+QString unreadKind(QString const& path)
+{
+    QString const suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QLatin1String("k7q"), Qt::CaseInsensitive) == 0 ||
+        TOVA::StillSequenceClip::isStillSequencePath(path))
+        return {};
+    return QStringLiteral(": %1 files are not read here; the renderer reads K7Q raw clips and TIFF or DPX "
+                          "still sequences")
+        .arg(suffix.isEmpty() ? QStringLiteral("such") : suffix.toUpper());
 }
 
 // The look the clip opened with: its sidecar where it found one, else the look it was shot with.
@@ -531,6 +521,14 @@ int run(int argc, char** argv, StopListener const& listener)
         // A context that could not start its threads fails the render as a thread of the frames would.
         return start == HeadlessExport::Start::ContextNotStarted ? 1 : 3;
     }
+    // A file of a kind it does not read is named so, before it is taken for a damaged raw clip.
+    for (QString const& path : {input, left, right})
+        if (QString const kind = path.isEmpty() ? QString() : unreadKind(path); !kind.isEmpty()) {
+            std::fprintf(stderr, "VOLTrun: cannot open %s%s\n", path.toLocal8Bit().constData(),
+                         kind.toLocal8Bit().constData());
+            HeadlessExport::finish();
+            return 4;
+        }
     boost::shared_ptr<TOVA::Clip> clip;
     QString unopened = input;
     if (!left.isEmpty()) {
@@ -624,8 +622,10 @@ int run(int argc, char** argv, StopListener const& listener)
         finish();
         return kLookNotApplied;
     }
-    for (QString const& note :
-         {unhonouredRate(*preset, *clip), clipSizeNote(*preset, *clip), TOVA::syncedSoundNote(*clip)})
+    QStringList notes =
+        UnhonouredChoices::of(*preset, clip->frame_rate_ex().fps, QStringLiteral("the clip's"));
+    notes << clipSizeNote(*preset, *clip) << TOVA::syncedSoundNote(*clip);
+    for (QString const& note : notes)
         if (!note.isEmpty())
             std::fprintf(stderr, "VOLTrun: %s\n", note.toLocal8Bit().constData());
     // Only once the preset is known to write: a run that fails before leaves no folder of its own.
@@ -651,7 +651,8 @@ int run(int argc, char** argv, StopListener const& listener)
             parts.emplace_back(eye, ExportJobDescription::eyeName(own->name(), rightEye));
         }
     } else {
-        parts.emplace_back(clip, clip->base_name());
+        // Named as the window names the clip: a sequence by its own name, not by the file it was opened at.
+        parts.emplace_back(clip, clip->name());
     }
     BatchJob::JobStatus status = BatchJob::Error;
     QString said;

@@ -73,6 +73,41 @@ QString numberClashText(std::vector<StillNumberClash> const& clashes)
         .arg(named.join(QStringLiteral(", ")));
 }
 
+// The sequence's own name, the text before its frame numbers, whichever of its files names it; a sequence
+// whose names are numbers alone goes by its folder.
+QString sequenceName(QString const& path)
+{
+    std::string name;
+    std::string extension;
+    zarn::FrameIdent ident;
+    if (static_parser().parse(path.toUtf8().toStdString(), name, ident, extension)) {
+        QString const own = QFileInfo(QString::fromUtf8(name.c_str())).fileName();
+        if (!own.isEmpty())
+            return own;
+        if (ident.which() != 0)
+            return QFileInfo(QFileInfo(path).absolutePath()).fileName();
+    }
+    return QFileInfo(path).baseName();
+}
+
+// Names the files of the sequence's name that it leaves out for being written otherwise.
+QString writtenOtherwiseText(std::vector<std::string> files)
+{
+    if (files.empty())
+        return {};
+    std::sort(files.begin(), files.end());
+    constexpr std::size_t shown = 4;
+    QStringList named;
+    for (std::size_t i = 0; i < files.size() && i < shown; ++i)
+        named << QFileInfo(QString::fromUtf8(files[i].c_str())).fileName();
+    if (files.size() > shown)
+        named << QStringLiteral("and %1 more").arg(files.size() - shown);
+    return QStringLiteral("%1 files of the sequence's name are numbered or written otherwise and are not "
+                          "among its frames: %2")
+        .arg(files.size())
+        .arg(named.join(QStringLiteral(", ")));
+}
+
 std::mutex& frameRequestMutex()
 {
     static std::mutex mutex;
@@ -94,7 +129,7 @@ StillSequenceClip::StillSequenceClip(QString const& path)
     m_looks.append(m_activeLook);
     // The base takes a path-only clip as loaded; a sequence is loaded only once its files are read.
     m_loaded = false;
-    m_baseName = QFileInfo(this->path()).baseName();
+    m_baseName = sequenceName(this->path());
     bool loaded = false;
     {
         std::lock_guard<std::mutex> lock(m_mtxParser());
@@ -136,12 +171,22 @@ bool StillSequenceClip::loadFileList(QString const& path)
             m_errorText = QString::fromStdString(error);
         return false;
     }
+    // Files of the sequence's name written otherwise (a render beside it, another padding) stay out.
+    m_writing = StillSequenceWriting::of(utf8, found);
+    std::vector<std::string> leftOut;
+    auto const otherwise = std::stable_partition(
+        found.begin(), found.end(), [this](std::string const& file) { return m_writing.takes(file); });
+    leftOut.assign(otherwise, found.end());
+    found.erase(otherwise, found.end());
     std::int64_t out = m_out;
     std::vector<StillNumberClash> clashes;
     boost::apply_visitor(FilenamePopulationVisitor(std::move(found), &m_fileMap, &out, utf8, &clashes),
                          ident);
     m_out = out;
     m_numberClashes = numberClashText(clashes);
+    QString const apart = writtenOtherwiseText(leftOut);
+    if (!apart.isEmpty())
+        m_numberClashes = m_numberClashes.isEmpty() ? apart : m_numberClashes + QStringLiteral("; ") + apart;
     if (!m_numberClashes.isEmpty())
         Logger::Instance().log(Logger::LevelWarning, "%s: %s", local.constData(),
                                m_numberClashes.toUtf8().constData());
@@ -158,23 +203,8 @@ void StillSequenceClip::readOpenedFile(QString const& path)
     }
     m_sourceSize = QSize(int(file.columns()), int(file.rows()));
     ClipMetadataStore& metadata = *getMetadata();
-    if (path.endsWith(QLatin1String("dpx"), Qt::CaseInsensitive)) {
-        std::string const rate = file.attribute("DPX:mp.frame.rate");
-        if (!rate.empty()) {
-            ZarnImageProcessing::StillSequenceFrameRate const parsed =
-                ZarnImageProcessing::dpxFrameRate(rate);
-            m_frameRate = framerate_t{parsed.numerator, parsed.denominator, parsed.rate};
-        }
-        QString const timeCode = QString::fromStdString(file.attribute("DPX:tv.time.code"));
-        if (!timeCode.isEmpty()) {
-            storeMetadata(metadata, 85, timeCode);
-            storeMetadata(metadata, 86, timeCode);
-            QString const last =
-                TimeCode(timeCode, float(m_frameRate.fps), std::int32_t(m_out), false).toString();
-            storeMetadata(metadata, 87, last);
-            storeMetadata(metadata, 88, last);
-        }
-    }
+    if (path.endsWith(QLatin1String("dpx"), Qt::CaseInsensitive))
+        readSequenceHeader(path, file);
     storeMetadata(metadata, 114, qlonglong(m_frameCount));
     storeMetadata(metadata, 66, qlonglong(m_frameCount));
     storeMetadata(metadata, 115, path);
@@ -189,6 +219,53 @@ void StillSequenceClip::readOpenedFile(QString const& path)
     framing.setCropWidth(m_sourceSize.width());
     framing.setCropHeight(m_sourceSize.height());
     m_loaded = true;
+}
+
+// The sequence's rate and time code are its first frame's, whichever file it was opened from: each frame
+// then counts its own time code from there.
+void StillSequenceClip::readSequenceHeader(QString const& opened, StillImageFile const& openedFile)
+{
+    QString const first = getFilenameForFrame(0);
+    StillImageFile firstFile;
+    StillImageFile const* header = &openedFile;
+    std::int64_t countBack = 0;
+    if (!first.isEmpty() && first != opened) {
+        if (firstFile.readHeader(first.toUtf8().toStdString())) {
+            header = &firstFile;
+        } else {
+            // A first frame whose header does not read: the opened file's time code, counted back to it.
+            auto const& byPath = m_fileMap.get<ByFullPath>();
+            auto const at = byPath.find(opened);
+            countBack = at == byPath.end() ? 0 : at->pos;
+            Logger::Instance().log(
+                Logger::LevelWarning,
+                "%s: the header of the first frame %s cannot be read (%s: %s); its time code "
+                "is counted back from %s",
+                opened.toLocal8Bit().constData(), first.toLocal8Bit().constData(), firstFile.reason().c_str(),
+                firstFile.description().c_str(), opened.toLocal8Bit().constData());
+        }
+    }
+    std::string const rate = header->attribute("DPX:mp.frame.rate");
+    if (!rate.empty()) {
+        ZarnImageProcessing::StillSequenceFrameRate const parsed = ZarnImageProcessing::dpxFrameRate(rate);
+        m_frameRate = framerate_t{parsed.numerator, parsed.denominator, parsed.rate};
+    }
+    QString timeCode = QString::fromStdString(header->attribute("DPX:tv.time.code"));
+    if (timeCode.isEmpty())
+        return;
+    float const fps = float(m_frameRate.fps);
+    if (countBack > 0) {
+        ::TimeCode code;
+        code.parse(fps, timeCode, false);
+        code.setFromFrameNum(fps, std::max<std::int32_t>(0, code.getFrameNum(fps) - std::int32_t(countBack)));
+        timeCode = code.toString();
+    }
+    ClipMetadataStore& metadata = *getMetadata();
+    storeMetadata(metadata, 85, timeCode);
+    storeMetadata(metadata, 86, timeCode);
+    QString const last = TimeCode(timeCode, fps, std::int32_t(m_out), false).toString();
+    storeMetadata(metadata, 87, last);
+    storeMetadata(metadata, 88, last);
 }
 
 QStringList StillSequenceClip::supportedExtensions()
@@ -451,6 +528,19 @@ ClipLookTypes::GammaCurveType StillSequenceClip::gammaCurve() const
 void StillSequenceClip::setGammaCurve(ClipLookTypes::GammaCurveType curve)
 {
     m_activeLook->ImageGammaCurve().set(curve);
+}
+
+bool StillSequenceClip::wouldTake(QString const& path) const
+{
+    if (m_writing.takes(path.toUtf8().toStdString()))
+        return true;
+    // One of its own files, named there or elsewhere.
+    std::error_code error;
+    std::filesystem::path const canonical = std::filesystem::weakly_canonical(path.toStdString(), error);
+    std::lock_guard<std::mutex> lock(m_fileMapLock);
+    auto const& byPath = m_fileMap.get<ByFullPath>();
+    return byPath.count(path) != 0 ||
+           (!error && byPath.count(QString::fromStdString(canonical.string())) != 0);
 }
 
 QString StillSequenceClip::getFilenameForFrame(std::int64_t frame) const

@@ -2,6 +2,7 @@
 
 #include "clip/kinds/ClipBase.h"
 #include "clip/kinds/StillSequenceCmd.h"
+#include "clip/kinds/StillSequenceDiscovery.h"
 #include "clip/kinds/StillSequenceFileMap.h"
 #include "clip/kinds/StillSequenceSidecar.h"
 #include "frames/Frame.h"
@@ -19,6 +20,9 @@
 #include <vector>
 
 class StillSequenceClipLookSettings;
+namespace ZarnImageProcessing {
+class StillImageFile;
+}
 
 namespace TOVA {
 
@@ -186,6 +190,8 @@ public:
     QString frameError() const override;
     // Frame numbers held by two or more files (s_001.tif and s_0001.tif), and which one each frame takes.
     QString getWarningText() const override { return m_numberClashes; }
+    // Whether a file written at the path would be one of the sequence's frames when it is opened again.
+    bool wouldTake(QString const& path) const;
     // Records that frames cannot convert from `from` to `to` (named `toText` when given); true (and logged)
     // only the first time for that pair, so that a refused sequence does not log every frame it is asked for.
     bool refuseConversion(pixel::ColorSpace const& from, pixel::ColorSpace const& to,
@@ -203,6 +209,7 @@ protected:
 private:
     bool loadFileList(QString const& path);
     void readOpenedFile(QString const& path);
+    void readSequenceHeader(QString const& opened, ZarnImageProcessing::StillImageFile const& openedFile);
     // The frame count and last frame follow the map after a commit or an edit outside a transaction.
     void followFileMap();
 
@@ -237,6 +244,8 @@ private:
     std::set<std::uint32_t> m_refusedConversions;
     QString m_conversionError;
     QString m_numberClashes;
+    // How the sequence's files are written, found at opening: what a render may not write beside it.
+    StillSequenceWriting m_writing;
 };
 
 } // namespace TOVA

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <map>
 #include <new>
 #include <thread>
 
@@ -210,6 +211,131 @@ bool findSequenceFiles(std::string const& folder, std::string const& name, zarn:
                                 hardwareThreads);
     result.insert(result.end(), found.begin(), found.end());
     return true;
+}
+
+bool StillSequenceWriting::parse(std::string const& path, Parsed& parsed)
+{
+    std::string name;
+    std::string extension;
+    zarn::FrameIdent ident;
+    if (!static_parser().parse(path, name, ident, extension))
+        return false;
+    std::filesystem::path const file(path);
+    parsed.folder = file.parent_path().lexically_normal();
+    // The name is the path up to the number, or, for names that start with their number, the letters
+    // after it.
+    bool const fromPrefix = path.compare(0, name.size(), name) == 0;
+    parsed.stem = fromPrefix ? std::filesystem::path(name).filename().string() : name;
+    parsed.prefixed = fromPrefix;
+    parsed.dot = fromPrefix && ident.which() != zarn::FrameIdentNone && path.size() > name.size() &&
+                 path[name.size()] == '.';
+    parsed.extension = extension;
+    parsed.kind = frameIdentType(ident);
+    if (std::string const* digits = boost::get<std::string>(&ident)) {
+        parsed.width = digits->size();
+        parsed.padded = digits->size() > 1 && digits->front() == '0';
+    }
+    return true;
+}
+
+bool StillSequenceWriting::sameName(Parsed const& parsed) const
+{
+    return parsed.folder == m_own.folder && parsed.stem == m_own.stem && parsed.prefixed == m_own.prefixed &&
+           parsed.dot == m_own.dot && parsed.extension == m_own.extension && parsed.kind == m_own.kind;
+}
+
+std::size_t StillSequenceWriting::paddingOf(Parsed const& parsed) const
+{
+    if (parsed.padded || m_paddedWidths.count(parsed.width))
+        return parsed.width;
+    for (auto it = m_toppedWidths.rbegin(); it != m_toppedWidths.rend(); ++it)
+        if (*it < parsed.width)
+            return *it;
+    return 0;
+}
+
+StillSequenceWriting StillSequenceWriting::of(std::string const& opened,
+                                              std::vector<std::string> const& found)
+{
+    StillSequenceWriting writing;
+    if (!parse(opened, writing.m_own))
+        return writing;
+    writing.m_valid = true;
+    std::error_code error;
+    writing.m_canonicalFolder = std::filesystem::weakly_canonical(writing.m_own.folder, error);
+    if (writing.m_own.kind != zarn::FrameIdentDigits)
+        return writing;
+    std::vector<Parsed> named;
+    for (std::string const& path : found) {
+        Parsed parsed;
+        if (parse(path, parsed) && writing.sameName(parsed))
+            named.push_back(parsed);
+    }
+    for (Parsed const& parsed : named)
+        if (parsed.padded)
+            writing.m_paddedWidths.insert(parsed.width);
+    for (Parsed const& parsed : named)
+        if (!parsed.padded && writing.m_paddedWidths.count(parsed.width))
+            writing.m_toppedWidths.insert(parsed.width);
+    writing.m_padding = writing.paddingOf(writing.m_own);
+    return writing;
+}
+
+bool StillSequenceWriting::takes(std::string const& path) const
+{
+    Parsed parsed;
+    if (!m_valid || !parse(path, parsed))
+        return false;
+    // The same folder however either path names it (a link, ".."); one named alike needs no look.
+    if (parsed.folder != m_own.folder) {
+        std::error_code error;
+        std::filesystem::path const there = std::filesystem::weakly_canonical(parsed.folder, error);
+        if (!error && there == m_canonicalFolder)
+            parsed.folder = m_own.folder;
+    }
+    if (!sameName(parsed))
+        return false;
+    return parsed.kind != zarn::FrameIdentDigits || paddingOf(parsed) == m_padding;
+}
+
+std::vector<std::string> stillSequenceHeads(std::vector<std::string> const& paths)
+{
+    // Files of one name, separator, extension and kind, in the order given; each such bunch holds one
+    // sequence for each way its numbers are written.
+    std::map<std::string, std::size_t> bunchOf;
+    std::vector<std::vector<std::string>> bunches;
+    for (std::string const& path : paths) {
+        StillSequenceWriting::Parsed parsed;
+        if (!StillSequenceWriting::parse(path, parsed))
+            continue;
+        std::string key = parsed.folder.string();
+        for (std::string const& part : {parsed.stem, parsed.extension})
+            key.append(1, '\0').append(part);
+        key.append(1, '\0').append(1, char('0' + int(parsed.kind))).append(1, parsed.dot ? '.' : ' ');
+        key.append(1, parsed.prefixed ? 'p' : 's');
+        auto const [at, made] = bunchOf.emplace(std::move(key), bunches.size());
+        if (made)
+            bunches.emplace_back();
+        bunches[at->second].push_back(path);
+    }
+    std::set<std::string> heads;
+    for (std::vector<std::string> const& bunch : bunches) {
+        std::vector<bool> taken(bunch.size(), false);
+        for (std::size_t i = 0; i < bunch.size(); ++i) {
+            if (taken[i])
+                continue;
+            heads.insert(bunch[i]);
+            StillSequenceWriting const writing = StillSequenceWriting::of(bunch[i], bunch);
+            for (std::size_t j = i; j < bunch.size(); ++j)
+                if (!taken[j] && (j == i || writing.takes(bunch[j])))
+                    taken[j] = true;
+        }
+    }
+    std::vector<std::string> ordered;
+    for (std::string const& path : paths)
+        if (heads.count(path))
+            ordered.push_back(path);
+    return ordered;
 }
 
 } // namespace TOVA

@@ -9,6 +9,7 @@
 #include "clip/kinds/ImportSourceClip.h"
 #include "clip/kinds/ProjectClip.h"
 #include "clip/kinds/StillSequenceClip.h"
+#include "clip/kinds/StillSequenceDiscovery.h"
 #include "core/Logger.h"
 #include "core/RawFileNames.h"
 #include "imaging/core/ThreadSetName.h"
@@ -35,19 +36,20 @@ QString findFirstMatchingFile(QString const& folder, QString const& pattern)
     return found.isEmpty() ? QString() : folder + QLatin1Char('/') + found.first();
 }
 
-// The parsed name of a still-sequence file that starts a sequence not yet listed in this folder.
-std::optional<FileFetcherThread::SequenceKey>
-stillFilenameNotInList(QString const& path, FileFetcherThread::SequenceKeys const& keys)
+// The first file of each still sequence of the folder, one entry a sequence however its files are named.
+QSet<QString> stillSequenceHeadsOf(QString const& folder, QFileInfoList const& entries)
 {
-    QString name;
-    QString extension;
-    zarn::FrameIdent frame;
-    if (!TOVA::StillSequenceClip::parseFilename(path, &name, &frame, &extension, nullptr))
-        return std::nullopt;
-    FileFetcherThread::SequenceKey key{name, extension, int(TOVA::frameIdentType(frame))};
-    if (std::find(keys.begin(), keys.end(), key) != keys.end())
-        return std::nullopt;
-    return key;
+    std::vector<std::string> paths;
+    for (QFileInfo const& entry : entries) {
+        QString const entryPath = folder + QLatin1Char('/') + entry.fileName();
+        if (entry.isFile() && !entry.fileName().startsWith(QLatin1Char('.')) &&
+            TOVA::StillSequenceClip::isStillSequencePath(entryPath))
+            paths.push_back(entryPath.toUtf8().toStdString());
+    }
+    QSet<QString> heads;
+    for (std::string const& head : TOVA::stillSequenceHeads(paths))
+        heads.insert(QString::fromUtf8(head.c_str()));
+    return heads;
 }
 
 bool endsWithCi(QString const& text, char const* suffix)
@@ -198,6 +200,8 @@ bool FileFetcherThread::fetchFilesUnderDir(QString const& path, Listing& listing
     bool const hiddenFolder = QFileInfo(path).fileName().startsWith(QLatin1Char('.'));
     QFileInfoList const entries =
         QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QSet<QString> const sequenceHeads =
+        m_fetchStillSequences ? stillSequenceHeadsOf(path, entries) : QSet<QString>();
     // Bases of the raw clips listed in this folder, kept across reported batches so that a clip's later
     // segments are never listed as clips of their own.
     QSet<QString> rawBases;
@@ -213,10 +217,8 @@ bool FileFetcherThread::fetchFilesUnderDir(QString const& path, Listing& listing
             continue;
         }
         if (m_fetchStillSequences && TOVA::StillSequenceClip::isStillSequencePath(entryPath)) {
-            if (auto key = stillFilenameNotInList(entryPath, listing.sequenceKeys)) {
+            if (sequenceHeads.contains(entryPath))
                 listing.clips.append(entryPath);
-                listing.sequenceKeys.push_back(*key);
-            }
         } else if (m_fetchProjects && TOVA::ProjectClip::isProjectClipPath(entryPath)) {
             listing.clips.append(entryPath);
         } else if (m_fetchImportSources && TOVA::ImportSourceClip::isImportSourceClipPath(entryPath)) {
@@ -264,17 +266,15 @@ void FileFetcherThread::listUnreadableNames(QString const& path, Listing& listin
 void FileFetcherThread::fetchStillSequencesUnderDir(QString const& path)
 {
     QStringList batch;
-    SequenceKeys keys;
     QFileInfoList const entries = QDir(path).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    QSet<QString> const sequenceHeads =
+        m_fetchStillSequences ? stillSequenceHeadsOf(path, entries) : QSet<QString>();
     for (QFileInfo const& entry : entries) {
         if (stopRequested())
             break;
         QString const entryPath = path + QLatin1Char('/') + entry.fileName();
-        if (m_fetchStillSequences && TOVA::StillSequenceClip::isStillSequencePath(entryPath)) {
-            if (auto key = stillFilenameNotInList(entryPath, keys)) {
-                batch.append(entryPath);
-                keys.push_back(*key);
-            }
+        if (sequenceHeads.contains(entryPath)) {
+            batch.append(entryPath);
             continue;
         }
         if (stopRequested())
@@ -282,7 +282,6 @@ void FileFetcherThread::fetchStillSequencesUnderDir(QString const& path)
         if (batch.size() >= BatchSize) {
             emit filesFetched(batch);
             batch.clear();
-            keys.clear();
         }
     }
     if (!batch.isEmpty())

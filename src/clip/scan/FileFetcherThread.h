@@ -8,9 +8,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
-#include <tuple>
 #include <utility>
-#include <vector>
 
 class QFileInfo;
 
@@ -24,8 +22,6 @@ class FileFetcherThread : public QThread
 public:
     // Name, extension and kind of frame number of each sequence listed: a still without a number is no
     // frame of the numbered sequence of its name.
-    using SequenceKey = std::tuple<QString, QString, int>;
-    using SequenceKeys = std::vector<SequenceKey>;
     // Raw clips are reported in batches of this size as they are found.
     static constexpr int BatchSize = 6;
     // Subfolders are reported in batches of at most this many: each becomes rows made on the GUI thread.
@@ -73,7 +69,6 @@ private:
         QStringList otherFiles;
         QStringList unreadable;
         QStringList folders;
-        SequenceKeys sequenceKeys;
     };
 
     void listUnreadableNames(QString const& path, Listing& listing);

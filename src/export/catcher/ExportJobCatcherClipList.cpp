@@ -19,6 +19,8 @@
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 
+#include <QDir>
+
 #include <boost/make_shared.hpp>
 
 void ExportJobCatcher::exportClipList(boost::shared_ptr<ExportClipListJobDescription> const& description)
@@ -192,8 +194,12 @@ void ExportJobCatcher::exportVoltrunScript(boost::shared_ptr<ExportClipListJobDe
     ExportJobDescription::FilenamePtr const filename = description->getFilename(clips.first());
     if (!filename)
         return;
+    // The script stands where its lines render: a preset's own folder rather than the first clip's.
+    QString folder = filename->folder;
+    if (preset->outputFolderSelMode == 0 && !preset->outputFolder.trimmed().isEmpty())
+        folder = QDir(preset->outputFolder.trimmed()).absolutePath() + QLatin1Char('/');
     queue(boost::make_shared<ExportJobVoltrunScript>(clips, preset), filename->name,
-          QStringLiteral("VOLTRun Batch Script"), filename->folder, 0, preset->name);
+          QStringLiteral("VOLTRun Batch Script"), folder, 0, preset->name);
 }
 
 void ExportJobCatcher::convertToTimelineJobAndExport(

@@ -3,6 +3,7 @@
 #include "clip/Clip.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/kinds/Clip3d.h"
+#include "clip/kinds/StillSequenceClip.h"
 #include "core/Logger.h"
 #include "core/NameClaim.h"
 #include "export/formats/ExportOutputOptions.h"
@@ -434,7 +435,57 @@ QString ZarnImageProcessor::constructFilename(MediaFrame const& frame, QString f
                 subFolder = stereo->getLeftClip()->base_name();
         }
     }
-    return constructFilename(frame.settings, folder, name, subFolder, skipped, clipFrame, noFrameNumber);
+    addReadClip(frame.clip);
+    QString const path =
+        constructFilename(frame.settings, folder, name, subFolder, skipped, clipFrame, noFrameNumber);
+    // A frame written where a sequence the run reads would take it changes that sequence's frames.
+    if (QString const taken = path.isEmpty() ? QString() : sequenceTaking(path); !taken.isEmpty()) {
+        Logger::Instance().log(4, "%s", taken.toLocal8Bit().constData());
+        setLastError(InvalidOutputPath);
+        setLastErrorPath(path);
+        setLastErrorReason(taken);
+        skipped = false;
+        return QString();
+    }
+    return path;
+}
+
+void ZarnImageProcessor::addReadClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips)
+{
+    for (boost::shared_ptr<TOVA::Clip> const& clip : clips)
+        addReadClip(clip);
+}
+
+void ZarnImageProcessor::addReadClip(boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    if (!clip)
+        return;
+    if (auto const* stereo =
+            clip->getClipType() == 3 ? dynamic_cast<TOVA::Clip3d const*>(clip.get()) : nullptr) {
+        addReadClip(stereo->getLeftClip());
+        addReadClip(stereo->getRightClip());
+        return;
+    }
+    auto sequence = boost::dynamic_pointer_cast<TOVA::StillSequenceClip const>(clip);
+    if (!sequence)
+        return;
+    QMutexLocker lock(&mReadSequencesMutex);
+    for (auto const& known : mReadSequences)
+        if (known == sequence || known->path() == sequence->path())
+            return;
+    mReadSequences.push_back(std::move(sequence));
+}
+
+QString ZarnImageProcessor::sequenceTaking(QString const& path) const
+{
+    QMutexLocker lock(&mReadSequencesMutex);
+    for (auto const& sequence : mReadSequences)
+        if (sequence->wouldTake(path))
+            return QStringLiteral(
+                       "%1 is not written: the still sequence %2 would take it as one of its frames "
+                       "(choose another output folder or name)")
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(sequence->path()));
+    return {};
 }
 
 QString ZarnImageProcessor::constructRawFilename(SettingsGroup const& group, QString const& folder,

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFileInfo>
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QString>
 
@@ -22,6 +23,8 @@ class NameClaim;
 class MediaFrame;
 struct SettingsGroup;
 namespace TOVA {
+class Clip;
+class StillSequenceClip;
 class TovaZarnImage;
 } // namespace TOVA
 
@@ -93,6 +96,11 @@ public:
     // A clip's name as one part of an output file's name: the characters a file name must not hold, control
     // characters (a newline, a tab) and the marks that turn text right to left become '_'.
     static QString cleanedFileName(QString name);
+    // The clips the run reads: no frame is written where a still sequence among them would take it as one of
+    // its own (a chain passes them to its exporters). Each frame's own clip is added as it comes.
+    virtual void addReadClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
+    // Why a file at the path must not be written: a sequence the run reads would take it; empty when it may.
+    QString sequenceTaking(QString const& path) const;
     // Another writer is making the file without a claim on its name: the unique mode's next name for the
     // run passes it over as if it were there.
     void passOverName(QString const& path);
@@ -190,6 +198,10 @@ private:
     std::optional<std::pair<std::int64_t, std::int64_t>> mRunNameFrames;
     // The largest of the run's last name frame and its clip's last frame.
     std::int64_t mLastNameFrame = 0;
+    // The still sequences the run reads, each once.
+    mutable QMutex mReadSequencesMutex;
+    std::vector<boost::shared_ptr<TOVA::StillSequenceClip const>> mReadSequences;
+    void addReadClip(boost::shared_ptr<TOVA::Clip> const& clip);
     mutable QMutex mErrorPathMutex;
     QString mLastErrorPath;
     QString mLastErrorReason;

@@ -142,6 +142,13 @@ void ZarnImageProcessorList::setTimeLine(boost::shared_ptr<TIMELINE::TimeLine_Co
     }
 }
 
+void ZarnImageProcessorList::addReadClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips)
+{
+    ZarnImageProcessor::addReadClips(clips);
+    for (auto const& processor : mProcessors)
+        processor->addReadClips(clips);
+}
+
 void ZarnImageProcessorList::setClip(K7QSDK::Clip* clip)
 {
     for (auto const& processor : mProcessors) {

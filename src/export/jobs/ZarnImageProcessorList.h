@@ -44,6 +44,7 @@ public:
     bool reportsFramesWritten() const override;
     void setInAndOut(std::int32_t in, std::int32_t out) override;
     virtual void setTimeLine(boost::shared_ptr<TIMELINE::TimeLine_Core> timeline);
+    void addReadClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips) override;
     virtual void setClip(K7QSDK::Clip* clip);
 
     // A null pointer is not added: every pass would call through it.

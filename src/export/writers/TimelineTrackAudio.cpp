@@ -25,10 +25,20 @@ std::int64_t nextEdge(TIMELINE::SlugList const& slugs, std::int64_t frame, std::
 
 } // namespace
 
+std::int64_t sampleFromOrigin(std::int64_t frame, std::uint64_t sampleRate, TIMELINE::FrameRate rate,
+                              std::int64_t originFrame)
+{
+    return TIMELINE::sampleOfFrame(originFrame + frame, sampleRate, rate) -
+           TIMELINE::sampleOfFrame(originFrame, sampleRate, rate);
+}
+
 void addTimelineTrackSource(AudioStreamBuilder& builder, TIMELINE::Track const& track,
                             std::int64_t firstFrame, std::int64_t frames, std::uint64_t sampleRate,
-                            TIMELINE::FrameRate rate)
+                            TIMELINE::FrameRate rate, std::int64_t originFrame)
 {
+    auto const at = [&](std::int64_t frame, std::uint64_t rateOfSamples) {
+        return sampleFromOrigin(frame, rateOfSamples, rate, originFrame);
+    };
     float const frameRate = float(rate.toDouble());
     std::int64_t const end = firstFrame + frames;
     // A hidden track is silent, as the viewer's player plays it.
@@ -39,9 +49,8 @@ void addTimelineTrackSource(AudioStreamBuilder& builder, TIMELINE::Track const& 
     for (std::int64_t frame = firstFrame; frame < end;) {
         std::int64_t const next = nextEdge(slugs, frame, end);
         AudioStreamBuilder::SequencePiece piece;
-        piece.rows = std::uint64_t(TIMELINE::sampleOfFrame(next, sampleRate, rate) -
-                                   TIMELINE::sampleOfFrame(frame, sampleRate, rate));
-        piece.startSample = TIMELINE::sampleOfFrame(frame, sampleRate, rate);
+        piece.rows = std::uint64_t(at(next, sampleRate) - at(frame, sampleRate));
+        piece.startSample = at(frame, sampleRate);
         piece.sampleCount = piece.rows;
         piece.streamStart = piece.startSample;
         TIMELINE::SlugPtr const slug =
@@ -49,13 +58,15 @@ void addTimelineTrackSource(AudioStreamBuilder& builder, TIMELINE::Track const& 
         boost::shared_ptr<TOVA::Clip> const clip = slug && !slug->isEmpty() ? slug->getClip() : nullptr;
         if (boost::shared_ptr<ClipBaseAudio> const audio = clip ? clip->getBaseAudio() : nullptr) {
             std::uint64_t const clipRate = audio->audio_sample_rate();
-            std::int64_t const start = TIMELINE::sampleOfFrame(frame, clipRate, rate);
+            std::int64_t const start = at(frame, clipRate);
             // The slug's first frame lines up with its clip frame, so consecutive pieces read on sample by
             // sample.
             piece.audio = audio;
             piece.startSample =
-                clipAudioSampleAt(*slug, audio->getAudioSyncFrameOffset(), start, clipRate, rate);
-            piece.sampleCount = std::uint64_t(TIMELINE::sampleOfFrame(next, clipRate, rate) - start);
+                start - at(std::int64_t(slug->Start()), clipRate) +
+                TIMELINE::sampleOfFrame(std::int64_t(slug->ClipStart()) - audio->getAudioSyncFrameOffset(),
+                                        clipRate, rate);
+            piece.sampleCount = std::uint64_t(at(next, clipRate) - start);
             // Constant over a slug, so that sound resampled piece by piece joins up.
             piece.audioOrigin = piece.startSample - start;
             piece.channelMask = audio->getPlaybackAudioChannelMask();

@@ -69,6 +69,21 @@ void StillImageFile::takeException()
 
 bool StillImageFile::read(std::string const& path)
 {
+    return open(path, false);
+}
+
+bool StillImageFile::readHeader(std::string const& path)
+{
+    return open(path, true);
+}
+
+bool StillImageFile::open(std::string const& path, bool headerOnly)
+{
+    if (m_image) {
+        DestroyImage(m_image);
+        m_image = nullptr;
+    }
+    m_headerOnly = headerOnly;
     std::string const name = readName(path);
     if (name.empty()) {
         m_reason = "Refused path";
@@ -79,7 +94,7 @@ bool StillImageFile::read(std::string const& path)
     if (!info)
         return false;
     std::memcpy(info->filename, name.c_str(), name.size() + 1);
-    m_image = ReadImage(info, m_exception.get());
+    m_image = headerOnly ? PingImage(info, m_exception.get()) : ReadImage(info, m_exception.get());
     DestroyImageInfo(info);
     if (!m_image) {
         takeException();
@@ -109,6 +124,11 @@ std::string StillImageFile::attribute(char const* key) const
 bool StillImageFile::dispatch(unsigned long width, unsigned long height, char const* map, bool sixteenBit,
                               void* buffer, std::uint64_t bufferSize)
 {
+    if (m_headerOnly) {
+        m_reason = "No pixels";
+        m_description = "only the file's header was read";
+        return false;
+    }
     if (!m_image || !buffer || width == 0 || height == 0 || width > m_image->columns ||
         height > m_image->rows) {
         m_reason = "Size mismatch";

@@ -25,6 +25,8 @@ public:
 
     // False when the path is refused or the library gives no image; reason() and description() then tell why.
     bool read(std::string const& path);
+    // As read, but only the header: the size and attributes are there, no pixels.
+    bool readHeader(std::string const& path);
     unsigned long columns() const;
     unsigned long rows() const;
     // A header attribute ("DPX:mp.frame.rate", "DPX:tv.time.code"); empty when absent.
@@ -38,9 +40,12 @@ public:
     std::string const& description() const { return m_description; }
 
 private:
+    bool open(std::string const& path, bool headerOnly);
     void takeException();
 
     _Image* m_image = nullptr;
+    // A header read holds no pixels to hand out.
+    bool m_headerOnly = false;
     std::unique_ptr<_ExceptionInfo> m_exception;
     std::string m_reason;
     std::string m_description;

@@ -228,19 +228,22 @@ TEST_F(FolderScanner, OptionsDecideWhichKindsAreListed)
 }
 
 // A still without a frame number beside the numbered sequence of its name: both are listed, whether the
-// folder is scanned whole or only for its sequences; two paddings of one number stay one sequence.
+// folder is scanned whole or only for its sequences; a render beside a sequence under its name (shot_.00)
+// and numbers of another padding are sequences of their own.
 TEST_F(FolderScanner, AStillWithoutANumberDoesNotHideTheSequenceOfItsName)
 {
     QString const seq = root + "/shots";
     write(seq + "/shot_.tif");
     for (int i = 1; i <= 5; ++i)
         write(seq + QStringLiteral("/shot_%1.tif").arg(i, 4, 10, QLatin1Char('0')));
-    for (char const* name : {"s_001.dpx", "s_0002.dpx", "take.dpx"})
+    for (char const* name : {"s_001.dpx", "s_0002.dpx", "take.dpx", "shot_.00.tif"})
         write(seq + "/" + name);
     for (int depth : {1, 0}) {
         SCOPED_TRACE(depth);
         Scan const r = scanOnce(seq, depth, {false, false, true, false});
-        EXPECT_EQ(names(r.all('f')), QStringList({"s_0002.dpx", "shot_.tif", "shot_0001.tif", "take.dpx"}));
+        // Numbers of two paddings are two sequences, each listed once.
+        EXPECT_EQ(names(r.all('f')), QStringList({"s_0002.dpx", "s_001.dpx", "shot_.00.tif", "shot_.tif",
+                                                  "shot_0001.tif", "take.dpx"}));
     }
 }
 

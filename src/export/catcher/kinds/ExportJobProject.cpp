@@ -432,6 +432,7 @@ bool ExportJobProject::exportRegularClip(boost::shared_ptr<TOVA::Clip> const& cl
     child->outputWidth = width;
     child->outputHeight = height;
     child->exportPixelType = int(pixelType);
+    child->listsByProject = true;
     child->setName(name);
     child->setFolder(folder);
     child->setExportStack(stack.release());

@@ -9,6 +9,7 @@
 #include "core/Logger.h"
 #include "core/ThreadName.h"
 #include "decode/ClipFramingSettings.h"
+#include "export/catcher/kinds/UnhonouredChoices.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "export/formats/ExportPreset.h"
 #include "export/formats/tokens/MetadataStringBuilder.h"
@@ -583,6 +584,18 @@ bool ExportJobTimeLine::startJob()
     }
     // The job adjusts its own copy; the user's preset keeps its values.
     auto const preset = boost::make_shared<ExportPreset>(*presetSource);
+    // What the preset asks and the render does not do is said in the job's row, not left unsaid.
+    if (QStringList const notes =
+            UnhonouredChoices::of(*preset, double(timeline->getFrameRate()),
+                                  timeline->getAllClips().size() == 1 ? QStringLiteral("the clip's")
+                                                                      : QStringLiteral("the sequence's"),
+                                  listsByProject);
+        !notes.isEmpty()) {
+        for (QString const& note : notes)
+            Logger::Instance().log(4, "Export: %s", note.toLocal8Bit().constData());
+        QString const said = notes.join(QStringLiteral("; "));
+        setDescription(getDescription().isEmpty() ? said : getDescription() + QStringLiteral(": ") + said);
+    }
     ExportFormatPtr const format = preset->formats.front();
     OutputTransformSettings& own = format->outputTransform;
     auto const first = timeline->getFirstClip();
@@ -690,6 +703,7 @@ bool ExportJobTimeLine::startJob()
     mRunLength.store(length);
     chain->setInAndOut(0, std::int32_t(last));
     chain->setTimeLine(timeline);
+    chain->addReadClips(timeline->getAllClips());
 
     int const kind = int(format->formatType);
     int pixelType = exportPixelType;

@@ -95,6 +95,8 @@ public:
     int outputWidth = -1;
     int outputHeight = -1;
     int exportPixelType = 0;
+    // Set by a project export, which writes the Final Cut lists of its renders itself.
+    bool listsByProject = false;
 
 protected:
     // Starts decoding one frame; a seam for tests that need frames which fail or never finish.

@@ -1,6 +1,8 @@
 #include "export/catcher/kinds/ExportJobVoltrunScript.h"
 
 #include "clip/Clip.h"
+#include "clip/ClipPath.h"
+#include "clip/SyncedSoundFault.h"
 #include "clip/kinds/Clip3d.h"
 #include "core/AtomicSaveFile.h"
 #include "core/Logger.h"
@@ -24,6 +26,17 @@ ExportJobVoltrunScript::ExportJobVoltrunScript(QList<boost::shared_ptr<TOVA::Cli
 ExportJobVoltrunScript::~ExportJobVoltrunScript()
 {
     stopThread();
+}
+
+ExportJobVoltrunScript::SidecarsWritten::~SidecarsWritten()
+{
+    if (mKept)
+        return;
+    for (Look const& look : mLooks)
+        for (QString const& file : {look.left, look.right, look.left.isEmpty() ? look.sidecar : QString()})
+            if (!file.isEmpty())
+                QFile::remove(file);
+    mLooks.clear();
 }
 
 void ExportJobVoltrunScript::run()
@@ -99,7 +112,8 @@ bool ExportJobVoltrunScript::doClipListBatchList(QList<boost::shared_ptr<TOVA::C
         return fail(QStringLiteral("the folder pattern %1 names no folder for %2")
                         .arg(getFolder(), first ? first->base_name() : QString()));
     // A dynamic folder is the preset's to make, as the frame exports make theirs.
-    bool const dynamic = mPreset && mPreset->outputFolderSelMode == 1 && !mPreset->dynamicOutputFolder.isEmpty();
+    bool const dynamic =
+        mPreset && mPreset->outputFolderSelMode == 1 && !mPreset->dynamicOutputFolder.isEmpty();
     if (dynamic && !QFileInfo(folder).isDir() && !QDir().mkpath(folder))
         return fail(QStringLiteral("Unable to create the output folder %1").arg(folder));
     QString const path = scriptPath(folder, getName(), mPreset ? mPreset->fileCreationMode : 0);
@@ -115,6 +129,39 @@ bool ExportJobVoltrunScript::doClipListBatchList(QList<boost::shared_ptr<TOVA::C
         setStatus(FinishedWithError);
         exportClipFinished();
         return false;
+    }
+    // Each clip's look as the window shows it (a slug's own grade, range and rate), in a sidecar beside the
+    // script that its lines hand the renderer: a look on disk may be another. One that cannot be written
+    // or carried fails the script, and no sidecar of it stays.
+    mLooks.clear();
+    SidecarsWritten written(mLooks);
+    int n = 0;
+    for (auto const& clip : clips) {
+        ++n;
+        if (!clip || mLooks.contains(clip.get()))
+            continue;
+        QString fault = TOVA::sidecarFault(*clip);
+        if (fault.isEmpty())
+            fault = TOVA::syncedSoundFault(*clip);
+        if (!fault.isEmpty())
+            return fail(QStringLiteral("the look of %1 cannot be carried by the script: %2")
+                            .arg(clip->name(), fault));
+        QString const stem = path + QStringLiteral(".%1").arg(n);
+        Look look;
+        if (clip->getClipType() == 3) {
+            look.left = stem + QStringLiteral(".L.VMK");
+            look.right = stem + QStringLiteral(".R.VMK");
+            look.sidecar = TOVA::ClipPath::make3dPath(look.left, look.right, 0);
+        } else {
+            look.sidecar = stem + QStringLiteral(".VMK");
+        }
+        mLooks.insert(clip.get(), look);
+        if (!clip->saveToVmk(look.sidecar)) {
+            QString const why = clip->getVmkErrorMessage();
+            return fail(QStringLiteral("the look of %1 cannot be written to %2%3")
+                            .arg(clip->name(), QDir::toNativeSeparators(look.sidecar),
+                                 why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+        }
     }
     QTextStream out(&file);
     // The script stops at the first render that fails: its status is that render's, not the last one's.
@@ -142,6 +189,7 @@ bool ExportJobVoltrunScript::doClipListBatchList(QList<boost::shared_ptr<TOVA::C
                                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         Logger::Instance().log(1, "Unable to set permissions for file. Error %d.",
                                int(QFileDevice::PermissionsError));
+    written.keep();
     return true;
 }
 
@@ -176,7 +224,12 @@ QString ExportJobVoltrunScript::getCommandString(boost::shared_ptr<TOVA::Clip> c
         line += QStringLiteral("--i ") + quoted(clip->path());
     line += QStringLiteral(" --outDir ") + quoted(outputFolder(*clip, preset));
     line += QStringLiteral(" --useTLQ 2");
-    line += QStringLiteral(" --masterVMKFolder ") + quoted(preset.voltrunVmkPath);
+    // The look the script wrote for the clip; a line made without one names the master sidecar folder.
+    auto const look = mLooks.constFind(clip.get());
+    if (look != mLooks.constEnd())
+        line += QStringLiteral(" --loadVMK ") + quoted(look->sidecar);
+    else
+        line += QStringLiteral(" --masterVMKFolder ") + quoted(preset.voltrunVmkPath);
     line += QStringLiteral(" -s ") + QString::number(first);
     line += QStringLiteral(" -e ") + QString::number(last);
     return line;
@@ -191,10 +244,12 @@ QString ExportJobVoltrunScript::outputFolder(TOVA::Clip const& clip, ExportPrese
         if (preset.outputFolderSelMode != 1 || preset.dynamicOutputFolder.isEmpty())
             return preset.outputFolder;
         // The renderer writes into the folder it is given: the dynamic part is filled here, for this clip.
-        QString const base = preset.outputFolder.endsWith(QLatin1Char('/')) ? preset.outputFolder
-                                                                             : preset.outputFolder + QLatin1Char('/');
-        QString const filled = QDir::cleanPath(expandedFolder(base + preset.dynamicOutputFolder,
-                                                              boost::const_pointer_cast<TOVA::Clip>(clip.shared_from_this())));
+        QString const base = preset.outputFolder.endsWith(QLatin1Char('/'))
+                                 ? preset.outputFolder
+                                 : preset.outputFolder + QLatin1Char('/');
+        QString const filled =
+            QDir::cleanPath(expandedFolder(base + preset.dynamicOutputFolder,
+                                           boost::const_pointer_cast<TOVA::Clip>(clip.shared_from_this())));
         return filled.isEmpty() ? preset.outputFolder : filled;
     }
     // Without a folder of the preset's, beside the clip (the left eye's for a pair), as the clip list's
@@ -207,7 +262,7 @@ QString ExportJobVoltrunScript::outputFolder(TOVA::Clip const& clip, ExportPrese
 }
 
 QString ExportJobVoltrunScript::expandedFolder(QString const& pattern,
-                                              boost::shared_ptr<TOVA::Clip> const& clip) const
+                                               boost::shared_ptr<TOVA::Clip> const& clip) const
 {
     if (!clip || !mNames.tokenInFilename(pattern))
         return pattern;

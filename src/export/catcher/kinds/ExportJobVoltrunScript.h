@@ -4,6 +4,7 @@
 #include "export/formats/ExportFilenameProvider.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 
 #include <atomic>
@@ -48,7 +49,26 @@ private:
     // The pattern's tokens filled for the clip at its in frame; empty when it would step out of its folder.
     QString expandedFolder(QString const& pattern, boost::shared_ptr<TOVA::Clip> const& clip) const;
 
+    // The sidecar a clip's lines hand the renderer: one file, or a pair's combined path and its eyes' files.
+    struct Look
+    {
+        QString sidecar, left, right;
+    };
+    // Removes the sidecars of a script that was not written.
+    class SidecarsWritten
+    {
+    public:
+        explicit SidecarsWritten(QHash<TOVA::Clip const*, Look>& looks) : mLooks(looks) {}
+        ~SidecarsWritten();
+        void keep() { mKept = true; }
+
+    private:
+        QHash<TOVA::Clip const*, Look>& mLooks;
+        bool mKept = false;
+    };
+
     QList<boost::shared_ptr<TOVA::Clip>> mClips;
+    QHash<TOVA::Clip const*, Look> mLooks;
     boost::shared_ptr<ExportPreset> mPreset;
     std::uint64_t mClipsDone = 0;
     std::uint64_t mClipCount = 0;

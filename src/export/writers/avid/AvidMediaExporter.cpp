@@ -28,6 +28,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -109,22 +110,33 @@ void AvidMediaExporter::endTrack(std::size_t track)
 
 AvidMediaExporter::EditRate AvidMediaExporter::editRateFor(float r)
 {
-    if (r < 24)
-        return {"24000", "1001"};
-    if (r < 25)
-        return {"24000", "1000"};
-    if (r < 29.8f)
-        return {"25000", "1000"};
-    if (r < 30)
-        return {"30000", "1001"};
-    if (r < 50)
-        return {"30000", "1000"};
-    // 59.94 is its own rate, not 50.
-    if (r < 59.9f)
-        return {"50000", "1000"};
-    if (r < 60)
-        return {"60000", "1001"};
-    return {"60000", "1000"};
+    // Media take the clip's own rate, so that its sound keeps in step: a rate is never written as a
+    // neighbour of it (48 as 30). The rates the MXF media carry, whole or over 1001.
+    struct Rate
+    {
+        int fps;
+        bool overThousandOne;
+    };
+    static Rate const rates[] = {{24, true},  {24, false}, {25, false},  {30, true},
+                                 {30, false}, {48, true},  {48, false},  {50, false},
+                                 {60, true},  {60, false}, {72, false},  {75, false},
+                                 {90, false}, {96, false}, {100, false}, {120, false}};
+    for (Rate const& rate : rates) {
+        double const exact = rate.overThousandOne ? rate.fps * 1000.0 / 1001.0 : double(rate.fps);
+        if (std::fabs(double(r) - exact) < 0.005)
+            return {QString::number(rate.fps * 1000),
+                    rate.overThousandOne ? QStringLiteral("1001") : QStringLiteral("1000")};
+    }
+    return {};
+}
+
+QString AvidMediaExporter::rateRefusal(float r)
+{
+    if (!editRateFor(r).numerator.isEmpty())
+        return {};
+    return QStringLiteral("Avid media cannot be written at %1 frames per second: the MXF media carry 23.976, "
+                          "24, 25, 29.97, 30, 47.952, 48, 50, 59.94, 60, 72, 75, 90, 96, 100 and 120")
+        .arg(QString::number(double(r), 'g', 6));
 }
 
 void AvidMediaExporter::setDesiredSize(unsigned width, unsigned height)
@@ -308,6 +320,16 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
         Logger::Instance().log(
             4, "Avid::firstPassTasks - Avid exporting has not been enabled or is not available");
         setLastError(InternalError);
+        return false;
+    }
+    // A first clip that keeps no rate of its own runs at its timeline's.
+    if (clipRate <= 0.0f && mTimeline)
+        clipRate = mTimeline->getFrameRate();
+    // Another rate would put the picture out of step with the sound and the time code.
+    if (QString const refused = rateRefusal(clipRate); !refused.isEmpty()) {
+        Logger::Instance().log(4, "Avid::firstPassTasks - %s", refused.toLocal8Bit().constData());
+        setLastError(InvalidSetting);
+        setLastErrorReason(refused);
         return false;
     }
     if (!describeJob(width, height, timecode, editRateFor(clipRate), reel, mJobDescription))

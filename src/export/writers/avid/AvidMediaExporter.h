@@ -63,7 +63,10 @@ public:
 
     ~AvidMediaExporter() override;
 
+    // The edit rate of the frame rate; empty for a rate the media cannot carry.
     static EditRate editRateFor(float frameRate);
+    // Why media cannot be written at the rate; empty when they can.
+    static QString rateRefusal(float frameRate);
     // A template of the resources folder beside the program.
     static QString resourcePath(QString const& name);
     using Replacements = std::vector<std::pair<char const*, QString>>;

@@ -173,6 +173,7 @@ bool ZarnImageExporterToProRes::firstPassTasks(MediaFrame const& frame, std::int
 
     mClipIn = options.clipIn;
     mClipOut = options.clipOut;
+    mSampleOrigin = std::max(0, options.sourceFrameOffset);
     float const rate = mTimeline->getFrameRate();
     TIMELINE::FrameRate const exact = audioFrameRate(mTimeline->getFrameRateEx());
     std::uint32_t timeScale = exact.num, frameDuration = exact.den;
@@ -307,9 +308,9 @@ void ZarnImageExporterToProRes::addAudioSamplesToMoov()
     std::uint64_t const frames = std::min<std::uint64_t>(std::uint64_t(mAudioChunk), available);
     auto const first = std::int64_t(mFramesWritten);
     // Each frame holds the samples the frame rule gives it, so the sound never drifts from the picture.
-    std::int64_t const startSample = TIMELINE::sampleOfFrame(first, sampleRate, rate);
-    auto const samples =
-        std::uint64_t(TIMELINE::sampleOfFrame(first + std::int64_t(frames), sampleRate, rate) - startSample);
+    std::int64_t const startSample = sampleFromOrigin(first, sampleRate, rate, mSampleOrigin);
+    auto const samples = std::uint64_t(
+        sampleFromOrigin(first + std::int64_t(frames), sampleRate, rate, mSampleOrigin) - startSample);
     std::uint64_t const values = std::uint64_t(mChannelCount) * samples;
     Logger::Instance().log(11, "Samples per Frame: %d, Frames to encode: %d, frames available: %d",
                            int(frames ? samples / frames : 0), int(frames), int(available));
@@ -324,7 +325,8 @@ void ZarnImageExporterToProRes::addAudioSamplesToMoov()
         if (!(mChannelMask & (1u << ((t - audioIndex) % 32))))
             continue;
         builder.startSetup(AudioStreamBuilder::Format24BEIn32, sampleRate, std::uint64_t(mChannelCount));
-        addTimelineTrackSource(builder, *tracks[t], first, std::int64_t(frames), sampleRate, rate);
+        addTimelineTrackSource(builder, *tracks[t], first, std::int64_t(frames), sampleRate, rate,
+                               mSampleOrigin);
     }
     if (!builder.finalizeSetup()) {
         Logger::Instance().log(3, "Error finalizing audio setup");

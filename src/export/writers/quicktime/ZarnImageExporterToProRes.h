@@ -74,6 +74,8 @@ private:
     bool mFrameRateFlag = false;
     bool mForceMono = false;
     std::int32_t mClipIn = 0;
+    // The clip frame a clip export's first frame is: its sound counts samples from there.
+    std::int64_t mSampleOrigin = 0;
     std::int32_t mClipOut = 0;
     boost::shared_ptr<TIMELINE::TimeLine_Core> mTimeline;
     bool mExternalAudio = false;

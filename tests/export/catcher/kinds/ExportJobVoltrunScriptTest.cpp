@@ -47,14 +47,18 @@ protected:
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }
-    QString line(QString const& input, long s, long e) const
+    // A line of the script `script`, whose clip number `n` hands the renderer the look it wrote for it.
+    QString line(QString const& input, long s, long e, QString const& script, int n, bool pair = false) const
     {
+        QString const stem = out + QLatin1Char('/') + script + QStringLiteral(".%1").arg(n);
+        QString const look = pair ? QStringLiteral("%1.L.VMK|%1.R.VMK|0|.clip3d").arg(stem) : stem + ".VMK";
         return QStringLiteral(
                    "\"%1/VOLTRun\" --exportPreset \"Dailies\" %2 --outDir \"/renders/day 1\" --useTLQ 2 "
-                   "--masterVMKFolder \"/vmk\" -s %3 -e %4 ; \n")
+                   "--loadVMK \"%5\" -s %3 -e %4 ; \n")
             .arg(QStringLiteral(TEST_RENDERER_FOLDER), input)
             .arg(s)
-            .arg(e);
+            .arg(e)
+            .arg(look);
     }
 
     QString const out = folder(QStringLiteral("scripts"));
@@ -76,8 +80,9 @@ TEST_F(ExportJobVoltrunScriptTest, OneLinePerClipOrPerFrameAndStereoClipsNameBot
     QString const path = out + QStringLiteral("/voltrun.batch");
     EXPECT_EQ(QString::fromUtf8(read(path)),
               QStringLiteral("#!/bin/sh\nset -e\n\n") +
-                  line(QStringLiteral("--i \"/media/A001.K7Q\""), 2, 5) +
-                  line(QStringLiteral("--i3d \"/media/L001.K7Q\" \"/media/R001.K7Q\""), 4, 6));
+                  line(QStringLiteral("--i \"/media/A001.K7Q\""), 2, 5, "voltrun.batch", 1) +
+                  line(QStringLiteral("--i3d \"/media/L001.K7Q\" \"/media/R001.K7Q\""), 4, 6, "voltrun.batch",
+                       2, true));
     EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                QFileDevice::ExeOwner | QFileDevice::ReadOther),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -92,8 +97,8 @@ TEST_F(ExportJobVoltrunScriptTest, OneLinePerClipOrPerFrameAndStereoClipsNameBot
     EXPECT_EQ(k->getStatus(), BatchJob::Finished);
     QString const input = QStringLiteral("--i \"/media/A002.K7Q\"");
     EXPECT_EQ(QString::fromUtf8(read(out + QStringLiteral("/frames.batch"))),
-              QStringLiteral("#!/bin/sh\nset -e\n\n") + line(input, 10, 10) + line(input, 11, 11) +
-                  line(input, 12, 12));
+              QStringLiteral("#!/bin/sh\nset -e\n\n") + line(input, 10, 10, "frames.batch", 1) +
+                  line(input, 11, 11, "frames.batch", 1) + line(input, 12, 12, "frames.batch", 1));
 
     auto empty = job({}, scriptPreset(), "empty");
     runJob(*empty);
@@ -175,9 +180,9 @@ TEST_F(ExportJobVoltrunScriptTest, UnderShAwkwardPathsReachTheRendererUnchanged)
     EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
     std::vector<RendererRun> const r = runs();
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].args,
-              (QStringList{"--exportPreset", p->name, "--i", c->path(), "--outDir", p->outputFolder,
-                           "--useTLQ", "2", "--masterVMKFolder", p->voltrunVmkPath, "-s", "3", "-e", "4"}));
+    EXPECT_EQ(r[0].args, (QStringList{"--exportPreset", p->name, "--i", c->path(), "--outDir",
+                                      p->outputFolder, "--useTLQ", "2", "--loadVMK",
+                                      out + QStringLiteral("/awkward.batch.1.VMK"), "-s", "3", "-e", "4"}));
 }
 
 namespace {
@@ -270,7 +275,8 @@ TEST_F(ExportJobVoltrunScriptTest, ADynamicFolderPathIsFilledForTheScriptAndEach
                       QStringLiteral("Unable to create the output folder %1/D_A001/").arg(blocker));
             continue;
         }
-        ASSERT_EQ(queued.front()->getStatus(), BatchJob::Finished) << queued.front()->getDescription().toStdString();
+        ASSERT_EQ(queued.front()->getStatus(), BatchJob::Finished)
+            << queued.front()->getDescription().toStdString();
         QStringList const written =
             QDir(base + QStringLiteral("/D_A001")).entryList({QStringLiteral("*.batch")}, QDir::Files);
         ASSERT_EQ(written.size(), 1);

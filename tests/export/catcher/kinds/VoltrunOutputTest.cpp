@@ -341,7 +341,8 @@ TEST_F(VoltrunOutputTest, ControlCharactersAndDirectionMarksOfAClipsNameStayOutO
     options.width = 256; // the DNx codec's smallest picture is 256×120
     options.height = 128;
     auto const clip = generatedClip(options);
-    QString const named = folder(QStringLiteral("named")) + QString::fromUtf16(u"/A001\nC\t001\u202eKCOLB_001.K7Q");
+    QString const named =
+        folder(QStringLiteral("named")) + QString::fromUtf16(u"/A001\nC\t001\u202eKCOLB_001.K7Q");
     ASSERT_TRUE(QFile::copy(clip->path(), named));
     struct Case
     {
@@ -1166,40 +1167,56 @@ TEST_F(VoltrunOutputTest, APresetItCannotUseIsNamedWithItsFileAndFault)
     EXPECT_EQ(field(read, QStringLiteral("height")), QString::number(size.height())) << read.toStdString();
 }
 
-TEST_F(VoltrunOutputTest, ADnxRateOtherThanTheMediasIsSaidAndTheSoundIsAsLongAsThePicture)
+// DNx media run at the clip's own rate, whole or over 1001, HR and HD alike, with their sound as long as the
+// picture; a preset asking another rate is told so, and a rate the media cannot carry is refused before a
+// frame is written.
+TEST_F(VoltrunOutputTest, DnxMediaRunAtTheClipsOwnRateWithTheSoundInStep)
 {
     struct Case
     {
         char const* preset;
-        std::uint32_t clipFps;
-        int asked;
-        char const* mediaRate; // as ffprobe reads it
-        QByteArray said;
+        std::uint32_t numerator, denominator;
+        int width, height, codec;
+        double asked;
+        char const* mediaRate; // as ffprobe reads it; empty: refused
+        QByteArray said;       // on standard error; empty: no note
     };
-    // A 48 fps clip's media take the edit rate 30 of the edit-rate table.
     std::vector<Case> const cases = {
-        {"Pal", 24, 25, "24/1", "asks for 25 frames per second, which is not honoured: the media take the clip's 24"},
-        {"High", 48, 48, "30/1",
-         "asks for 48 frames per second, which is not honoured: the media take 30, the edit rate of the clip's 48, "
-         "and its sound follows them"},
+        {"Pal", 24, 1, 2048, 1080, 1272, 25, "24/1",
+         "asks for 25 frames per second, which is not honoured: the media take the clip's 24"},
+        {"High", 48, 1, 2048, 1080, 1272, 48, "48/1", ""},
+        {"High NTSC", 48000, 1001, 2048, 1080, 1272, 47.952, "48000/1001", ""},
+        {"High HD", 48, 1, 1920, 1080, 1272, 48, "48/1", ""},
+        {"Slow", 20, 1, 2048, 1080, 1272, 20, "",
+         "Avid media cannot be written at 20 frames per second: the MXF media carry 23.976"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.preset);
         JobsClipOptions options;
         options.frames = 6;
-        options.width = 2048;
-        options.height = 1080;
+        options.width = c.width;
+        options.height = c.height;
         options.audio = true;
-        options.fpsNumerator = c.clipFps;
+        options.fpsNumerator = c.numerator;
+        options.fpsDenominator = c.denominator;
         auto const clip = generatedClip(options);
-        auto format = formatOf(ExportFormat::AvidDNX, dnxData(1272, c.asked));
+        auto format = formatOf(ExportFormat::AvidDNX, dnxData(c.codec, c.asked));
         format->trackAudioMask = 1;
         addPreset(QLatin1String(c.preset), format);
         QString const out = folder(QLatin1String(c.preset));
         Ran const ran = render(arguments(QLatin1String(c.preset), clip->path(), out, 0, 5));
         std::string const said = ran.err.right(2000).toStdString();
+        bool const refused = *c.mediaRate == '\0';
+        if (!c.said.isEmpty())
+            EXPECT_TRUE(ran.err.contains(c.said)) << said;
+        else
+            EXPECT_FALSE(ran.err.contains("not honoured")) << said;
+        if (refused) {
+            EXPECT_EQ(ran.code, 1) << said;
+            EXPECT_TRUE(filesBelow(out, QStringLiteral("*.mxf")).isEmpty()) << said;
+            continue;
+        }
         ASSERT_EQ(ran.code, 0) << said;
-        EXPECT_TRUE(ran.err.contains("VOLTrun: the preset \"" + QByteArray(c.preset) + "\" " + c.said)) << said;
         QStringList const picture = filesBelow(out, QStringLiteral("*_V01.mxf"));
         QStringList const sound = filesBelow(out, QStringLiteral("*_A01.mxf"));
         ASSERT_EQ(picture.size(), 1) << said;
@@ -1213,11 +1230,11 @@ TEST_F(VoltrunOutputTest, ADnxRateOtherThanTheMediasIsSaidAndTheSoundIsAsLongAsT
         QString const video = probe(picture.first(), "v:0", "stream=r_frame_rate,duration_ts");
         EXPECT_EQ(field(video, QStringLiteral("r_frame_rate")), QLatin1String(c.mediaRate));
         EXPECT_EQ(field(video, QStringLiteral("duration_ts")), QStringLiteral("6"));
-        // Six frames at the media's rate, in samples at 48 kHz.
+        // Six frames at the clip's rate, in samples at 48 kHz.
         QString const audio = probe(sound.first(), "a:0", "stream=sample_rate,duration_ts");
-        int const mediaFps = QString::fromLatin1(c.mediaRate).section(QLatin1Char('/'), 0, 0).toInt();
         EXPECT_EQ(field(audio, QStringLiteral("sample_rate")), QStringLiteral("48000"));
-        EXPECT_EQ(field(audio, QStringLiteral("duration_ts")), QString::number(6 * 48000 / mediaFps));
+        EXPECT_EQ(field(audio, QStringLiteral("duration_ts")),
+                  QString::number(6 * 48000 * std::uint64_t(c.denominator) / c.numerator));
     }
 }
 

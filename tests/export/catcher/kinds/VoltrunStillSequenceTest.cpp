@@ -303,8 +303,8 @@ TEST_F(VoltrunStillSequenceTest, TheSharedNameOfBeforeIsReadByItsOneClaimantOnly
     }
 }
 
-// Two paddings of one number: the render takes the files written as the opened one is, in number order,
-// and names the files left out.
+// Two paddings of one number, and a number of neither: the render takes the files written as the opened one
+// is, in number order, and names the files left out.
 TEST_F(VoltrunStillSequenceTest, TwoPaddingsOfOneNumberRenderTheSequenceOpenedNamingTheOthers)
 {
     QString const shots = folder(QStringLiteral("paddings"));
@@ -319,18 +319,22 @@ TEST_F(VoltrunStillSequenceTest, TwoPaddingsOfOneNumberRenderTheSequenceOpenedNa
         std::vector<double> means;
         char const* leftOut;
     } const cases[] = {
-        {"s_0002.tif", {0.6, 0.7, 0.8, 0.95}, "s_001.tif"},
-        {"s_003.tif", {0.1, 0.2, 0.3, 0.95}, "s_0001.tif"},
+        {"s_0002.tif",
+         {0.6, 0.7, 0.8},
+         "4 files of the sequence's name are numbered or written otherwise and are "
+         "not among its frames: s_001.tif, s_002.tif, s_003.tif, s_10.tif"},
+        {"s_003.tif",
+         {0.1, 0.2, 0.3},
+         "4 files of the sequence's name are numbered or written otherwise and are "
+         "not among its frames: s_0001.tif, s_0002.tif, s_0003.tif, s_10.tif"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.opened);
         QString const out = folder(QStringLiteral("out-") + QLatin1String(c.opened));
         RenderRun const run =
-            render(QStringLiteral("Plates"), shots + QLatin1Char('/') + QLatin1String(c.opened), out, 3);
+            render(QStringLiteral("Plates"), shots + QLatin1Char('/') + QLatin1String(c.opened), out, 2);
         ASSERT_EQ(run.code, 0) << run.error.right(2000).toStdString();
         EXPECT_TRUE(run.error.contains(QLatin1String(c.leftOut))) << run.error.right(2000).toStdString();
-        EXPECT_TRUE(run.error.contains(QStringLiteral("3 frame numbers are each held by two or more files")))
-            << run.error.right(2000).toStdString();
         ASSERT_NO_FATAL_FAILURE(expectFrameMeans(out, c.means, run.error));
     }
 }
@@ -588,7 +592,7 @@ TEST_F(VoltrunStillSequenceTest, AGradedSequenceRendersInTheOutputsEncodingOrIsR
         }
         auto const said = [](Output const& o) {
             return QStringLiteral(
-                       "frame 0 could not be made: g_0001: No colour conversion from REC709/REC709 "
+                       "frame 0 could not be made: g_: No colour conversion from REC709/REC709 "
                        "to %1: frames refused")
                 .arg(QLatin1String(o.refusedTo));
         };
