@@ -8,6 +8,7 @@
 #include "audio/WavFileBuilder.h"
 #include "clip/ClipFactory.h"
 #include "clip/kinds/BinClip.h"
+#include "clip/kinds/LazyClip.h"
 #include "project/ProjectClipAccess.h"
 #include "project/ProjectSaver.h"
 #include "project/ProjectSettings.h"
