@@ -23,7 +23,8 @@ QString trackName(QList<TrackPtr> const& tracks, int index)
     bool const audio = tracks.at(index)->trackType() == TrackAudio;
     int number = 0;
     for (int i = 0; i < tracks.size(); ++i)
-        if (tracks.at(i) && (tracks.at(i)->trackType() == TrackAudio) == audio && (audio ? i <= index : i >= index))
+        if (tracks.at(i) && (tracks.at(i)->trackType() == TrackAudio) == audio &&
+            (audio ? i <= index : i >= index))
             ++number;
     return QString(audio ? QLatin1Char('A') : QLatin1Char('V')) + QString::number(number);
 }
@@ -62,9 +63,9 @@ QString heldText(QList<TrackPtr> const& tracks, Holder const& holder, bool group
     case Holder::Room:
         break;
     }
-    QString const blocked = holder.into != nullptr
-                                ? QStringLiteral(" would run into ") + slugName(*holder.into) + QStringLiteral(" there")
-                                : QStringLiteral(" would go past the first frame");
+    QString const blocked = holder.into != nullptr ? QStringLiteral(" would run into ") +
+                                                         slugName(*holder.into) + QStringLiteral(" there")
+                                                   : QStringLiteral(" would go past the first frame");
     return who + (grouped ? with + QStringLiteral(" and") : QString()) + blocked;
 }
 

@@ -661,8 +661,8 @@ QUndoCommand* makeReloadVmkCommand(SlugPtr const& slug, QUndoCommand* parent)
     return new ReloadVmkCommand(slug, parent);
 }
 
-QUndoCommand* makeShiftCommand(TrackList const& tracks, SlugList const& slugs, long delta, QUndoCommand* parent,
-                               QString* held)
+QUndoCommand* makeShiftCommand(TrackList const& tracks, SlugList const& slugs, long delta,
+                               QUndoCommand* parent, QString* held)
 {
     TIMELINE::GroupMove const plan = TIMELINE::planGroupMove(tracks, slugs, delta);
     if (held != nullptr && !plan.held.isEmpty())

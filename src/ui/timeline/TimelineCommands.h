@@ -64,8 +64,8 @@ QUndoCommand* makeMoveTrackDownCommand(SequencePtr const& sequence, TrackPtr con
 QUndoCommand* makeReloadVmkCommand(SlugPtr const& slug, QUndoCommand* parent);
 // The slugs and every member of their groups moved by `delta`, or as far toward it as all of them can go on
 // `tracks`; `held` tells the user why they go less far.
-QUndoCommand* makeShiftCommand(TrackList const& tracks, SlugList const& slugs, long delta, QUndoCommand* parent,
-                               QString* held = nullptr);
+QUndoCommand* makeShiftCommand(TrackList const& tracks, SlugList const& slugs, long delta,
+                               QUndoCommand* parent, QString* held = nullptr);
 QUndoCommand* makeShiftAllTracksCommand(TrackList const& tracks, DropMap const& drop, QUndoCommand* parent);
 // The group commands hold the sequence, so that its group manager lives as long as they do.
 QUndoCommand* makeGroupSlugsCommand(SequencePtr const& sequence, SlugList const& slugs, QString const& text);

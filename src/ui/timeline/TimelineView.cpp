@@ -754,8 +754,7 @@ QString TimelineView::whyRippleStays(long position, long shift) const
     }
     TIMELINE::GroupMove const plan =
         TIMELINE::planGroupMove(m_timeline->getTracks(), moving, -shift, false, leaving);
-    return plan.frames == -shift ? QString()
-                                 : QStringLiteral("Nothing is deleted: %1.").arg(plan.held);
+    return plan.frames == -shift ? QString() : QStringLiteral("Nothing is deleted: %1.").arg(plan.held);
 }
 
 void TimelineView::rippleDeleteSelected()

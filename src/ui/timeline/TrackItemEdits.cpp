@@ -272,8 +272,8 @@ void TrackItem::shiftSelected(long frames)
     boost::shared_ptr<TIMELINE::TimeLine_Core> const sequence = m_parent->getTimeLine();
     QString held;
     QUndoCommand* const command = TimelineCommands::makeShiftCommand(
-        sequence ? sequence->getTracks() : QList<boost::shared_ptr<TIMELINE::Track>>() << m_track, slugs, frames,
-        nullptr, &held);
+        sequence ? sequence->getTracks() : QList<boost::shared_ptr<TIMELINE::Track>>() << m_track, slugs,
+        frames, nullptr, &held);
     // Also a held move of 0 is one undo step, so that each key press undoes as one.
     TimelineCommands::executeCommand(command);
     TimelineCommands::tellHeld(held);

@@ -114,7 +114,8 @@ protected:
     }
     void toggleLock(int track)
     {
-        TimelineControlView* const controls = Access::timelineWindow(*w->window)->currentView()->getControlView();
+        TimelineControlView* const controls =
+            Access::timelineWindow(*w->window)->currentView()->getControlView();
         TrackControlItem* const header = controls->trackItems().at(track);
         controls->ensureVisible(header->lockButton()->sceneBoundingRect(), 0, 0);
         QTest::mouseClick(controls->viewport(), Qt::LeftButton, Qt::NoModifier,

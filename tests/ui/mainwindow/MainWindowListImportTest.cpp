@@ -1,8 +1,8 @@
 // Edit lists taken in with File > Import... to the timeline of the assembled window, the project saved and
 // opened in a fresh process, which exports the timeline with its sound; ffmpeg and sox read the movie back.
+#include "ListImportSteps.h"
 #include "MainWindowBinCopy.h"
 #include "MainWindowClips.h"
-#include "ListImportSteps.h"
 
 #include "clip/ClipFactory.h"
 #include "clip/kinds/BinClip.h"

@@ -370,7 +370,8 @@ TEST_F(MainWindowNewSequenceTest, ANewSequenceOpensWithTheDefaultTracksAndTakesA
         }
         return true;
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counts(24.0f); }, 60000)) << "counts at 30 fps: " << counts(30.0f);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counts(24.0f); }, 60000))
+        << "counts at 30 fps: " << counts(30.0f);
 }
 
 // Until a sequence has a clip on it, the bin's Resolution column and the metadata panel's Resolution row

@@ -43,9 +43,9 @@ TEST_F(MainWindowSecondProjectTest, ARulerClickAfterAnotherProjectOpensShowsTheS
         main.toggleAllPanels();
         main.toggleAllPanels();
         BinBrowserWidget* const bins = main.getBrowserView()->getBinBrowserWidget();
-        QList<boost::shared_ptr<TOVA::Clip>> const clips = soundClips(
-            dir.path() + "/card" + std::to_string(number), 1, 48,
-            [number = number](k7q::ClipSpec& spec, unsigned) { spec.clip = number; });
+        QList<boost::shared_ptr<TOVA::Clip>> const clips =
+            soundClips(dir.path() + "/card" + std::to_string(number), 1, 48,
+                       [number = number](k7q::ClipSpec& spec, unsigned) { spec.clip = number; });
         ASSERT_EQ(clips.size(), 1);
         bins->addClipsToActiveBin(clips);
         QCoreApplication::processEvents();
@@ -87,7 +87,8 @@ TEST_F(MainWindowSecondProjectTest, ARulerClickAfterAnotherProjectOpensShowsTheS
         // The picture the click brings: the clip's frame, not black.
         pictures.after(
             [&] {
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->mapFromScene(scene));
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  view->mapFromScene(scene));
             },
             [](QImage const& shown) {
                 for (int y = 0; y < shown.height(); ++y)
@@ -99,7 +100,8 @@ TEST_F(MainWindowSecondProjectTest, ARulerClickAfterAnotherProjectOpensShowsTheS
             "a picture of the sequence");
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.viewer->getCurrentClip() != nullptr; }, 60000));
         EXPECT_EQ(w.viewer->getCurrentClip()->name(), QLatin1String(clip));
-        EXPECT_TRUE(label->fullText().startsWith(QStringLiteral("Source: "))) << label->fullText().toStdString();
+        EXPECT_TRUE(label->fullText().startsWith(QStringLiteral("Source: ")))
+            << label->fullText().toStdString();
         EXPECT_TRUE(label->fullText().endsWith(QLatin1String(clip))) << label->fullText().toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&] { return left->text() == QLatin1String("10:00:00:10"); }, 20000))
             << left->text().toStdString();

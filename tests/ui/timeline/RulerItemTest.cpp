@@ -152,7 +152,8 @@ TEST_F(RulerItemTest, TheFirstAndTheLastTimeCodesShowWhole)
     } const font;
     auto const timeline = sequence({TIMELINE::TrackVideo, TIMELINE::TrackAudio});
     std::unique_ptr<TimelineView> const v = view(timeline, 600, 300);
-    // Fitted in the window, the view shows the ruler from its first tick, at frame 0, as a new sequence opens.
+    // Fitted in the window, the view shows the ruler from its first tick, at frame 0, as a new sequence
+    // opens.
     v->fitTimelineInWindow();
     ASSERT_EQ(v->mapToScene(0, 0).x(), 0.0);
     RulerItem* const ruler = v->ruler();
@@ -239,8 +240,8 @@ TEST_F(RulerItemTest, TheTimeCodesFollowTheRateOfTheFirstClipAsItChanges)
              clipAt(t.getTracks().at(0), 100, 24.0);
          },
          [](TIMELINE::TimeLine_Core& t) {
-             t.getTracks().at(0)->Delete(TIMELINE::SlugList() << t.getTracks().at(0)->getSortedSlugs().front(),
-                                         nullptr);
+             t.getTracks().at(0)->Delete(
+                 TIMELINE::SlugList() << t.getTracks().at(0)->getSortedSlugs().front(), nullptr);
          },
          "00:00:04:20", "00:00:05:00"},
         {"the track of the first clip, of 25 fps, hidden",
@@ -255,7 +256,8 @@ TEST_F(RulerItemTest, TheTimeCodesFollowTheRateOfTheFirstClipAsItChanges)
              clipAt(t.getTracks().at(0), 0, 25.0);
              clipAt(t.getTracks().at(1), 0, 24.0);
          },
-         [](TIMELINE::TimeLine_Core& t) { t.moveTrackDown(t.getTracks().at(0)); }, "00:00:04:20", "00:00:05:00"},
+         [](TIMELINE::TimeLine_Core& t) { t.moveTrackDown(t.getTracks().at(0)); }, "00:00:04:20",
+         "00:00:05:00"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);

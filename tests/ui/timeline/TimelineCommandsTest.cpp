@@ -7,8 +7,8 @@
 #include <QUndoStack>
 
 #include <functional>
-#include <random>
 #include <memory>
+#include <random>
 
 namespace {
 

@@ -103,7 +103,8 @@ protected:
     QPoint at(int track, double frame) const
     {
         TrackItem* const band = view->getTrackItems().at(track);
-        return view->mapFromScene(band->mapToScene(QPointF(band->mapToView(long(frame)), band->height() / 2)));
+        return view->mapFromScene(
+            band->mapToScene(QPointF(band->mapToView(long(frame)), band->height() / 2)));
     }
     void click(TIMELINE::SlugPtr const& slug, Qt::KeyboardModifiers modifiers = {})
     {
@@ -162,7 +163,8 @@ TEST_F(TimelineGroupMoveTest, EveryRoadMovesTheWholeGroupOrNothingAndSaysWhy)
     auto const c1 = [&](int track) { return clips.at(0).at(track); };
     auto const c2 = [&](int track) { return clips.at(1).at(track); };
     auto const handle = [&](TIMELINE::SlugPtr const& slug, bool right) {
-        QGraphicsItem* const hotspot = (right ? itemOf(slug)->rightSizer() : itemOf(slug)->leftSizer())->hotspot();
+        QGraphicsItem* const hotspot =
+            (right ? itemOf(slug)->rightSizer() : itemOf(slug)->leftSizer())->hotspot();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                           view->mapFromScene(hotspot->sceneBoundingRect().center()));
         ASSERT_TRUE(hotspot->hasFocus());
@@ -180,15 +182,24 @@ TEST_F(TimelineGroupMoveTest, EveryRoadMovesTheWholeGroupOrNothingAndSaysWhy)
     };
     Road const roads[] = {
         {"Delete on the picture track's gap", [&] { clickGap(0), key(Qt::Key_Delete); }, closed, 1, {}},
-        {"Backspace on the first sound track's gap", [&] { clickGap(1), key(Qt::Key_Backspace); }, closed, 1, {}},
+        {"Backspace on the first sound track's gap",
+         [&] { clickGap(1), key(Qt::Key_Backspace); },
+         closed,
+         1,
+         {}},
         {"Delete Slug(s) from the menu on the second sound track's gap",
          [&] {
              clickGap(2);
              fromMenu(QStringLiteral("Delete Slug(s)"), at(2, 37.5));
          },
-         closed, 1, {}},
-        {"Shift+Delete on the picture track's gap", [&] { clickGap(0), key(Qt::Key_Delete, Qt::ShiftModifier); },
-         closed, 1, {}},
+         closed,
+         1,
+         {}},
+        {"Shift+Delete on the picture track's gap",
+         [&] { clickGap(0), key(Qt::Key_Delete, Qt::ShiftModifier); },
+         closed,
+         1,
+         {}},
         {"Delete on the picture track's gap, a clip in the way on A2",
          [&] { clickGap(0), key(Qt::Key_Delete); }, "V:0-25 50-75|A:0-25 50-75|A:0-25 30-40 50-75", 0,
          "The gap is not closed: C2 on A2 moves with its group and would run into X there.",
@@ -199,29 +210,50 @@ TEST_F(TimelineGroupMoveTest, EveryRoadMovesTheWholeGroupOrNothingAndSaysWhy)
         {"Shift+Delete on the picture track's gap, A2 locked",
          [&] { clickGap(0), key(Qt::Key_Delete, Qt::ShiftModifier); }, start, 0,
          "Nothing is deleted: C2 on A2 moves with its group, and its track is locked.", [&] { lock(2); }},
-        {"] three times on the clicked picture", [&] { click(c2(0)), key(']', {}, 3); },
-         "V:0-25 53-78|A:0-25 53-78|A:0-25 53-78", 3, {}},
-        {"[ three times on a clicked sound", [&] { click(c2(1)), key('[', {}, 3); },
-         "V:0-25 47-72|A:0-25 47-72|A:0-25 47-72", 3, {}},
-        {"> twice on the other clicked sound", [&] { click(c2(2)), key('>', {}, 2); },
-         "V:0-25 52-77|A:0-25 52-77|A:0-25 52-77", 2, {}},
-        {"< twice on the clicked picture", [&] { click(c2(0)), key('<', {}, 2); },
-         "V:0-25 48-73|A:0-25 48-73|A:0-25 48-73", 2, {}},
-        {"] on two groups selected", [&] { click(c1(0)), click(c2(2), Qt::ControlModifier), key(']'); },
-         "V:1-26 51-76|A:1-26 51-76|A:1-26 51-76", 1, {}},
+        {"] three times on the clicked picture",
+         [&] { click(c2(0)), key(']', {}, 3); },
+         "V:0-25 53-78|A:0-25 53-78|A:0-25 53-78",
+         3,
+         {}},
+        {"[ three times on a clicked sound",
+         [&] { click(c2(1)), key('[', {}, 3); },
+         "V:0-25 47-72|A:0-25 47-72|A:0-25 47-72",
+         3,
+         {}},
+        {"> twice on the other clicked sound",
+         [&] { click(c2(2)), key('>', {}, 2); },
+         "V:0-25 52-77|A:0-25 52-77|A:0-25 52-77",
+         2,
+         {}},
+        {"< twice on the clicked picture",
+         [&] { click(c2(0)), key('<', {}, 2); },
+         "V:0-25 48-73|A:0-25 48-73|A:0-25 48-73",
+         2,
+         {}},
+        {"] on two groups selected",
+         [&] { click(c1(0)), click(c2(2), Qt::ControlModifier), key(']'); },
+         "V:1-26 51-76|A:1-26 51-76|A:1-26 51-76",
+         1,
+         {}},
         {"] on the clicked picture, A2 locked", [&] { click(c2(0)), key(']'); }, start, 1,
          "The selection does not move: C2 on A2 moves with its group, and its track is locked.",
          [&] { lock(2); }},
         {"] on the clicked picture, a clip just after its sound on A1", [&] { click(c2(0)), key(']'); },
          "V:0-25 50-75|A:0-25 50-75 75-80|A:0-25 50-75", 1,
          "The selection does not move: C2 on A1 would run into X there.", [&] { standInTheWay(1, 75, 80); }},
-        {"[ on the clicked picture, a clip just before its sound on A2", [&] { click(c2(0)), key('[', {}, 2); },
-         "V:0-25 49-74|A:0-25 49-74|A:0-25 40-49 49-74", 2,
+        {"[ on the clicked picture, a clip just before its sound on A2",
+         [&] { click(c2(0)), key('[', {}, 2); }, "V:0-25 49-74|A:0-25 49-74|A:0-25 40-49 49-74", 2,
          "The selection does not move: C2 on A2 would run into X there.", [&] { standInTheWay(2, 40, 49); }},
-        {"] on the picture's right edge handle", [&] { handle(c2(0), true), key(']'); },
-         "V:0-25 50-76|A:0-25 50-76|A:0-25 50-76", 1, {}},
-        {"> on a sound's left edge handle", [&] { handle(c2(1), false), key('>'); },
-         "V:0-25 51-75|A:0-25 51-75|A:0-25 51-75", 1, {}},
+        {"] on the picture's right edge handle",
+         [&] { handle(c2(0), true), key(']'); },
+         "V:0-25 50-76|A:0-25 50-76|A:0-25 50-76",
+         1,
+         {}},
+        {"> on a sound's left edge handle",
+         [&] { handle(c2(1), false), key('>'); },
+         "V:0-25 51-75|A:0-25 51-75|A:0-25 51-75",
+         1,
+         {}},
     };
     for (Road const& road : roads) {
         SCOPED_TRACE(road.name);
