@@ -102,7 +102,7 @@ QString slugOnTrackName(QList<TrackPtr> const& tracks, Slug const& slug)
 }
 
 GroupMove planGroupMove(QList<TrackPtr> const& tracks, SlugList const& slugs, long frames, bool widen,
-                        SlugList const& leaving)
+                        SlugList const& leaving, bool room)
 {
     GroupMove plan;
     plan.frames = frames;
@@ -168,6 +168,8 @@ GroupMove planGroupMove(QList<TrackPtr> const& tracks, SlugList const& slugs, lo
             hold(0, Holder{mine.front(), index, nullptr, Holder::Locked});
             continue;
         }
+        if (!room)
+            continue;
         std::sort(edges.begin(), edges.end());
         for (Slug const* slug : mine) {
             if (frames < 0) {

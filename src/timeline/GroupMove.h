@@ -32,8 +32,9 @@ struct GroupMove
     QString held;
 };
 
+// Without `room` the slugs' neighbours are not asked: an overwrite takes their place.
 GroupMove planGroupMove(QList<boost::shared_ptr<Track>> const& tracks, SlugList const& slugs, long frames,
-                        bool widen = true, SlugList const& leaving = {});
+                        bool widen = true, SlugList const& leaving = {}, bool room = true);
 
 // How the user knows a slug and its track in a message: "A001_C002 on A1".
 QString slugOnTrackName(QList<boost::shared_ptr<Track>> const& tracks, Slug const& slug);

@@ -13,6 +13,7 @@
 #include "core/LookMimeData.h"
 #include "prefs/TimelineGuiSettings.h"
 #include "timeline/ClipAudioAccess.h"
+#include "timeline/GroupMove.h"
 #include "timeline/Slug.h"
 #include "timeline/SlugGroup.h"
 #include "timeline/SlugGroupManager.h"
@@ -580,6 +581,10 @@ void TrackItem::dropEvent(QGraphicsSceneDragDropEvent* event)
             Logger::Instance().log(4, "Error dropping, no source to dest map");
             return;
         }
+        if (QString const held = whyMoveLeavesAGroupBehind(tracks, slugData); !held.isEmpty()) {
+            TimelineCommands::tellHeld(held);
+            return;
+        }
         std::unique_ptr<QUndoCommand> command(
             new QUndoCommand(QStringLiteral("Move Clips within a Sequence")));
         TimelineSlugMimeData::SlugMap const slugs = slugData->getSlugMap();
@@ -674,6 +679,23 @@ void TrackItem::dropEvent(QGraphicsSceneDragDropEvent* event)
         if (dropClips(lazies, position, ripple))
             event->accept();
     }
+}
+
+QString TrackItem::whyMoveLeavesAGroupBehind(QList<TrackPtr> const& tracks, TimelineSlugMimeData const* data)
+{
+    // How far the dragged slugs go: the placeholders stand where they land.
+    auto const moved = [&tracks]() -> long {
+        for (TrackPtr const& track : tracks)
+            for (PlaceholderPtr const& placeholder : track->getPlaceholders())
+                if (SlugPtr const payload = placeholder->GetPayload())
+                    return std::max(placeholder->Start(), 0L) - long(payload->Start());
+        return 0;
+    };
+    long const frames = moved();
+    // A member of their groups that the drag does not carry (one on a locked track) would stay behind.
+    TIMELINE::GroupMove const plan =
+        TIMELINE::planGroupMove(tracks, data->getAllSlugs(), frames, false, {}, false);
+    return plan.frames == frames ? QString() : QStringLiteral("Nothing moves: %1.").arg(plan.held);
 }
 
 bool TrackItem::dropClips(QList<LazyClipPtr> const& clips, long position, bool ripple)

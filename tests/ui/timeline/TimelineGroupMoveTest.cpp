@@ -10,12 +10,15 @@
 #include "ui/timeline/SizerItem.h"
 #include "ui/timeline/TimelineControlView.h"
 #include "ui/timeline/TimelineMasterView.h"
+#include "ui/timeline/TimelineSlugMimeData.h"
 #include "ui/timeline/TrackControlItem.h"
 #include "ui/widgets/CheckableImageButtonItem.h"
 
 #include "TimelineUiTestSupport.h"
 #include "support/QtPrinters.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenu>
 #include <QStandardItemModel>
 
@@ -137,6 +140,31 @@ protected:
     {
         addSlug(tracks.at(track), start, 0, long(end - start) - 1, QStringLiteral("X"));
     }
+    // A press on the slug, the drag its item starts (with the selection, as the item hands it to the
+    // toolkit's drag) carried `frames` along its track, and the drop there, below the insert zone.
+    void drag(TIMELINE::SlugPtr const& slug, long frames)
+    {
+        SlugItem* const item = itemOf(slug);
+        QPoint const from = view->mapFromScene(item->sceneBoundingRect().center());
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        TrackItem* band = nullptr;
+        for (TrackItem* each : view->getTrackItems())
+            if (each->slugItems().contains(item))
+                band = each;
+        ASSERT_NE(band, nullptr);
+        std::unique_ptr<TimelineSlugMimeData> const data(band->makeSlugDragData(item));
+        QPointF const scene(item->sceneBoundingRect().center().x() + band->mapToView(frames) -
+                                band->mapToView(0L),
+                            band->sceneBoundingRect().top() + band->sceneBoundingRect().height() * 0.75);
+        QPoint const to = view->mapFromScene(scene);
+        QDragEnterEvent enter(to, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent move(to, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+        QDropEvent drop(to, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &drop);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+    }
     void fromMenu(QString const& text, QPoint const& where)
     {
         std::unique_ptr<QMenu> const menu = view->makeContextMenu(view->mapToScene(where));
@@ -244,6 +272,13 @@ TEST_F(TimelineGroupMoveTest, EveryRoadMovesTheWholeGroupOrNothingAndSaysWhy)
         {"[ on the clicked picture, a clip just before its sound on A2",
          [&] { click(c2(0)), key('[', {}, 2); }, "V:0-25 49-74|A:0-25 49-74|A:0-25 40-49 49-74", 2,
          "The selection does not move: C2 on A2 would run into X there.", [&] { standInTheWay(2, 40, 49); }},
+        {"the picture dragged 5 frames right",
+         [&] { drag(c2(0), 5); },
+         "V:0-25 55-80|A:0-25 55-80|A:0-25 55-80",
+         1,
+         {}},
+        {"the picture dragged 5 frames right, A2 locked", [&] { drag(c2(0), 5); }, start, 0,
+         "Nothing moves: C2 on A2 moves with its group, and its track is locked.", [&] { lock(2); }},
         {"] on the picture's right edge handle",
          [&] { handle(c2(0), true), key(']'); },
          "V:0-25 50-76|A:0-25 50-76|A:0-25 50-76",
