@@ -89,18 +89,6 @@ SlugList withGroupMembers(SlugList const& slugs)
     return result;
 }
 
-QString slugOnTrackName(QList<TrackPtr> const& tracks, Slug const& slug)
-{
-    for (int i = 0; i < tracks.size(); ++i) {
-        if (!tracks.at(i))
-            continue;
-        for (SlugPtr const& held : tracks.at(i)->getSlugs())
-            if (held.get() == &slug)
-                return slugName(slug) + QStringLiteral(" on ") + trackName(tracks, i);
-    }
-    return slugName(slug);
-}
-
 GroupMove planGroupMove(QList<TrackPtr> const& tracks, SlugList const& slugs, long frames, bool widen,
                         SlugList const& leaving, bool room)
 {

@@ -17,11 +17,11 @@ class Track;
 SlugList withGroupMembers(SlugList const& slugs);
 
 // How far slugs an edit moves along their tracks may go together. Every member of their groups goes with
-// them (with `widen`), by the same frames; a member on a locked track (which the lock took out of the group's
-// list, though it still names the group), or one that would run into a slug that stays where it is or past
-// the first frame, holds all of them back. Without `widen` the edit moves
-// exactly the given slugs, and a member of their groups it leaves behind holds it back too. Slugs in
-// `leaving` go with the edit: they neither move nor stand in the way.
+// them (with `widen`), by the same frames; a member on a locked track (which the lock took out of the
+// group's list, though it still names the group), or one that would run into a slug that stays where it is
+// or past the first frame, holds all of them back. Without `widen` the edit moves exactly the given slugs,
+// and a member of their groups it leaves behind holds it back too. Slugs in `leaving` go with the edit:
+// they neither move nor stand in the way.
 struct GroupMove
 {
     // What moves, each once.
@@ -35,8 +35,5 @@ struct GroupMove
 // Without `room` the slugs' neighbours are not asked: an overwrite takes their place.
 GroupMove planGroupMove(QList<boost::shared_ptr<Track>> const& tracks, SlugList const& slugs, long frames,
                         bool widen = true, SlugList const& leaving = {}, bool room = true);
-
-// How the user knows a slug and its track in a message: "A001_C002 on A1".
-QString slugOnTrackName(QList<boost::shared_ptr<Track>> const& tracks, Slug const& slug);
 
 } // namespace TIMELINE
