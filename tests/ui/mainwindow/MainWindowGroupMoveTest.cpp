@@ -1,8 +1,9 @@
 // A cut taken in from an edit list, each event a clip's picture and its two channels of sound, edited in
-// the assembled window by the roads that move slugs: a gap closed by Delete, the nudge keys on the picture
-// and on each sound, a gap beside a locked track. Each gesture moves the whole group, or nothing and the
-// status panel says why; each undoes and redoes. Ctrl+S, the lists written from the File menu read back, a
-// fresh process opens the project and renders it with its sound: every pip sounds on its picture's frame.
+// the assembled window by the roads that move slugs: a gap closed by Delete and by the Timeline menu, the
+// nudge keys on the picture and on each sound, against a neighbour, a gap beside a locked track. Each gesture
+// moves the whole group, or nothing and the status panel says why; each undoes and redoes. Ctrl+S, the lists
+// written from the File menu read back, a fresh process opens the project and renders it with its sound:
+// every pip sounds on its picture's frame.
 #include "ListImportSteps.h"
 #include "MainWindowBinCopy.h"
 #include "MainWindowClips.h"
@@ -284,12 +285,21 @@ TEST_F(MainWindowGroupMoveTest, AGroupMovesAsOneByEveryRoadThroughItsListsAndIts
                  key(']', 3);
              },
              QStringLiteral("V:0-25 28-53|A:0-25 28-53|A:0-25 28-53"), 3},
-            {"[ three times on C002's first sound",
+            {"Timeline > Delete Slug(s) on A2's gap",
+             [&] {
+                 QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at(2, 26));
+                 window.menu()->deleteSlugsAction->trigger();
+             },
+             QStringLiteral("V:0-25 25-50|A:0-25 25-50|A:0-25 25-50"), 1},
+            {"[ on C002's first sound, C001 just before it",
              [&] {
                  clickSlug(*view, c002(1));
-                 key('[', 3);
+                 key('[');
              },
-             QStringLiteral("V:0-25 25-50|A:0-25 25-50|A:0-25 25-50"), 3},
+             QStringLiteral("V:0-25 25-50|A:0-25 25-50|A:0-25 25-50"), 1,
+             QStringLiteral(
+                 "The selection does not move: A001_C002_0101AB on V1 would run into A001_C001_0101AB "
+                 "there.")},
             {"> twice on C002's second sound",
              [&] {
                  clickSlug(*view, c002(2));
