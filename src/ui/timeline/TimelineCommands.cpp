@@ -679,6 +679,30 @@ QUndoCommand* makeShiftAllTracksCommand(TrackList const& tracks, DropMap const& 
     return new ShiftAllTracksCommand(tracks, drop, parent);
 }
 
+QString whyInsertStays(TrackList const& tracks, long from, long length, SlugList const& leaving)
+{
+    if (length <= 0)
+        return QString();
+    // What the shift of the insert moves, as ShiftAllTracksCommand does; a slug across the cut is split
+    // there, and its part after the cut moves with its own group.
+    SlugList moving;
+    SlugList cut = leaving;
+    for (TrackPtr const& track : tracks) {
+        if (!track || track->isLocked())
+            continue;
+        for (SlugPtr const& slug : track->getSlugs()) {
+            if (leaving.contains(slug))
+                continue;
+            if (slug->Start() >= static_cast<unsigned long>(std::max(from, 0L)))
+                moving.append(slug);
+            else if (long(slug->End()) > from)
+                cut.append(slug);
+        }
+    }
+    TIMELINE::GroupMove const plan = TIMELINE::planGroupMove(tracks, moving, length, false, cut, false);
+    return plan.frames == length ? QString() : QStringLiteral("Nothing is inserted: %1.").arg(plan.held);
+}
+
 QUndoCommand* makeGroupSlugsCommand(SequencePtr const& sequence, SlugList const& slugs, QString const& text)
 {
     return new GroupSlugsCommand(sequence, slugs, text);

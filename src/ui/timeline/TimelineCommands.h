@@ -67,6 +67,10 @@ QUndoCommand* makeReloadVmkCommand(SlugPtr const& slug, QUndoCommand* parent);
 QUndoCommand* makeShiftCommand(TrackList const& tracks, SlugList const& slugs, long delta,
                                QUndoCommand* parent, QString* held = nullptr);
 QUndoCommand* makeShiftAllTracksCommand(TrackList const& tracks, DropMap const& drop, QUndoCommand* parent);
+// What the user is told when an insert of `length` frames at `from` cannot shift what follows: a member of a
+// group it moves on a locked track, or one it leaves before the cut; empty when it can. `leaving` are the
+// slugs the insert takes up and lays again (those of a drag).
+QString whyInsertStays(TrackList const& tracks, long from, long length, SlugList const& leaving = {});
 // The group commands hold the sequence, so that its group manager lives as long as they do.
 QUndoCommand* makeGroupSlugsCommand(SequencePtr const& sequence, SlugList const& slugs, QString const& text);
 QUndoCommand* makeUngroupSlugsCommand(SequencePtr const& sequence, SlugList const& slugs,

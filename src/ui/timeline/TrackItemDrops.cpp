@@ -588,6 +588,10 @@ void TrackItem::dropEvent(QGraphicsSceneDragDropEvent* event)
         std::unique_ptr<QUndoCommand> command(
             new QUndoCommand(QStringLiteral("Move Clips within a Sequence")));
         TimelineSlugMimeData::SlugMap const slugs = slugData->getSlugMap();
+        QMap<SlugPtr, unsigned long> starts;
+        for (auto it = slugs.begin(); it != slugs.end(); ++it)
+            for (SlugPtr const& slug : it.value())
+                starts.insert(slug, slug->Start());
         for (auto it = slugs.begin(); it != slugs.end(); ++it)
             TimelineCommands::makeDeleteCommand(it.key(), it.value(), QString(), command.get());
         TimelineCommands::DropMap drop;
@@ -619,6 +623,21 @@ void TrackItem::dropEvent(QGraphicsSceneDragDropEvent* event)
             }
         }
         if (ripple) {
+            long end = smallest;
+            for (SlugList const& laid : drop)
+                for (SlugPtr const& slug : laid)
+                    end = std::max(end, long(slug->End()));
+            if (QString const held = TimelineCommands::whyInsertStays(tracks, smallest, end - smallest,
+                                                                      slugData->getAllSlugs());
+                !held.isEmpty()) {
+                // The dragged slugs go back where they stood.
+                for (auto it = slugs.begin(); it != slugs.end(); ++it)
+                    for (SlugPtr const& slug : it.value())
+                        if (starts.contains(slug))
+                            slug->SetOffset(starts.value(slug));
+                TimelineCommands::tellHeld(held);
+                return;
+            }
             TimelineCommands::makeSplitAllTracksCommand(tracks, smallest, QString(), command.get());
             TimelineCommands::makeShiftAllTracksCommand(tracks, drop, command.get());
             TimelineCommands::makeOverlayDropClipsCommand(tracks, drop, QString(), command.get());
@@ -633,6 +652,12 @@ void TrackItem::dropEvent(QGraphicsSceneDragDropEvent* event)
         SlugPtr const slug(
             new TIMELINE::Slug(boost::shared_ptr<TOVA::Clip>(), static_cast<unsigned long>(position), 0, 86));
         if (ripple) {
+            if (QString const held =
+                    TimelineCommands::whyInsertStays(tracks, position, long(slug->Duration()));
+                !held.isEmpty()) {
+                TimelineCommands::tellHeld(held);
+                return;
+            }
             TimelineCommands::DropMap drop;
             drop[m_track].append(slug);
             QUndoCommand* const command =
@@ -776,6 +801,14 @@ bool TrackItem::dropClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips, lon
     }
     if (video.isEmpty() && rows.isEmpty())
         return false;
+    if (ripple) {
+        if (QString const held =
+                TimelineCommands::whyInsertStays(sequence->getTracks(), position, running - position);
+            !held.isEmpty()) {
+            TimelineCommands::tellHeld(held);
+            return false;
+        }
+    }
     if (tracksAdded)
         TimelineCommands::executeCommand(addTracks.release());
 

@@ -7,6 +7,7 @@
 #include "core/LogSink.h"
 #include "timeline/SlugGroup.h"
 #include "timeline/SlugGroupManager.h"
+#include "ui/timeline/DraggableSlugButton.h"
 #include "ui/timeline/SizerItem.h"
 #include "ui/timeline/TimelineControlView.h"
 #include "ui/timeline/TimelineMasterView.h"
@@ -20,6 +21,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QStandardItemModel>
 
 #include <functional>
@@ -165,6 +167,20 @@ protected:
         QCoreApplication::sendEvent(view->viewport(), &drop);
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
     }
+    // The toolbar's new slug dragged into the insert zone of `track` at `frame`.
+    void insertSlug(int track, double frame)
+    {
+        DraggableSlugButton const button(QStringLiteral("application/tova-timeline/placeholder-slug"));
+        std::unique_ptr<QMimeData> const data(button.makeDragData());
+        TrackItem* const band = view->getTrackItems().at(track);
+        QPoint const to = view->mapFromScene(band->mapToScene(QPointF(band->mapToView(long(frame)), 3)));
+        QDragEnterEvent enter(to, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent move(to, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+        QDropEvent drop(to, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &drop);
+    }
     void fromMenu(QString const& text, QPoint const& where)
     {
         std::unique_ptr<QMenu> const menu = view->makeContextMenu(view->mapToScene(where));
@@ -279,6 +295,14 @@ TEST_F(TimelineGroupMoveTest, EveryRoadMovesTheWholeGroupOrNothingAndSaysWhy)
          {}},
         {"the picture dragged 5 frames right, A2 locked", [&] { drag(c2(0), 5); }, start, 0,
          "Nothing moves: C2 on A2 moves with its group, and its track is locked.", [&] { lock(2); }},
+        {"the toolbar's slug dropped into the picture track's insert zone at 30",
+         [&] { insertSlug(0, 30); },
+         "V:0-25 30-117 137-162|A:0-25 137-162|A:0-25 137-162",
+         1,
+         {}},
+        {"the toolbar's slug dropped into the picture track's insert zone at 30, A2 locked",
+         [&] { insertSlug(0, 30); }, start, 0,
+         "Nothing is inserted: C2 on A2 moves with its group, and its track is locked.", [&] { lock(2); }},
         {"] on the picture's right edge handle",
          [&] { handle(c2(0), true), key(']'); },
          "V:0-25 50-76|A:0-25 50-76|A:0-25 50-76",
@@ -326,7 +350,7 @@ TEST_F(TimelineGroupMoveTest, EveryRoadMovesTheWholeGroupOrNothingAndSaysWhy)
         }
         for (TIMELINE::TrackPtr const& track : tracks)
             for (TIMELINE::SlugPtr const& slug : track->getSlugs())
-                if (slug->getClip() && slug->getClip()->name() == QLatin1String("X"))
+                if (!slug->getClip() || slug->getClip()->name() == QLatin1String("X"))
                     track->Delete(TIMELINE::SlugList() << slug, nullptr);
         view->scene()->clearSelection();
         ASSERT_EQ(spansOf(*timeline), start);
