@@ -2,6 +2,7 @@
 
 #include "core/BoostConnectionList.h"
 #include "core/ZarnUuid.h"
+#include "timeline/GroupMove.h"
 #include "timeline/SlugGroup.h"
 #include "timeline/TimelineLock.h"
 #include "timeline/TrackUndoState.h"
@@ -565,13 +566,14 @@ void Track::DeleteGap(long pos, int length, boost::shared_ptr<TrackUndoState> co
 {
     {
         TimelineWriteLocker locker(lock());
-        for (SlugList const held = m_slugs; SlugPtr const& s : held) {
-            if (long(s->Start()) <= pos)
-                continue;
-            if (undo && s->getSlugGroup()) {
-                for (SlugPtr const& member : s->getSlugGroup()->getGroupSlugList())
-                    undo->rememberPosition(member);
-            }
+        SlugList later;
+        for (SlugPtr const& s : m_slugs)
+            if (long(s->Start()) > pos)
+                later.append(s);
+        // The members of their groups on the other tracks close up with them: a group plays together.
+        for (SlugPtr const& s : withGroupMembers(later)) {
+            if (undo)
+                undo->rememberPosition(s);
             s->Shift(-long(length));
         }
     }

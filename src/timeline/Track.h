@@ -100,6 +100,8 @@ public:
     void DeleteAll(boost::shared_ptr<TrackUndoState> const& undo);
     void RippleDelete(SlugList const& slugs, unsigned long from, unsigned long length,
                       boost::shared_ptr<TrackUndoState> const& undo);
+    // Closes a gap: the slugs after `pos` move left by `length`, and every member of their groups with them,
+    // wherever it lies. Whether the members have the room is the caller's to ask first (planGroupMove).
     void DeleteGap(long pos, int length, boost::shared_ptr<TrackUndoState> const& undo);
     void Split(unsigned long frame, SlugPtr& piece, boost::shared_ptr<TrackUndoState> const& undo);
 

@@ -7,6 +7,8 @@
 #include "audio/ClipBaseAudio.h"
 #include "audio/WavFileBuilder.h"
 #include "clip/ClipFactory.h"
+#include "clip/kinds/BinClip.h"
+#include "clip/kinds/LazyClip.h"
 #include "project/ProjectClipAccess.h"
 #include "project/ProjectSaver.h"
 #include "project/ProjectSettings.h"

@@ -228,19 +228,31 @@ TEST_F(TrackFixture, SplitAtAFirstFrameOrInAGapCutsNothing)
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(TrackFixture, DeleteGapMovesOnlyLaterSlugsAndUndoes)
+// The later slugs close up, each with the members of its group on the other tracks; the slugs before the
+// gap, and their members, stay.
+TEST_F(TrackFixture, DeleteGapMovesOnlyLaterSlugsWithTheirGroupsAndUndoes)
 {
     SlugPtr const at = put(100, 0, 9);
     SlugPtr const later = put(130, 0, 9);
+    TrackPtr const sound(new Track(boost::shared_ptr<TimelineLock>(new TimelineLock), TrackAudio));
+    SlugPtr const atSound = makeSlug(100, 0, 9);
+    SlugPtr const laterSound = makeSlug(128, 0, 9);
+    sound->Add(SlugList() << atSound << laterSound, nullptr);
+    SlugGroup const first(SlugList() << at << atSound);
+    SlugGroup const second(SlugList() << later << laterSound);
     auto const before = snapshot(*track);
+    auto const soundBefore = snapshot(*sound);
     boost::shared_ptr<TrackUndoState> const undo = newTrackUndoState();
     events.clear();
     track->DeleteGap(100, 20, undo);
     EXPECT_EQ(at->Start(), 100u);
     EXPECT_EQ(later->Start(), 110u);
+    EXPECT_EQ(atSound->Start(), 100u);
+    EXPECT_EQ(laterSound->Start(), 108u);
     EXPECT_EQ(names(), (std::vector<std::string>{"removed"}));
     undo->undo(track);
     EXPECT_EQ(snapshot(*track), before);
+    EXPECT_EQ(snapshot(*sound), soundBefore);
 }
 
 TEST_F(TrackFixture, RippleDeleteClosesTheRangeAndUndoes)

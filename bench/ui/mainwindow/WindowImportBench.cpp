@@ -11,12 +11,14 @@
 // clips with sound in and out with Ctrl+= and Ctrl+-, from the level the import leaves and from the whole
 // sequence fitted in the window, until the pictures of the slugs that came into view are made;
 // ZoomInWindowUnderX runs it in a child on a private X server with a window manager, pings included, alone
-// or beside a CPU load of the machine's size. RippleDeleteInWindow deletes a picture slug and its grouped
-// sound of a 1,000-, 5,000- or 10,000-event sequence over clips that carry a marker each with Delete and with
-// Shift+Delete, each undone and redone; RippleDeleteInWindowUnderX runs it as the zoom's child runs.
-// CutMemoryInWindow reads the resident memory and its peak after Ctrl+I of a 5,000- or 10,000-event list,
-// once the viewer follows, and after each of File > Export (shallow)'s EDL, FCP XML and FCP-X XML;
-// CutMemoryInFreshWindow runs it in a process of its own.
+// or beside a CPU load of the machine's size. ZoomStepsInWindow presses the keys again and again, as a user
+// zooms in on a cut and back out, each press a fixed time after the last whether the window has finished the
+// step or not; ZoomStepsInWindowUnderX runs it as the zoom's child runs. RippleDeleteInWindow deletes a
+// picture slug and its grouped sound of a 1,000-, 5,000- or 10,000-event sequence over clips that carry a
+// marker each with Delete and with Shift+Delete, each undone and redone; RippleDeleteInWindowUnderX runs it
+// as the zoom's child runs. CutMemoryInWindow reads the resident memory and its peak after Ctrl+I of a 5,000-
+// or 10,000-event list, once the viewer follows, and after each of File > Export (shallow)'s EDL, FCP XML and
+// FCP-X XML; CutMemoryInFreshWindow runs it in a process of its own.
 #include "bench/WindowPinger.h"
 #include "bench/ui/ResidentMemory.h"
 #include "core/Logger.h"
@@ -168,7 +170,7 @@ struct Fixture
             pellix::test::makeK7QClip(sounding.toStdString(), format, 48);
             soundingReels << QString::fromStdString(format.baseName());
         }
-        for (int events : {1000, 3000, 10000})
+        for (int events : {1000, 3000, 5000, 10000})
             zoomLists[events] = writeList(events, soundingReels, QStringLiteral("sounding"), 0, "AA/V");
         // The ripple's lists cut clips with sound that carry a marker each: the slugs the ripple moves show
         // theirs, and the marker list and the viewer's slider name every one.
@@ -914,16 +916,17 @@ BENCHMARK(CutMemoryInFreshWindow)
 // manager's pings throughout: the longest wait for an answer after each key, and in the half second of quiet
 // before it, which is what the machine's load alone costs a ping. The machine's load average is taken at the
 // start and at the end.
-void ZoomInWindow(benchmark::State& state)
+// The zoom benchmarks' start: the sequence of `events` events over clips with sound imported and shown in the
+// thumbnail style `style` (0 name plus thumbnail, 1 filmstrip), the timeline holding the keyboard as after a
+// click in it, and on an X display the window manager's pings started; null after an error given to
+// `state`.
+TimelineView* zoomTimeline(benchmark::State& state, Fixture& f, int events, int style,
+                           ThumbnailRenderQueue*& queue, std::unique_ptr<pellix::bench::Pinger>& pinger)
 {
-    Fixture& f = fixture();
-    int const events = int(state.range(0));
-    int const style = int(state.range(1));
     if (!f.timeline || !f.manager || !f.importAction) {
         state.SkipWithError("the window lacks its timeline, its import or File > Import…");
-        return;
+        return nullptr;
     }
-    double const loadAtStart = loadAverage();
     SequencePtr const current = f.timeline->getTimeLine();
     if (!current || current != f.imported || current->totalSlugCount() != 3 * events) {
         f.imported.reset();
@@ -940,16 +943,16 @@ void ZoomInWindow(benchmark::State& state)
         };
         if (!turnUntil([&] { return shown() || !answer.unexpected().isEmpty(); }, GiveUpMs) || !shown()) {
             state.SkipWithError("the window does not show the imported sequence");
-            return;
+            return nullptr;
         }
         turnFor(SettleMs);
     }
     ZarnTovaProjectFactory const* const projects = f.window->findChild<ZarnTovaProjectFactory*>();
-    ThumbnailRenderQueue* const queue = projects ? projects->getThumbnailRenderQueue() : nullptr;
+    queue = projects ? projects->getThumbnailRenderQueue() : nullptr;
     ZarnTovaPreferences* const preferences = f.window->findChild<ZarnTovaPreferences*>();
     if (!queue || !preferences) {
         state.SkipWithError("the window lacks its thumbnail queue or its preferences");
-        return;
+        return nullptr;
     }
     // The thumbnail style the user chose in the timeline's display settings.
     if (preferences->getTimelineGuiSettings()->thumbnailStyle != style) {
@@ -959,20 +962,50 @@ void ZoomInWindow(benchmark::State& state)
     TimelineView* const view = f.timeline->currentView() ? f.timeline->currentView()->getView() : nullptr;
     if (!view) {
         state.SkipWithError("the window lacks a timeline view");
-        return;
+        return nullptr;
     }
     // The timeline has the focus, as after a click in it.
     QApplication::setActiveWindow(view->window());
     view->setFocus(Qt::MouseFocusReason);
-    std::unique_ptr<pellix::bench::Pinger> pinger;
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         pinger = std::make_unique<pellix::bench::Pinger>(qgetenv("DISPLAY").toStdString(),
                                                          uint32_t(f.window->winId()));
     turnFor(500);
     if (pinger && !pinger->connected()) {
         state.SkipWithError("the pings found no X display");
-        return;
+        return nullptr;
     }
+    return view;
+}
+
+// Turns the window until the thumbnail queue has held no job for a second, at least `leastMs` and at most
+// `mostMs` after `since`: the pictures of what came into view are made.
+bool zoomQueueQuiet(ThumbnailRenderQueue* queue, QElapsedTimer const& since, int leastMs, int mostMs)
+{
+    constexpr int QueueQuietMs = 1000;
+    QElapsedTimer idle;
+    return turnUntil(
+        [&] {
+            if (!queue->noJobs())
+                idle.invalidate();
+            else if (!idle.isValid())
+                idle.start();
+            return since.elapsed() >= leastMs && idle.isValid() && idle.elapsed() >= QueueQuietMs;
+        },
+        int(std::max<qint64>(0, mostMs - since.elapsed())));
+}
+
+void ZoomInWindow(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    int const events = int(state.range(0));
+    int const style = int(state.range(1));
+    double const loadAtStart = loadAverage();
+    ThumbnailRenderQueue* queue = nullptr;
+    std::unique_ptr<pellix::bench::Pinger> pinger;
+    TimelineView* const view = zoomTimeline(state, f, events, style, queue, pinger);
+    if (!view)
+        return;
     // The step has run (the scene took its new width) and every slug item has the view's scale: the turns
     // after it are done too. Asked without looking items up, which would rescale the rest at once.
     auto const scaled = [view](double widthBefore) {
@@ -990,18 +1023,8 @@ void ZoomInWindow(benchmark::State& state)
     // held no job for a second, at least 1.5 s and at most 12 s after the key, as long as the window
     // manager's pings are watched when a user finds the window slow.
     constexpr int FollowMs = 12000;
-    constexpr int QueueQuietMs = 1000;
     auto const queueQuiet = [queue](QElapsedTimer const& since, int leastMs, int mostMs) {
-        QElapsedTimer idle;
-        return turnUntil(
-            [&] {
-                if (!queue->noJobs())
-                    idle.invalidate();
-                else if (!idle.isValid())
-                    idle.start();
-                return since.elapsed() >= leastMs && idle.isValid() && idle.elapsed() >= QueueQuietMs;
-            },
-            int(std::max<qint64>(0, mostMs - since.elapsed())));
+        return zoomQueueQuiet(queue, since, leastMs, mostMs);
     };
     // Each sweep starts once the pictures of what is in sight are made.
     auto const settled = [&] {
@@ -1091,6 +1114,116 @@ BENCHMARK(ZoomInWindow)
     ->Args({3000, 0})
     ->Args({10000, 0})
     ->Args({10000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Ctrl+= and Ctrl+- pressed again and again, as a user zooms in on a cut and back out: `steps` presses one
+// way, then as many back, each `interval` ms after the one before whether the window has finished the last
+// step or not, over the timeline of a sequence imported from a cut list of 5,000 or 10,000 events over thirty
+// clips with sound, in the thumbnail style given.
+// The window thread's longest stall while the keys come and after the last until every slug item has the
+// scale of the last level and the pictures that came into view are made (at most 12 s); whether the steps
+// went as many levels and came back where they started; on an X display the longest wait for a window
+// manager's ping throughout. The machine's load average is taken at the start and at the end.
+void ZoomStepsInWindow(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    int const events = int(state.range(0));
+    int const style = int(state.range(1));
+    int const interval = int(state.range(2));
+    // Where the presses start: 0 in then out from the level the import leaves, 1 out then in from it, 2 in
+    // then out from the whole sequence fitted in the window.
+    int const from = int(state.range(3));
+    int const Steps = int(state.range(4));
+    double const loadAtStart = loadAverage();
+    ThumbnailRenderQueue* queue = nullptr;
+    std::unique_ptr<pellix::bench::Pinger> pinger;
+    TimelineView* const view = zoomTimeline(state, f, events, style, queue, pinger);
+    if (!view)
+        return;
+    if (from == 2) {
+        f.timeline->fitTimelineInWindow();
+        turnFor(SettleMs);
+    }
+    constexpr int FollowMs = 12000;
+    double keysMs = 0, afterMs = 0, pingMs = 0, idlePingMs = 0, settledMs = 0;
+    std::vector<double> perKey;
+    bool asked = true;
+    for (auto _ : state) {
+        QElapsedTimer since;
+        since.start();
+        if (!zoomQueueQuiet(queue, since, 0, GiveUpMs)) {
+            state.SkipWithError("the pictures of the slugs in sight are never all made");
+            return;
+        }
+        int const start = view->zoomLevel();
+        int64_t const quiet = pellix::bench::monotonicNs();
+        turnFor(500);
+        int64_t const keys = pellix::bench::monotonicNs();
+        idlePingMs = pinger ? pellix::bench::longestPingMs(pinger->pings(), quiet, keys, keys) : 0.0;
+        int deepest = start;
+        for (int press = 0; press < 2 * Steps; ++press) {
+            bool const in = (press < Steps) != (from == 1);
+            StallMeter meter;
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view,
+                            in ? Qt::Key_Equal : Qt::Key_Minus, Qt::ControlModifier);
+            turnFor(interval);
+            perKey.push_back(meter.longestMs());
+            keysMs = std::max(keysMs, meter.longestMs());
+            deepest = from == 1 ? std::min(deepest, view->zoomLevel()) : std::max(deepest, view->zoomLevel());
+        }
+        // The work the last press left: every slug item takes the level's scale, the pictures come.
+        StallMeter meter;
+        QElapsedTimer took;
+        took.start();
+        bool const scaled = turnUntil(
+            [view] {
+                for (TrackItem const* track : view->getTrackItems())
+                    if (!track->slugItemsScaled())
+                        return false;
+                return true;
+            },
+            FollowMs);
+        zoomQueueQuiet(queue, took, 1500, FollowMs);
+        settledMs = took.nsecsElapsed() * 1e-6;
+        afterMs = meter.longestMs();
+        int64_t const to = pellix::bench::monotonicNs();
+        pingMs = pinger ? pellix::bench::longestPingMs(pinger->pings(), keys, to, to) : 0.0;
+        asked = scaled && deepest == start + (from == 1 ? -Steps : Steps) && view->zoomLevel() == start;
+        std::printf(
+            "levels %d to %d and back to %d, a press every %d ms: longest %.0f ms while the keys come (",
+            start, deepest, view->zoomLevel(), interval, keysMs);
+        for (std::size_t i = 0; i < perKey.size(); ++i)
+            std::printf("%s%.0f", i == 0 ? "" : " ", perKey[i]);
+        std::printf("), %.0f ms after the last until settled %.0f ms later", afterMs, settledMs);
+        if (pinger)
+            std::printf(", ping %.0f ms (%.0f ms in the quiet before)", pingMs, idlePingMs);
+        std::printf("\n");
+        std::fflush(stdout);
+        state.SetIterationTime(1e-3 * std::max(keysMs, afterMs));
+    }
+    if (!asked)
+        state.SkipWithError("the presses did not end as many levels away and back with every slug scaled");
+    state.counters["events"] = events;
+    state.counters["style"] = style;
+    state.counters["interval_ms"] = interval;
+    state.counters["from"] = from;
+    state.counters["steps"] = Steps;
+    state.counters["keys_longest_ms"] = keysMs;
+    state.counters["after_longest_ms"] = afterMs;
+    state.counters["settled_after_ms"] = settledMs;
+    state.counters["load_start"] = loadAtStart;
+    state.counters["load_end"] = loadAverage();
+    if (pinger) {
+        state.counters["ping_longest_ms"] = pingMs;
+        state.counters["idle_ping_longest_ms"] = idlePingMs;
+    }
+}
+
+// Events, the thumbnail style, the milliseconds between presses, and where they start.
+BENCHMARK(ZoomStepsInWindow)
+    ->ArgsProduct({{5000, 10000}, {0, 1}, {40, 150}, {0, 1, 2}, {6, 12}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
@@ -1204,6 +1337,48 @@ BENCHMARK(ZoomInWindowUnderX)
     ->Args({10000, 1, 0})
     ->Args({10000, 0, 1})
     ->Args({10000, 1, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// ZoomStepsInWindow under X (figuresUnderX), with a fifth argument of 1 beside a busy loop on each of the
+// machine's CPUs.
+void ZoomStepsInWindowUnderX(benchmark::State& state)
+{
+    int const events = int(state.range(0));
+    int const style = int(state.range(1));
+    int const interval = int(state.range(2));
+    int const from = int(state.range(3));
+    int const steps = int(state.range(4));
+    bool const loaded = state.range(5) != 0;
+    QJsonObject figures;
+    for (auto _ : state) {
+        std::optional<QJsonObject> const got =
+            figuresUnderX(state,
+                          QStringLiteral("^ZoomStepsInWindow/%1/%2/%3/%4/%5/")
+                              .arg(events)
+                              .arg(style)
+                              .arg(interval)
+                              .arg(from)
+                              .arg(steps),
+                          loaded, "ping_longest_ms");
+        if (!got)
+            return;
+        figures = *got;
+        state.SetIterationTime(1e-3 * std::max(figures.value("keys_longest_ms").toDouble(),
+                                               figures.value("after_longest_ms").toDouble()));
+    }
+    for (char const* name :
+         {"events", "style", "interval_ms", "from", "steps", "keys_longest_ms", "after_longest_ms",
+          "settled_after_ms", "load_start", "load_end", "ping_longest_ms", "idle_ping_longest_ms"})
+        state.counters[name] = figures.value(name).toDouble();
+    state.counters["busy_loops"] = loaded ? std::max(1u, std::thread::hardware_concurrency()) : 0;
+}
+
+// Events, the thumbnail style, the milliseconds between presses, where they start, and whether the machine's
+// CPUs each run a busy loop meanwhile.
+BENCHMARK(ZoomStepsInWindowUnderX)
+    ->ArgsProduct({{5000, 10000}, {0, 1}, {40, 150}, {0, 1, 2}, {6, 12}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

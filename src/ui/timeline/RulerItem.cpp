@@ -1,5 +1,6 @@
 #include "ui/timeline/RulerItem.h"
 
+#include "core/BoostConnectionList.h"
 #include "core/ThreadName.h"
 #include "time/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
@@ -182,11 +183,42 @@ RulerItem::RulerItem(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline,
     m_labelHeight = metrics.height();
     setFlag(ItemUsesExtendedStyleOption);
     setZValue(10.0);
+    m_connections = boost::make_shared<BoostConnectionList>();
+    setTimeLine(timeline);
+}
+
+void RulerItem::setTimeLine(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline)
+{
     m_timeline = timeline;
+    followRate();
+}
+
+void RulerItem::followRate()
+{
+    m_connections->removeAll();
+    TIMELINE::TimeLine_Core* const t = m_timeline.get();
+    if (t == nullptr)
+        return;
+    m_connections->add(t->slugsInserted.connect([this](TIMELINE::SlugList) { onTimelineChanged(); }));
+    m_connections->add(t->slugsRemoved.connect([this](TIMELINE::SlugList) { onTimelineChanged(); }));
+    m_connections->add(t->trackAdded.connect([this](int) { onTimelineChanged(); }));
+    m_connections->add(t->trackRemoved.connect([this] { onTimelineChanged(); }));
+    m_connections->add(t->trackMoved.connect([this](int, int) { onTimelineChanged(); }));
+    m_connections->add(t->visibilityChanged.connect([this] { onTimelineChanged(); }));
+}
+
+void RulerItem::onTimelineChanged()
+{
+    // Only once ticks were asked for: the first come with the first rectangle.
+    if (m_rate > 0.0 && getFrameRate() != m_rate) {
+        scaleChildren();
+        update();
+    }
 }
 
 RulerItem::~RulerItem()
 {
+    m_connections->removeAll();
     {
         QMutexLocker const lock(&m_token->mutex);
         m_token->ruler = nullptr;
@@ -235,6 +267,7 @@ void RulerItem::scaleChildren()
     job->scale = m_scale;
     job->frameRate = getFrameRate();
     job->recordStart = m_timeline ? m_timeline->recordStart() : 0;
+    m_rate = job->frameRate;
     job->owner = m_token.get();
     boost::weak_ptr<Token> const weak = m_token;
     job->done = [weak](boost::shared_ptr<RenderData> const& data) {

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <vector>
 
+class BoostConnectionList;
 class TrackScale;
 
 // The 18-pixel time ruler at the top of a timeline scene: ticks and time codes, and scrubbing by press
@@ -48,7 +49,7 @@ public:
     QRectF boundingRect() const override { return m_rect; }
     void paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) override;
 
-    void setTimeLine(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline) { m_timeline = timeline; }
+    void setTimeLine(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline);
     void scaleX();
     void scaleChildren();
     double getFrameRate() const;
@@ -76,6 +77,10 @@ protected:
 
 private:
     nframe_t frameAt(QGraphicsSceneMouseEvent* event) const;
+    // The time codes count at the timeline's rate, which its first clip sets: each change of its slugs or
+    // tracks that changes the rate counts them again.
+    void followRate();
+    void onTimelineChanged();
 
     boost::shared_ptr<TIMELINE::TimeLine_Core> m_timeline;
     QRectF m_rect;
@@ -89,4 +94,7 @@ private:
     int m_labelWidth = 0;
     int m_labelHeight = 0;
     boost::shared_ptr<Token> m_token;
+    // The rate of the last ticks asked for.
+    double m_rate = 0.0;
+    boost::shared_ptr<BoostConnectionList> m_connections;
 };

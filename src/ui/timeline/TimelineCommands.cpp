@@ -4,6 +4,7 @@
 #include "core/Application.h"
 #include "core/Logger.h"
 #include "look/PLXUndoCommand.h"
+#include "timeline/GroupMove.h"
 #include "timeline/Slug.h"
 #include "timeline/SlugGroup.h"
 #include "timeline/SlugGroupManager.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace TimelineCommands {
 
@@ -397,6 +399,7 @@ private:
     boost::shared_ptr<TOVA::Clip> m_reloaded;
 };
 
+// Moves exactly its slugs: the factory widened them to their groups.
 class ShiftCommand : public Base
 {
 public:
@@ -557,6 +560,12 @@ bool executeCommand(QUndoCommand* command)
     return false;
 }
 
+void tellHeld(QString const& text)
+{
+    if (!text.isEmpty())
+        Logger::Instance().log(2, "%s", text.toUtf8().constData());
+}
+
 QUndoCommand* makeOverlayCommand(TrackPtr const& target, TrackList const& tracks, SlugList const& slugs,
                                  long position, QString const& text, QUndoCommand* parent)
 {
@@ -581,9 +590,29 @@ QUndoCommand* makeRippleDeleteCommand(TrackPtr const& track, SlugList const& slu
     return new RippleDeleteCommand(track, slugs, from, length, text, parent);
 }
 
-QUndoCommand* makeDeleteGapCommand(TrackPtr const& track, long position, long length, QString const& text,
-                                   QUndoCommand* parent)
+QString whyGapStays(TrackPtr const& track, TrackList const& tracks, long position, long length)
 {
+    if (!track)
+        return QString();
+    SlugList later;
+    for (SlugPtr const& slug : track->getSlugs())
+        if (long(slug->Start()) > position)
+            later.append(slug);
+    TrackList within = tracks;
+    if (!within.contains(track))
+        within.append(track);
+    TIMELINE::GroupMove const plan = TIMELINE::planGroupMove(within, later, -length);
+    return plan.frames == -length ? QString() : QStringLiteral("The gap is not closed: %1.").arg(plan.held);
+}
+
+QUndoCommand* makeDeleteGapCommand(TrackPtr const& track, TrackList const& tracks, long position, long length,
+                                   QString const& text, QUndoCommand* parent, QString* held)
+{
+    QString const why = whyGapStays(track, tracks, position, length);
+    if (held != nullptr)
+        *held = why;
+    if (!track || !why.isEmpty())
+        return nullptr;
     return new DeleteGapCommand(track, position, length, text, parent);
 }
 
@@ -632,14 +661,46 @@ QUndoCommand* makeReloadVmkCommand(SlugPtr const& slug, QUndoCommand* parent)
     return new ReloadVmkCommand(slug, parent);
 }
 
-QUndoCommand* makeShiftCommand(SlugList const& slugs, long delta, QUndoCommand* parent)
+QUndoCommand* makeShiftCommand(TrackList const& tracks, SlugList const& slugs, long delta,
+                               QUndoCommand* parent, QString* held)
 {
-    return new ShiftCommand(slugs, delta, parent);
+    TIMELINE::GroupMove const plan = TIMELINE::planGroupMove(tracks, slugs, delta);
+    if (held != nullptr && !plan.held.isEmpty())
+        *held = plan.frames == 0 ? QStringLiteral("The selection does not move: %1.").arg(plan.held)
+                                 : QStringLiteral("The selection moves %1 of %2 frames: %3.")
+                                       .arg(std::labs(plan.frames))
+                                       .arg(std::labs(delta))
+                                       .arg(plan.held);
+    return new ShiftCommand(plan.slugs, plan.frames, parent);
 }
 
 QUndoCommand* makeShiftAllTracksCommand(TrackList const& tracks, DropMap const& drop, QUndoCommand* parent)
 {
     return new ShiftAllTracksCommand(tracks, drop, parent);
+}
+
+QString whyInsertStays(TrackList const& tracks, long from, long length, SlugList const& leaving)
+{
+    if (length <= 0)
+        return QString();
+    // What the shift of the insert moves, as ShiftAllTracksCommand does; a slug across the cut is split
+    // there, and its part after the cut moves with its own group.
+    SlugList moving;
+    SlugList cut = leaving;
+    for (TrackPtr const& track : tracks) {
+        if (!track || track->isLocked())
+            continue;
+        for (SlugPtr const& slug : track->getSlugs()) {
+            if (leaving.contains(slug))
+                continue;
+            if (slug->Start() >= static_cast<unsigned long>(std::max(from, 0L)))
+                moving.append(slug);
+            else if (long(slug->End()) > from)
+                cut.append(slug);
+        }
+    }
+    TIMELINE::GroupMove const plan = TIMELINE::planGroupMove(tracks, moving, length, false, cut, false);
+    return plan.frames == length ? QString() : QStringLiteral("Nothing is inserted: %1.").arg(plan.held);
 }
 
 QUndoCommand* makeGroupSlugsCommand(SequencePtr const& sequence, SlugList const& slugs, QString const& text)

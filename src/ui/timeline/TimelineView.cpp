@@ -5,6 +5,7 @@
 #include "core/Logger.h"
 #include "frames/FrameRequest.h"
 #include "prefs/TimelineGuiSettings.h"
+#include "timeline/GroupMove.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 #include "ui/timeline/RulerItem.h"
@@ -734,6 +735,28 @@ void TimelineView::widenOverSelectedSlugs(long& start, long& end) const
     }
 }
 
+QString TimelineView::whyRippleStays(long position, long shift) const
+{
+    if (!m_timeline || shift == 0)
+        return QString();
+    // What the ripple moves: the later slugs of the unlocked tracks. Every member of their groups must move
+    // with them; one on a locked track, or one before the cut, would stay behind.
+    QList<boost::shared_ptr<TIMELINE::Slug>> moving;
+    QList<boost::shared_ptr<TIMELINE::Slug>> leaving;
+    for (TrackItem* item : m_trackItems) {
+        if (item->isLocked() || !item->getTrack())
+            continue;
+        QList<boost::shared_ptr<TIMELINE::Slug>> const selected = item->getSelectedSlugs();
+        leaving += selected;
+        for (TIMELINE::SlugPtr const& slug : item->getTrack()->getSlugs())
+            if (slug->Start() > static_cast<unsigned long>(position) && !selected.contains(slug))
+                moving.append(slug);
+    }
+    TIMELINE::GroupMove const plan =
+        TIMELINE::planGroupMove(m_timeline->getTracks(), moving, -shift, false, leaving);
+    return plan.frames == -shift ? QString() : QStringLiteral("Nothing is deleted: %1.").arg(plan.held);
+}
+
 void TimelineView::rippleDeleteSelected()
 {
     long start = -1;
@@ -747,6 +770,11 @@ void TimelineView::rippleDeleteSelected()
     long shift = end - start;
     for (TrackItem* item : m_trackItems)
         item->findMinTrackShiftLeft(start, shift);
+    QString const held = whyRippleStays(start, shift);
+    if (!held.isEmpty()) {
+        TimelineCommands::tellHeld(held);
+        return;
+    }
     QUndoCommand* const parent =
         new QUndoCommand(QStringLiteral("Remove Selected Clips from Sequence (Ripple)"));
     for (TrackItem* item : m_trackItems)

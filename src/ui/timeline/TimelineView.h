@@ -112,6 +112,9 @@ public:
     // Widens [start, end) over the selected slugs that overlap or touch it, so that a ripple delete closes
     // all it removes.
     void widenOverSelectedSlugs(long& start, long& end) const;
+    // Why a ripple from `position` by `shift` would leave a member of a group it moves behind; empty when
+    // it would not.
+    QString whyRippleStays(long position, long shift) const;
 
     TrackScale const& scale() const { return m_scale; }
     QMap<int, float> const& zoomTable() const { return m_zoomTable; }

@@ -200,6 +200,10 @@ public:
     using PlaceholderMap =
         QMap<boost::shared_ptr<TIMELINE::Track>, QList<boost::shared_ptr<TIMELINE::TrackPlaceholder>>>;
     TrackMap mapSourceToDestinationTracks(TimelineSlugMimeData const* data);
+    // Why the dragged slugs may not go where their placeholders stand: a member of their groups would stay
+    // behind; empty when they may.
+    static QString whyMoveLeavesAGroupBehind(QList<boost::shared_ptr<TIMELINE::Track>> const& tracks,
+                                             TimelineSlugMimeData const* data);
     void findSlugsBeingDragged();
     void snapToNearestSlug();
     bool dropClips(QList<boost::shared_ptr<TOVA::LazyClip>> const& clips, long position, bool ripple);

@@ -13,6 +13,7 @@
 #include "core/LookMimeData.h"
 #include "prefs/TimelineGuiSettings.h"
 #include "timeline/ClipAudioAccess.h"
+#include "timeline/GroupMove.h"
 #include "timeline/Slug.h"
 #include "timeline/SlugGroup.h"
 #include "timeline/SlugGroupManager.h"
@@ -580,9 +581,17 @@ void TrackItem::dropEvent(QGraphicsSceneDragDropEvent* event)
             Logger::Instance().log(4, "Error dropping, no source to dest map");
             return;
         }
+        if (QString const held = whyMoveLeavesAGroupBehind(tracks, slugData); !held.isEmpty()) {
+            TimelineCommands::tellHeld(held);
+            return;
+        }
         std::unique_ptr<QUndoCommand> command(
             new QUndoCommand(QStringLiteral("Move Clips within a Sequence")));
         TimelineSlugMimeData::SlugMap const slugs = slugData->getSlugMap();
+        QMap<SlugPtr, unsigned long> starts;
+        for (auto it = slugs.begin(); it != slugs.end(); ++it)
+            for (SlugPtr const& slug : it.value())
+                starts.insert(slug, slug->Start());
         for (auto it = slugs.begin(); it != slugs.end(); ++it)
             TimelineCommands::makeDeleteCommand(it.key(), it.value(), QString(), command.get());
         TimelineCommands::DropMap drop;
@@ -614,6 +623,21 @@ void TrackItem::dropEvent(QGraphicsSceneDragDropEvent* event)
             }
         }
         if (ripple) {
+            long end = smallest;
+            for (SlugList const& laid : drop)
+                for (SlugPtr const& slug : laid)
+                    end = std::max(end, long(slug->End()));
+            if (QString const held = TimelineCommands::whyInsertStays(tracks, smallest, end - smallest,
+                                                                      slugData->getAllSlugs());
+                !held.isEmpty()) {
+                // The dragged slugs go back where they stood.
+                for (auto it = slugs.begin(); it != slugs.end(); ++it)
+                    for (SlugPtr const& slug : it.value())
+                        if (starts.contains(slug))
+                            slug->SetOffset(starts.value(slug));
+                TimelineCommands::tellHeld(held);
+                return;
+            }
             TimelineCommands::makeSplitAllTracksCommand(tracks, smallest, QString(), command.get());
             TimelineCommands::makeShiftAllTracksCommand(tracks, drop, command.get());
             TimelineCommands::makeOverlayDropClipsCommand(tracks, drop, QString(), command.get());
@@ -628,6 +652,12 @@ void TrackItem::dropEvent(QGraphicsSceneDragDropEvent* event)
         SlugPtr const slug(
             new TIMELINE::Slug(boost::shared_ptr<TOVA::Clip>(), static_cast<unsigned long>(position), 0, 86));
         if (ripple) {
+            if (QString const held =
+                    TimelineCommands::whyInsertStays(tracks, position, long(slug->Duration()));
+                !held.isEmpty()) {
+                TimelineCommands::tellHeld(held);
+                return;
+            }
             TimelineCommands::DropMap drop;
             drop[m_track].append(slug);
             QUndoCommand* const command =
@@ -674,6 +704,23 @@ void TrackItem::dropEvent(QGraphicsSceneDragDropEvent* event)
         if (dropClips(lazies, position, ripple))
             event->accept();
     }
+}
+
+QString TrackItem::whyMoveLeavesAGroupBehind(QList<TrackPtr> const& tracks, TimelineSlugMimeData const* data)
+{
+    // How far the dragged slugs go: the placeholders stand where they land.
+    auto const moved = [&tracks]() -> long {
+        for (TrackPtr const& track : tracks)
+            for (PlaceholderPtr const& placeholder : track->getPlaceholders())
+                if (SlugPtr const payload = placeholder->GetPayload())
+                    return std::max(placeholder->Start(), 0L) - long(payload->Start());
+        return 0;
+    };
+    long const frames = moved();
+    // A member of their groups that the drag does not carry (one on a locked track) would stay behind.
+    TIMELINE::GroupMove const plan =
+        TIMELINE::planGroupMove(tracks, data->getAllSlugs(), frames, false, {}, false);
+    return plan.frames == frames ? QString() : QStringLiteral("Nothing moves: %1.").arg(plan.held);
 }
 
 bool TrackItem::dropClips(QList<LazyClipPtr> const& clips, long position, bool ripple)
@@ -754,6 +801,14 @@ bool TrackItem::dropClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips, lon
     }
     if (video.isEmpty() && rows.isEmpty())
         return false;
+    if (ripple) {
+        if (QString const held =
+                TimelineCommands::whyInsertStays(sequence->getTracks(), position, running - position);
+            !held.isEmpty()) {
+            TimelineCommands::tellHeld(held);
+            return false;
+        }
+    }
     if (tracksAdded)
         TimelineCommands::executeCommand(addTracks.release());
 

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -262,24 +263,20 @@ void TrackItem::shiftSelected(long frames)
 {
     if (m_locked || m_settings->editTool != SelectTool)
         return;
-    QList<SlugItem*> const items = getSelectedSlugItems();
-    long move = frames;
-    for (SlugItem* item : items) {
-        if (frames < 0) {
-            long const start = long(item->Start());
-            long const low = long(minSlugTrimLeftValue(item, nullptr, false));
-            move = std::max(move, std::max(start + frames, low) - start);
-        } else if (frames > 0) {
-            long const end = long(item->End());
-            long const high = long(maxSlugTrimRightValue(item, nullptr, false));
-            move = std::min(move, std::min(end + frames, high) - end);
-        }
-    }
+    // The selection of every track, not only the focused slug's: a click selects a clip's picture and its
+    // sound together, and they move as one.
     QList<boost::shared_ptr<TIMELINE::Slug>> slugs;
-    for (SlugItem* item : items)
-        slugs.append(item->getSlug());
-    // Also a clamped move of 0 is one undo step, so that each key press undoes as one.
-    TimelineCommands::executeCommand(TimelineCommands::makeShiftCommand(slugs, move, nullptr));
+    for (TrackItem const* item : m_parent->getTrackItems())
+        if (!item->isLocked())
+            slugs += item->getSelectedSlugs();
+    boost::shared_ptr<TIMELINE::TimeLine_Core> const sequence = m_parent->getTimeLine();
+    QString held;
+    QUndoCommand* const command = TimelineCommands::makeShiftCommand(
+        sequence ? sequence->getTracks() : QList<boost::shared_ptr<TIMELINE::Track>>() << m_track, slugs,
+        frames, nullptr, &held);
+    // Also a held move of 0 is one undo step, so that each key press undoes as one.
+    TimelineCommands::executeCommand(command);
+    TimelineCommands::tellHeld(held);
 }
 
 void TrackItem::splitAt(unsigned long frame, bool execute, QUndoCommand* parent)
@@ -354,11 +351,26 @@ QUndoCommand* TrackItem::makeDeleteSelectedGapsCommand(QUndoCommand* parent)
     QList<TrackGapItem*> const gaps = getSelectedTrackGaps();
     if (gaps.isEmpty() || !m_track)
         return nullptr;
-    QUndoCommand* const command = new QUndoCommand(QStringLiteral("Delete Gaps from Sequence"), parent);
-    for (TrackGapItem* gap : gaps)
-        TimelineCommands::makeDeleteGapCommand(m_track, mapToModel(gap->rect().left()),
-                                               int(mapToModel(gap->rect().width())), QString(), command);
+    boost::shared_ptr<TIMELINE::TimeLine_Core> const sequence = m_parent->getTimeLine();
+    QList<boost::shared_ptr<TIMELINE::Track>> const tracks =
+        sequence ? sequence->getTracks() : QList<boost::shared_ptr<TIMELINE::Track>>() << m_track;
+    // A gap whose later slugs cannot close up, each with its group, stays and says why: it adds nothing to
+    // the step, so that a step made of it alone is not pushed.
+    QList<std::pair<long, long>> closing;
+    for (TrackGapItem* gap : gaps) {
+        long const start = mapToModel(gap->rect().left());
+        long const length = int(mapToModel(gap->rect().width()));
+        QString const held = TimelineCommands::whyGapStays(m_track, tracks, start, length);
+        if (held.isEmpty())
+            closing.append({start, length});
+        TimelineCommands::tellHeld(held);
+    }
     clearGapItems();
+    if (closing.isEmpty())
+        return nullptr;
+    QUndoCommand* const command = new QUndoCommand(QStringLiteral("Delete Gaps from Sequence"), parent);
+    for (auto const& [start, length] : closing)
+        TimelineCommands::makeDeleteGapCommand(m_track, tracks, start, length, QString(), command);
     return command;
 }
 

@@ -7,6 +7,7 @@
 #include "clip/kinds/LazyClip.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
+#include "time/TimeCode.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
@@ -21,6 +22,7 @@
 #include "ui/browser/MetadataPanel.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/project/ZarnTovaProject.h"
+#include "ui/timeline/RulerItem.h"
 #include "ui/timeline/TimelineTabWidget.h"
 #include "ui/timeline/TimelineView.h"
 #include "ui/timeline/TrackItem.h"
@@ -351,6 +353,25 @@ TEST_F(MainWindowNewSequenceTest, ANewSequenceOpensWithTheDefaultTracksAndTakesA
         if (slug->getClip() && slug->getClip()->path() == clip->path())
             lengths.push_back(slug->Duration());
     EXPECT_EQ(lengths, std::vector<unsigned long>{6});
+
+    // The ruler, which counted at 30 fps while the sequence had no clip, counts at the clip's 24 with no
+    // zoom step: each tick's time code is its frame's at 24 fps.
+    RulerItem* const ruler = sequenceView->ruler();
+    ASSERT_NE(ruler, nullptr);
+    auto const counts = [&](float rate) {
+        boost::shared_ptr<RulerItem::RenderData> const data = ruler->currentRenderData();
+        if (!data || data->labels.empty() || data->labels.back().frame < 30)
+            return false;
+        for (RulerItem::Label const& label : data->labels) {
+            TimeCode code;
+            code.setFromFrameNum(rate, std::int32_t(label.frame));
+            if (label.text != code.toString())
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counts(24.0f); }, 60000))
+        << "counts at 30 fps: " << counts(30.0f);
 }
 
 // Until a sequence has a clip on it, the bin's Resolution column and the metadata panel's Resolution row

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QSignalSpy>
 
+#include <functional>
+
 namespace {
 
 class RulerItemTest : public TimelineUiTest
@@ -164,7 +166,8 @@ TEST_F(RulerItemTest, TheFirstAndTheLastTimeCodesShowWhole)
     } const font;
     auto const timeline = sequence({TIMELINE::TrackVideo, TIMELINE::TrackAudio});
     std::unique_ptr<TimelineView> const v = view(timeline, 600, 300);
-    // Fitted in the window, the view shows the ruler from its first tick, at frame 0, as a new sequence opens.
+    // Fitted in the window, the view shows the ruler from its first tick, at frame 0, as a new sequence
+    // opens.
     v->fitTimelineInWindow();
     ASSERT_EQ(v->mapToScene(0, 0).x(), 0.0);
     RulerItem* const ruler = v->ruler();
@@ -219,6 +222,72 @@ TEST_F(RulerItemTest, WithoutAPositiveRateLabelsAtThirtyFrames)
         ASSERT_TRUE(data);
         ASSERT_GE(data->labels.size(), 2u);
         EXPECT_EQ(data->labels[1].text, "00:00:04:00");
+    }
+}
+
+// The ruler counts at the rate of the timeline's first clip as it changes, with no zoom step or new
+// rectangle: clips placed on a new sequence, the first clip taken off, its track hidden or moved below.
+TEST_F(RulerItemTest, TheTimeCodesFollowTheRateOfTheFirstClipAsItChanges)
+{
+    auto const clipAt = [](TIMELINE::TrackPtr const& track, unsigned long start, double rate) {
+        TIMELINE::SlugPtr const slug = addSlug(track, start, 0, 99);
+        static_cast<pellix::test::TimelineTestClip*>(slug->getClip().get())->rate =
+            TOVA::framerate_t{std::uint64_t(rate), 1, rate};
+        return slug;
+    };
+    struct Case
+    {
+        char const* name;
+        // Made before the ruler's first ticks, then the change.
+        std::function<void(TIMELINE::TimeLine_Core&)> before;
+        std::function<void(TIMELINE::TimeLine_Core&)> change;
+        char const* was;
+        char const* now;
+    };
+    Case const cases[] = {
+        {"24 fps clips placed on a new sequence", [](TIMELINE::TimeLine_Core&) {},
+         [&](TIMELINE::TimeLine_Core& t) { clipAt(t.getTracks().at(0), 0, 24.0); }, "00:00:04:00",
+         "00:00:05:00"},
+        {"the first clip, of 25 fps, taken off before one of 24",
+         [&](TIMELINE::TimeLine_Core& t) {
+             clipAt(t.getTracks().at(0), 0, 25.0);
+             clipAt(t.getTracks().at(0), 100, 24.0);
+         },
+         [](TIMELINE::TimeLine_Core& t) {
+             t.getTracks().at(0)->Delete(
+                 TIMELINE::SlugList() << t.getTracks().at(0)->getSortedSlugs().front(), nullptr);
+         },
+         "00:00:04:20", "00:00:05:00"},
+        {"the track of the first clip, of 25 fps, hidden",
+         [&](TIMELINE::TimeLine_Core& t) {
+             clipAt(t.getTracks().at(0), 0, 25.0);
+             clipAt(t.getTracks().at(1), 0, 24.0);
+         },
+         [](TIMELINE::TimeLine_Core& t) { t.getTracks().at(0)->setVisible(false); }, "00:00:04:20",
+         "00:00:05:00"},
+        {"the track of the first clip, of 25 fps, moved below the other",
+         [&](TIMELINE::TimeLine_Core& t) {
+             clipAt(t.getTracks().at(0), 0, 25.0);
+             clipAt(t.getTracks().at(1), 0, 24.0);
+         },
+         [](TIMELINE::TimeLine_Core& t) { t.moveTrackDown(t.getTracks().at(0)); }, "00:00:04:20",
+         "00:00:05:00"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const timeline = sequence({TIMELINE::TrackVideo, TIMELINE::TrackVideo});
+        c.before(*timeline);
+        RulerItem ruler(timeline, scale);
+        boost::shared_ptr<RulerItem::RenderData> const first = nextResult(ruler, 500);
+        ASSERT_TRUE(first && first->labels.size() >= 2u);
+        EXPECT_EQ(first->labels[1].frame, 120);
+        EXPECT_EQ(first->labels[1].text, QLatin1String(c.was));
+        QSignalSpy updates(&ruler, &RulerItem::updateRequested);
+        c.change(*timeline);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !updates.isEmpty(); }, 60000));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(ruler.currentRenderData() && ruler.currentRenderData()->labels.size() >= 2u);
+        EXPECT_EQ(ruler.currentRenderData()->labels[1].text, QLatin1String(c.now));
     }
 }
 

@@ -7,8 +7,8 @@
 #include <QUndoStack>
 
 #include <functional>
-#include <random>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -29,8 +29,8 @@ TEST_F(TimelineCommandsTest, QuickCommandsStayApartAndUndoTheirEditExactly)
     SlugPtr const a = addSlug(track, 0, 0, 99);
     SlugPtr const b = addSlug(track, 200, 0, 49);
 
-    stack.push(makeShiftCommand(SlugList() << a << b, 10, nullptr));
-    stack.push(makeShiftCommand(SlugList() << a << b, 5, nullptr));
+    stack.push(makeShiftCommand(timeline->getTracks(), SlugList() << a << b, 10, nullptr));
+    stack.push(makeShiftCommand(timeline->getTracks(), SlugList() << a << b, 5, nullptr));
     ASSERT_EQ(stack.count(), 2);
     EXPECT_EQ(spans(*track), (Spans{{15, 115}, {215, 265}}));
     stack.undo();
@@ -236,7 +236,7 @@ TEST_F(TimelineCommandsTest, DeletesAndGapDeletesUndoExactly)
          [&] { return makeRippleDeleteCommand(track, SlugList() << b, 100, 100, {}, nullptr); },
          {{0, 100}, {200, 300}}},
         {"Delete Gap from Sequence",
-         [&] { return makeDeleteGapCommand(track, 200, 100, {}, nullptr); },
+         [&] { return makeDeleteGapCommand(track, {track}, 200, 100, {}, nullptr); },
          {{0, 100}, {100, 200}, {200, 300}}},
         {"Add Clips to Sequence (Overlay)",
          [&] {
@@ -361,7 +361,7 @@ TEST_F(TimelineCommandsTest, RandomEditsUndoAndRedoThroughEveryState)
             break;
         case 1:
             if (!slugs.isEmpty())
-                command = makeShiftCommand(SlugList() << slugs.at(int(random() % slugs.size())),
+                command = makeShiftCommand(tracks, SlugList() << slugs.at(int(random() % slugs.size())),
                                            long(random() % 20), nullptr);
             break;
         case 2:
