@@ -531,6 +531,10 @@ int run(int argc, char** argv, StopListener const& listener)
         // A context that could not start its threads fails the render as a thread of the frames would.
         return start == HeadlessExport::Start::ContextNotStarted ? 1 : 3;
     }
+    // The master sidecar folder is read as the window reads its own: each clip, and each eye of a pair, takes
+    // its sidecar there first, else the one beside it.
+    if (!master.isEmpty())
+        TOVA::Clip::SetMasterVMKPath(QDir::cleanPath(master));
     boost::shared_ptr<TOVA::Clip> clip;
     QString unopened = input;
     if (!left.isEmpty()) {
@@ -558,7 +562,18 @@ int run(int argc, char** argv, StopListener const& listener)
         for (TOVA::StillSidecar::SharedSidecar const& shared : sequence->sharedSidecars(
                  master.isEmpty() ? TOVA::Clip::MasterVMKPath() : QDir::cleanPath(master)))
             std::fprintf(stderr, "VOLTrun: %s\n", shared.note().toLocal8Bit().constData());
-    if (sidecar.isEmpty() && !master.isEmpty()) {
+    auto const pair = boost::dynamic_pointer_cast<TOVA::Clip3d>(clip);
+    if (sidecar.isEmpty() && !master.isEmpty() && pair) {
+        // Each eye opened with its own sidecar; the one the folder lacks for an eye is said, eye by eye.
+        for (bool const rightEye : {false, true}) {
+            boost::shared_ptr<TOVA::Clip> const eye = rightEye ? pair->getRightClip() : pair->getLeftClip();
+            QString const own = eye->getVmkPath(QDir::cleanPath(master));
+            if (!QFileInfo::exists(own))
+                std::fprintf(stderr, "VOLTrun: the master sidecar folder holds no %s; the %s eye takes %s\n",
+                             own.toLocal8Bit().constData(), rightEye ? "right" : "left",
+                             lookOpened(*eye).toLocal8Bit().constData());
+        }
+    } else if (sidecar.isEmpty() && !master.isEmpty()) {
         // Named as the program names the clip's sidecar wherever it writes one.
         QString const own = clip->getVmkPath(QDir::cleanPath(master));
         if (QFileInfo::exists(own))
