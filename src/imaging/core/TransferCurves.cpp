@@ -98,6 +98,9 @@ GammaConversion gammaConversion(ColorSpaceGamma source, ColorSpaceGamma destinat
         if (source == G::SRGB)
             return PELLIX_STEP(tcLinearFromSRGB, tcToGAMMA22);
         return PELLIX_STEP(tcLinearFromREC709, tcToGAMMA22);
+    case G::GAMMA26:
+        return source == G::GAMMA26 ? GammaConversion{true}
+                                    : fromPlainSource(source, true, PELLIX_TARGET(GAMMA26));
     case G::REC709:
         return source == G::REC709 ? GammaConversion{true}
                                    : fromPlainSource(source, true, PELLIX_TARGET(REC709));

@@ -26,6 +26,8 @@ public:
                const pixel::ColorSpace& destination);
     void setup(const PixelType& pixelType, pixel::ColorSpaceGamut sourceGamut,
                pixel::ColorSpaceGamma sourceGamma);
+    pixel::ColorSpace source() const { return {sourceGamut, sourceGamma}; }
+    pixel::ColorSpace destination() const { return {destinationGamut, destinationGamma}; }
     bool process() override;
     void doMultithreadedSubtask(int index, int count, int threadCount, int threadIndex) override;
 
