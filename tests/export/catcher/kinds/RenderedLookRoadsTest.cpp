@@ -14,6 +14,7 @@
 #include "look/ClipLookSettings.h"
 #include "look/OutputTransformSettings.h"
 #include "support/StillLookSidecar.h"
+#include "timeline/SharedTimelineContext.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <OpenColorIO/OpenColorIO.h>
@@ -169,6 +170,8 @@ char const* nameOf(FrontEnd front)
 class RenderedLookRoadsTest : public RendererTest
 {
 protected:
+    // The window's export renders on the program's shared timeline context.
+    RenderedLookRoadsTest() { pellix::test::startSharedTimelineContext(); }
     ~RenderedLookRoadsTest() override { TOVA::Clip::SetMasterVMKPath(QString()); }
 
     // A preset of the encoding and 3D mode, saved where the renderer finds it and naming the folder.
@@ -533,6 +536,59 @@ TEST_F(RenderedLookRoadsTest, AStillsEffectsActOnThePictureInEveryEncoding)
                 }
             }
         }
+    }
+}
+
+// Whether oiiotool finds the two files' pictures (a view's channels of the first) the same.
+::testing::AssertionResult samePicture(QString const& file, QString const& other,
+                                       QString const& channels = QStringLiteral("R,G,B"))
+{
+    int code = -1;
+    QString const said =
+        runTool(QStringLiteral("oiiotool"),
+                {file, QStringLiteral("--ch"), channels, QStringLiteral("--chnames"), QStringLiteral("R,G,B"),
+                 other, QStringLiteral("--diff"), QStringLiteral("--fail"), QStringLiteral("0.002")},
+                &code);
+    if (code == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << file.toStdString() << " against " << other.toStdString() << ": " << said.toStdString();
+}
+
+// A pair of raw clips, each eye's own exposure in its sidecar: Right Eye Only in OpenEXR holds the right eye
+// as it renders to OpenEXR on its own, through the renderer and a timeline's export (it held the right eye's
+// display code values: only the pair's active eye, the left, was given the file's encoding).
+TEST_F(RenderedLookRoadsTest, TheRightEyeOfARawPairAloneRendersItsOwnLinearLight)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    auto const leftClip = generatedClip(options);
+    auto const rightClip = generatedClip(options);
+    leftClip->getLookSettings()->ExposureCompensation().set(-1.5f);
+    rightClip->getLookSettings()->ExposureCompensation().set(1.0f);
+    ASSERT_TRUE(leftClip->saveToVmk()) << leftClip->getVmkErrorMessage().toStdString();
+    ASSERT_TRUE(rightClip->saveToVmk()) << rightClip->getVmkErrorMessage().toStdString();
+    int n = 0;
+    auto const renderInto = [&](FrontEnd front, int mode, QStringList const& inputs) {
+        QString const out = folder(QStringLiteral("raw%1").arg(n++));
+        Run const run =
+            render(front, preset(QStringLiteral("Raw %1").arg(n), Encoding::Linear, mode, out), inputs, out);
+        EXPECT_EQ(run.code, 0) << run.said.right(3000).toStdString();
+        return filesIn(out);
+    };
+    // Each eye on its own: the right eye's are the reference, the left's another picture.
+    QStringList const right = renderInto(FrontEnd::Renderer, 0, {rightClip->path()});
+    QStringList const left = renderInto(FrontEnd::Renderer, 0, {leftClip->path()});
+    ASSERT_EQ(right.size(), 2);
+    ASSERT_EQ(left.size(), 2);
+    ASSERT_FALSE(samePicture(left[0], right[0]));
+    for (FrontEnd const front : {FrontEnd::Renderer, FrontEnd::Timeline}) {
+        SCOPED_TRACE(nameOf(front));
+        QStringList const files =
+            renderInto(front, Export3dRightEyeOnly, {leftClip->path(), rightClip->path()});
+        ASSERT_EQ(files.size(), 2);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(samePicture(files[i], right[i]));
     }
 }
 
