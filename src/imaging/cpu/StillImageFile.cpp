@@ -79,6 +79,13 @@ bool StillImageFile::read(std::string const& path)
     if (!info)
         return false;
     std::memcpy(info->filename, name.c_str(), name.size() + 1);
+    // A TIFF of associated alpha holds its picture over black: the library would divide it by the alpha,
+    // clipping what passes white, where the frame is its colour samples as stored.
+    if (name.rfind("TIFF:", 0) == 0 && !AddDefinitions(info, "tiff:alpha=unassociated", m_exception.get())) {
+        takeException();
+        DestroyImageInfo(info);
+        return false;
+    }
     m_image = ReadImage(info, m_exception.get());
     DestroyImageInfo(info);
     if (!m_image) {

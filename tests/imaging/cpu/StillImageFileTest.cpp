@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 using namespace ZarnImageProcessing;
 
@@ -55,6 +58,27 @@ TEST(StillImageFileTest, DpxHeaderGivesRateAndTimeCode)
     EXPECT_EQ(rate.rate, 25.0);
     EXPECT_EQ(file.attribute("DPX:tv.time.code"), "01:00:00:00");
     EXPECT_TRUE(file.attribute("DPX:not.there").empty());
+}
+
+// An RGBA TIFF of associated alpha, as a compositing package writes one by default: the frame is its colour
+// samples as stored, its picture over black. It was divided by its alpha, its colour doubled and clipped at
+// white.
+TEST(StillImageFileTest, AnRgbaTiffOfAssociatedAlphaGivesItsStoredColourSamples)
+{
+    pellix::test::TempDir dir;
+    std::string const path = dir.file("associated.tif");
+    std::string const command =
+        "oiiotool --pattern constant:color=0.1,0.3,0.6,0.5 8x4 4 -d uint16 -o '" + path + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    StillImageFile file;
+    ASSERT_TRUE(file.read(path)) << file.reason() << " " << file.description();
+    std::vector<std::uint16_t> samples(8 * 4 * 3);
+    ASSERT_TRUE(file.dispatch(8, 4, "RGB", true, samples.data(), samples.size() * 2));
+    for (std::size_t i = 0; i < samples.size(); i += 3) {
+        EXPECT_NEAR(samples[i], 0.1 * 65535, 1) << i;
+        EXPECT_NEAR(samples[i + 1], 0.3 * 65535, 1) << i;
+        EXPECT_NEAR(samples[i + 2], 0.6 * 65535, 1) << i;
+    }
 }
 
 TEST(StillImageFileTest, DpxFrameRateRange)

@@ -592,4 +592,34 @@ TEST_F(RenderedLookRoadsTest, TheRightEyeOfARawPairAloneRendersItsOwnLinearLight
     }
 }
 
+// An RGBA TIFF sequence of associated alpha (oiiotool's default) renders its colour samples as stored, its
+// picture over black, through the renderer and the window's export: it rendered them divided by the alpha
+// and clipped (0.1 became 0.2, 0.6 white).
+TEST_F(RenderedLookRoadsTest, AnRgbaTiffOfAssociatedAlphaRendersItsStoredSamples)
+{
+    QString const where = folder(QStringLiteral("rgba"));
+    for (int i = 1; i <= 2; ++i) {
+        int code = -1;
+        QString const said = runTool(
+            QStringLiteral("oiiotool"),
+            {QStringLiteral("--pattern"), QStringLiteral("constant:color=0.1,0.3,0.6,0.5"),
+             QStringLiteral("32x16"), QStringLiteral("4"), QStringLiteral("-d"), QStringLiteral("uint16"),
+             QStringLiteral("-o"), where + QStringLiteral("/rgba_%1.tif").arg(i, 4, 10, QLatin1Char('0'))},
+            &code);
+        ASSERT_EQ(code, 0) << said.toStdString();
+    }
+    int n = 0;
+    for (FrontEnd const front : {FrontEnd::Renderer, FrontEnd::Window}) {
+        SCOPED_TRACE(nameOf(front));
+        QString const out = folder(QStringLiteral("rgba-out%1").arg(n++));
+        Run const run = render(front, preset(QStringLiteral("RGBA %1").arg(n), Encoding::Display, 0, out),
+                               {where + QStringLiteral("/rgba_0001.tif")}, out);
+        ASSERT_EQ(run.code, 0) << run.said.right(3000).toStdString();
+        QStringList const files = filesIn(out);
+        ASSERT_EQ(files.size(), 2);
+        for (QString const& path : files)
+            expectNear(meansOf(path), {0.1, 0.3, 0.6}, 0.002, path.toStdString());
+    }
+}
+
 } // namespace lookroads
