@@ -260,7 +260,10 @@ TEST_F(VideoPlayerAppWindowTest, AClipWhoseSidecarDoesNotReadSaysItIsShownAsShot
 // why, opened or dropped on it, and takes the word back for a clip whose look is whole.
 TEST_F(VideoPlayerAppWindowTest, AClipWhoseLookNamesALutThatCannotBeReadSaysItIsShownWithoutIt)
 {
-    QString const lutless = makeClip("lutless", 4);
+    // Folders of this run's own: the program's home is one for all its cases and runs.
+    static int runs = 0;
+    ++runs;
+    QString const lutless = makeClip(QStringLiteral("lutless%1").arg(runs), 4);
     QString const gone =
         QString::fromStdString(playertest::home().file("luts")) + QStringLiteral("/gone.cube");
     {
@@ -273,7 +276,7 @@ TEST_F(VideoPlayerAppWindowTest, AClipWhoseLookNamesALutThatCannotBeReadSaysItIs
         look->EnableCreativeLUT().set(true);
         ASSERT_TRUE(graded->saveToVmk()) << graded->getVmkErrorMessage().toStdString();
     }
-    QString const whole = makeClip("whole", 4);
+    QString const whole = makeClip(QStringLiteral("lookwhole%1").arg(runs), 4);
 
     VideoPlayerAppWindow window;
     window.show();
@@ -294,7 +297,8 @@ TEST_F(VideoPlayerAppWindowTest, AClipWhoseLookNamesALutThatCannotBeReadSaysItIs
     EXPECT_EQ(window.viewer()->getCurrentClip()->path(), lutless);
 
     // Its snapshot is refused, as a render is, and the snapshot's box says why.
-    QString const snapshots = QString::fromStdString(playertest::home().file("lutless-snapshots"));
+    QString const snapshots =
+        QString::fromStdString(playertest::home().file("lutless-snapshots" + std::to_string(runs)));
     ASSERT_TRUE(QDir().mkpath(snapshots));
     auto const snapshot = window.preferences()->snapshotSettings();
     snapshot->directory = snapshots;
