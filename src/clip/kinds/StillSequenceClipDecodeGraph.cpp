@@ -12,6 +12,7 @@
 #include "imaging/core/ColorSpace.h"
 #include "imaging/core/EffectResize.h"
 #include "imaging/core/GraphNode.h"
+#include "imaging/core/TransferCurves.h"
 #include "imaging/cpu/ColorspaceConversion_SoftwareComponent.h"
 #include "imaging/cpu/Flip_Component.h"
 #include "imaging/cpu/ImageInput_graphicsmagick_Component.h"
@@ -174,7 +175,6 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
     using namespace ZarnImageProcessing;
 
     std::string const path = getFilenameForFrame(std::int64_t(request.frame)).toUtf8().toStdString();
-    std::string const cacheKey = getHostImageCacheKey(path, StillSourcePixelType);
 
     // Copies of what the GUI thread edits; the look copies itself under its read lock.
     boost::shared_ptr<ClipLookSettings> const look = getLookSettings()->copy();
@@ -182,51 +182,16 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
     if (!framing)
         if (auto const own = getFramingSettings())
             framing = own->copy();
-    key += getKey(request.frame, look, boost::shared_ptr<HdrBlendSettings>(), framing);
-    key += cacheKey;
-
-    StillGraphContexts const contexts = stillGraphContexts(*context);
-    ZarnImageProcessing::Context* const processing = context->imageProcessingContext;
-    auto const pixelType = PixelType(request.pixelType);
-    bool openCL = request.useOpenCL;
-    // A conversion stage on the path the graph takes.
-    auto const appendConversion = [&](NodePtr& at, pixel::ColorSpace const& from,
-                                      pixel::ColorSpace const& to) {
-        if (openCL) {
-            auto conversion = boost::make_shared<ColorspaceConversion_OpenCLComponent>(
-                contexts.sharedBundle, context->openCLContext);
-            conversion->setup(from, to);
-            appendStillGraphStage(at, conversion);
-        } else {
-            auto conversion =
-                boost::make_shared<ColorspaceConversion_SoftwareComponent>(contexts.sharedBundle);
-            conversion->setup(PixelType(StillSourcePixelType), from, to);
-            appendStillGraphStage(at, conversion);
-        }
-    };
-
-    auto root = boost::make_shared<GraphNode>();
-    auto source = boost::make_shared<ImageInput_graphicsmagick_Component>(processing);
-    source->setup(PixelType(StillSourcePixelType), path, cacheKey);
-    root->addComponent(source);
-    NodePtr tail = root;
-
-    QSize const sourceSize = source_size();
-    width = (unsigned long)std::max(sourceSize.width(), 0);
-    height = (unsigned long)std::max(sourceSize.height(), 0);
-    // Every stage after the source works at the sequence's size: a frame of another size is fitted into it
-    // first, so a render shows it as the viewer does.
-    source->fitInto(width, height, Effect::fitModeForFitType(framing ? framing->getFitType() : 0));
 
     OutputRequest const output = firstStillOutput(request);
     // A render takes its frames in the output's colour space, as the viewer takes them in the display's;
     // where the timeline converts the image colour space itself, the still leaves it to it.
     bool const render = request.requestKind == RequestExportShared || request.requestKind == RequestExport;
     bool const converts = !request.noColorConversion && !(render && request.colourSpaceConversion);
+    pixel::ColorSpace from;
     RenderSpaces spaces;
     if (converts) {
         boost::shared_ptr<Clip> const self = shared_from_this(); // throws bad_weak_ptr when not shared
-        pixel::ColorSpace from;
         from.gamut =
             pixel::getGamut(ClipHooks::expandMetadata("|image color space|", self, request.frame, 0, 0));
         from.gamma =
@@ -246,12 +211,51 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
             return NodePtr();
         }
         clearRefusedConversion();
-        // The stages that carry a picture into a file of another space run on the CPU, where the last
-        // conversion takes the effects' samples.
-        if (spaces.picture != spaces.file)
-            openCL = false;
-        appendConversion(tail, from, spaces.picture);
     }
+    // A linear file takes the picture's light: in half floats, which keep a float file's values past white
+    // and the colours of a wider gamut below black, where the source's curve has a float form.
+    bool const linearFile = converts && spaces.picture != spaces.file;
+    bool const halfFloat = linearFile && colorspace::carriesFloatSamples(from.gamma);
+    auto const sourceType = halfFloat ? PixelType_RBHF : PixelType(StillSourcePixelType);
+    std::string const cacheKey = getHostImageCacheKey(path, std::uint32_t(sourceType));
+    key += getKey(request.frame, look, boost::shared_ptr<HdrBlendSettings>(), framing);
+    key += cacheKey;
+
+    StillGraphContexts const contexts = stillGraphContexts(*context);
+    ZarnImageProcessing::Context* const processing = context->imageProcessingContext;
+    auto const pixelType = PixelType(request.pixelType);
+    // The stages that carry a picture into a file of another space run on the CPU, where the last conversion
+    // takes the effects' samples.
+    bool const openCL = request.useOpenCL && !linearFile;
+    // A conversion stage on the path the graph takes.
+    auto const appendConversion = [&](NodePtr& at, pixel::ColorSpace const& in, pixel::ColorSpace const& to) {
+        if (openCL) {
+            auto conversion = boost::make_shared<ColorspaceConversion_OpenCLComponent>(
+                contexts.sharedBundle, context->openCLContext);
+            conversion->setup(in, to);
+            appendStillGraphStage(at, conversion);
+        } else {
+            auto conversion =
+                boost::make_shared<ColorspaceConversion_SoftwareComponent>(contexts.sharedBundle);
+            conversion->setup(sourceType, in, to);
+            appendStillGraphStage(at, conversion);
+        }
+    };
+
+    auto root = boost::make_shared<GraphNode>();
+    auto source = boost::make_shared<ImageInput_graphicsmagick_Component>(processing);
+    source->setup(sourceType, path, cacheKey);
+    root->addComponent(source);
+    NodePtr tail = root;
+
+    QSize const sourceSize = source_size();
+    width = (unsigned long)std::max(sourceSize.width(), 0);
+    height = (unsigned long)std::max(sourceSize.height(), 0);
+    // Every stage after the source works at the sequence's size: a frame of another size is fitted into it
+    // first, so a render shows it as the viewer does.
+    source->fitInto(width, height, Effect::fitModeForFitType(framing ? framing->getFitType() : 0));
+    if (converts)
+        appendConversion(tail, from, spaces.picture);
     std::uint64_t targetWidth = 0, targetHeight = 0;
     for (auto const& out : request.outputs) {
         targetWidth = std::max(targetWidth, out.width);
@@ -358,7 +362,7 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
                              ? createSoftwareEffectsGraph(context, tail, data, pixelType, effects, fullRender)
                              : createOCLEffectsGraph(context, tail, data, pixelType, effects, fullRender);
     // A linear file holds the light of the picture the effects made.
-    if (converts && spaces.picture != spaces.file) {
+    if (linearFile) {
         NodePtr end = last ? last : tail;
         appendConversion(end, spaces.picture, spaces.file);
     }

@@ -11,7 +11,8 @@ struct GammaConversionLUT;
 struct GamutConversionMatrix;
 
 // Converts 8-bit BGR and 16-bit RGB images between colour spaces through cached gamma tables and a gamut
-// matrix.
+// matrix, and half-float RGB ones between the plain curves by their formulas, keeping what lies past white
+// or below black.
 class ColorspaceConversion_SoftwareComponent : public SoftwareComponent
 {
 public:
@@ -35,6 +36,9 @@ private:
     // Holds the tables of the pixel type's full scale, fetching those whose inputs changed.
     void fetchTables(PixelType pixelType);
     template <typename T> void convertRows(int index, int count, int r, int b);
+    bool floatConversionHeld();
+    bool processFloatSamples();
+    void convertFloatRows(int index, int count);
 
     boost::shared_ptr<HostImageParameter> input;
     boost::shared_ptr<HostImageParameter> output;
@@ -51,6 +55,7 @@ private:
     boost::shared_ptr<GammaConversionLUT> encodingCurve;
     boost::shared_ptr<GammaConversionLUT> directCurve;
     boost::shared_ptr<GamutConversionMatrix> gamutMatrix;
+    float floatMatrix[16] = {};
 };
 
 } // namespace ZarnImageProcessing

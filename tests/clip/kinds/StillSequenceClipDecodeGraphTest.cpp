@@ -232,7 +232,7 @@ TEST_F(StillSequenceClipDecodeGraphTest, ColourConversionFromTheStillsSpaceIntoT
 // curve unless the look's is linear (as an OpenEXR render makes it); BT1886 is the Rec. 709 signal; a part
 // the colour maths lacks refuses the frame. A linear file (an OpenEXR look, a linear transform, an ACES
 // render, in ACES AP0) takes the picture in the display's curve first, where the effects act, and its light
-// last, on the CPU.
+// last, on the CPU and in half floats from the file on.
 TEST_F(StillSequenceClipDecodeGraphTest, ARenderConvertsIntoTheOutputsSpaceAsARawClipIsDeveloped)
 {
     using G = pixel::ColorSpaceGamma;
@@ -284,6 +284,7 @@ TEST_F(StillSequenceClipDecodeGraphTest, ARenderConvertsIntoTheOutputsSpaceAsARa
         }
         ASSERT_TRUE(root) << clip->frameError().toStdString();
         if (row.pictureGamut == M::NONE) {
+            EXPECT_EQ(stageOf<ImageInput_graphicsmagick_Component>(root)->pixelType, PixelType_RB6I);
             auto const conversion = stageOf<ColorspaceConversion_OpenCLComponent>(root);
             ASSERT_TRUE(conversion);
             EXPECT_EQ(conversion->srcColorSpace.gamma, G::LINEAR);
@@ -292,6 +293,10 @@ TEST_F(StillSequenceClipDecodeGraphTest, ARenderConvertsIntoTheOutputsSpaceAsARa
             continue;
         }
         EXPECT_FALSE(stageOf<ColorspaceConversion_OpenCLComponent>(root));
+        // Half floats from the file on, which keep its light past white and below black.
+        EXPECT_EQ(stageOf<ImageInput_graphicsmagick_Component>(root)->pixelType, PixelType_RBHF);
+        EXPECT_TRUE(key.find(":" + std::to_string(std::uint32_t(PixelType_RBHF))) != std::string::npos)
+            << key;
         auto const picture = stageOf<ColorspaceConversion_SoftwareComponent>(root);
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->source().gamma, G::LINEAR);

@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -128,6 +129,27 @@ Rgb displayOf(char const* display, Rgb const& linear)
     group->appendTransform(toXyz);
     group->appendTransform(out);
     float rgb[3] = {float(linear[0]), float(linear[1]), float(linear[2])};
+    OCIO::Config::CreateRaw()->getProcessor(group)->getDefaultCPUProcessor()->applyRGB(rgb);
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+// The linear Rec. 709 light OpenColorIO finds in a display's code values: the display's inverse, then from
+// its XYZ by the Rec. 709 utility.
+Rgb lightOfDisplay(char const* display, Rgb const& code)
+{
+    auto group = OCIO::GroupTransform::Create();
+    auto fromDisplay = OCIO::BuiltinTransform::Create();
+    fromDisplay->setStyle(display);
+    fromDisplay->setDirection(OCIO::TRANSFORM_DIR_INVERSE);
+    auto toAp1 = OCIO::BuiltinTransform::Create();
+    toAp1->setStyle("UTILITY - ACES-AP1_to_CIE-XYZ-D65_BFD");
+    toAp1->setDirection(OCIO::TRANSFORM_DIR_INVERSE);
+    auto toRec709 = OCIO::BuiltinTransform::Create();
+    toRec709->setStyle("UTILITY - ACES-AP1_to_LINEAR-REC709_BFD");
+    group->appendTransform(fromDisplay);
+    group->appendTransform(toAp1);
+    group->appendTransform(toRec709);
+    float rgb[3] = {float(code[0]), float(code[1]), float(code[2])};
     OCIO::Config::CreateRaw()->getProcessor(group)->getDefaultCPUProcessor()->applyRGB(rgb);
     return {rgb[0], rgb[1], rgb[2]};
 }
@@ -619,6 +641,72 @@ TEST_F(RenderedLookRoadsTest, AnRgbaTiffOfAssociatedAlphaRendersItsStoredSamples
         ASSERT_EQ(files.size(), 2);
         for (QString const& path : files)
             expectNear(meansOf(path), {0.1, 0.3, 0.6}, 0.002, path.toStdString());
+    }
+}
+
+// A linear file holds a still's light whole: a float TIFF's scene light above 1, and a DCI-P3 still's green
+// outside Rec. 709 with its red below 0 (as OpenColorIO converts it), in linear light and in ACES, through
+// the renderer and the window's export. They were stopped at 1 and at 0.
+TEST_F(RenderedLookRoadsTest, ALinearFileHoldsAStillsSceneLightAndWiderGamut)
+{
+    struct Plate
+    {
+        char const* name;
+        char const* type;
+        Rgb colour;
+        int imageColorSpace, imageGamma;
+        Rgb light; // linear Rec. 709
+    } const plates[] = {
+        {"scene", "float", {4.0, 8.0, 0.5}, 1, 0, {4.0, 8.0, 0.5}},
+        {"p3",
+         "uint16",
+         {0.2, 0.9, 0.1},
+         1001,
+         1002,
+         lightOfDisplay("DISPLAY - CIE-XYZ-D65_to_G2.6-P3-DCI-BFD", {0.2, 0.9, 0.1})},
+    };
+    ASSERT_LT(plates[1].light[0], -0.05) << "the DCI-P3 green lies outside Rec. 709";
+    int n = 0;
+    for (Plate const& plate : plates) {
+        QString const where = folder(QLatin1String(plate.name));
+        for (int i = 1; i <= 2; ++i) {
+            int code = -1;
+            QString const said = runTool(QStringLiteral("oiiotool"),
+                                         {QStringLiteral("--pattern"),
+                                          QStringLiteral("constant:color=%1,%2,%3")
+                                              .arg(plate.colour[0])
+                                              .arg(plate.colour[1])
+                                              .arg(plate.colour[2]),
+                                          QStringLiteral("32x16"), QStringLiteral("3"), QStringLiteral("-d"),
+                                          QLatin1String(plate.type), QStringLiteral("-o"),
+                                          where + QStringLiteral("/%1_%2.tif")
+                                                      .arg(QLatin1String(plate.name))
+                                                      .arg(i, 4, 10, QLatin1Char('0'))},
+                                         &code);
+            ASSERT_EQ(code, 0) << said.toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(
+            writeSidecar(where + QStringLiteral("/%1_#.tif.VMK").arg(QLatin1String(plate.name)), 1.0,
+                         plate.imageColorSpace, plate.imageGamma));
+        QString const first = where + QStringLiteral("/%1_0001.tif").arg(QLatin1String(plate.name));
+        for (Encoding const encoding : {Encoding::Linear, Encoding::Aces})
+            for (FrontEnd const front : {FrontEnd::Renderer, FrontEnd::Window}) {
+                SCOPED_TRACE(std::string(plate.name) + ", encoding " + std::to_string(int(encoding)) + ", " +
+                             nameOf(front));
+                QString const out = folder(QStringLiteral("light%1").arg(n++));
+                Run const run =
+                    render(front, preset(QStringLiteral("Light %1").arg(n), encoding, 0, out), {first}, out);
+                EXPECT_EQ(run.code, 0) << run.said.right(3000).toStdString();
+                QStringList const files = filesIn(out);
+                EXPECT_EQ(files.size(), 2);
+                Rgb const expected = encoding == Encoding::Aces ? acesOf(plate.light) : plate.light;
+                for (QString const& path : files) {
+                    Rgb const got = meansOf(path);
+                    for (std::size_t k = 0; k < 3; ++k)
+                        EXPECT_NEAR(got[k], expected[k], 0.004 * std::max(1.0, std::fabs(expected[k])))
+                            << path.toStdString() << " channel " << k;
+                }
+            }
     }
 }
 
