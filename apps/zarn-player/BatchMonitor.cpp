@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include <chrono>
+#include <memory>
 
 BatchMonitor::BatchMonitor(QObject* parent) : QObject(parent)
 {
@@ -36,7 +37,26 @@ void BatchMonitor::addBatchJob(BatchJobPtr job)
     m_queue.push_back(job);
     job->setStatus(BatchJob::Queued);
     Logger::Instance().log(11, "Added batch job");
-    connect(job.get(), &BatchJob::statusChanged, this, &BatchMonitor::onJobStatusChanged);
+    // The reason is read as the job ends, on the thread that ends it; the window shows it on its own. What
+    // the job said as it started (its kind) is no reason.
+    auto const started = std::make_shared<QString>();
+    connect(
+        job.get(), &BatchJob::statusChanged, this,
+        [this, raw = job.get(), started](int, BatchJob::JobStatus oldStatus, BatchJob::JobStatus newStatus) {
+            if (newStatus == BatchJob::Running)
+                *started = raw->getDescription();
+            if (newStatus < BatchJob::Aborted)
+                return;
+            Logger::Instance().log(11, "Old job status=%d, new job status=%d, Quitting", int(oldStatus),
+                                   int(newStatus));
+            if (newStatus != BatchJob::Error && newStatus != BatchJob::FinishedWithError)
+                return;
+            QString const said = raw->getDescription();
+            QString const why = said == *started ? QString() : said;
+            QMetaObject::invokeMethod(
+                this, [this, why] { showFailure(why); }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
     m_wake.notify_all();
 }
 
@@ -70,18 +90,13 @@ void BatchMonitor::run()
     }
 }
 
-void BatchMonitor::onJobStatusChanged(int, BatchJob::JobStatus oldStatus, BatchJob::JobStatus newStatus)
+void BatchMonitor::showFailure(QString const& why)
 {
-    if (newStatus < BatchJob::Aborted)
-        return;
-    Logger::Instance().log(11, "Old job status=%d, new job status=%d, Quitting", int(oldStatus),
-                           int(newStatus));
-    if (newStatus != BatchJob::Error && newStatus != BatchJob::FinishedWithError)
-        return;
-    // Without a batch list the user would not learn that the snapshot was not written.
+    // Without a batch list the user would not learn that the snapshot was not written, nor why.
     auto* const box = new QMessageBox(QMessageBox::Warning, tr("Snapshot Export"),
-                                      tr("The snapshot could not be exported. See the log file for details."),
-                                      QMessageBox::Ok);
+                                      tr("The snapshot could not be exported."), QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("snapshotFailureMessage"));
+    box->setInformativeText(why.isEmpty() ? tr("See the log file for details.") : why);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();

@@ -20,10 +20,11 @@ public:
 
 public slots:
     void addBatchJob(BatchJobPtr job);
-    void onJobStatusChanged(int id, BatchJob::JobStatus oldStatus, BatchJob::JobStatus newStatus);
 
 private:
     void run();
+    // A box that is not modal: the snapshot was not written, and why when the job said.
+    void showFailure(QString const& why);
 
     bool m_stop = false;
     std::mutex m_mutex;

@@ -6,8 +6,9 @@
 #include "apps/zarn-player/VideoPlayerPrefsDialog.h"
 #include "clip/Clip.h"
 #include "clip/ClipPath.h"
-#include "clip/kinds/StillSequenceClip.h"
+#include "clip/LookLutProblems.h"
 #include "clip/SyncedSoundFault.h"
+#include "clip/kinds/StillSequenceClip.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
 #include "decode/Context.h"
@@ -296,7 +297,7 @@ void VideoPlayerAppWindow::loadFile(QString const& path)
         // What it said was about a clip no longer asked for.
         if (m_openFailure)
             m_openFailure->close();
-        reportUnreadSidecar(opened ? TOVA::sidecarFault(*opened) : QString(), path);
+        reportLookFault(opened, path);
     } else {
         reportUnopenedClip(path, error);
     }
@@ -328,25 +329,33 @@ void VideoPlayerAppWindow::reportUnopenedClip(QString const& path, QString const
     m_openFailure->raise();
 }
 
-void VideoPlayerAppWindow::reportUnreadSidecar(QString const& fault, QString const& path)
+void VideoPlayerAppWindow::reportLookFault(Clipptr_t const& clip, QString const& path)
 {
+    QString fault = clip ? TOVA::sidecarFault(*clip) : QString();
+    bool const asShot = !fault.isEmpty();
+    if (!asShot && clip)
+        fault = TOVA::lookLutFault(*clip);
     if (fault.isEmpty()) {
-        if (m_sidecarFault)
-            m_sidecarFault->close();
+        if (m_lookFault)
+            m_lookFault->close();
         return;
     }
     Logger::Instance().log(Logger::LevelCaution, "%s", fault.toLocal8Bit().constData());
-    // Not modal, as an unopened clip's box: the clip plays on, shown as it was shot.
-    if (!m_sidecarFault)
-        m_sidecarFault = newWordBox(QStringLiteral("sidecarFaultMessage"));
-    m_sidecarFault->setText(QStringLiteral("The clip \"%1\" is shown as it was shot, without its look.")
-                                .arg(QFileInfo(path).fileName()));
+    // Not modal, as an unopened clip's box: the clip plays on, shown as it was shot or without the LUT.
+    if (!m_lookFault)
+        m_lookFault = newWordBox(QString());
+    m_lookFault->setObjectName(asShot ? QStringLiteral("sidecarFaultMessage")
+                                      : QStringLiteral("lookLutFaultMessage"));
+    QString const name = QFileInfo(path).fileName();
+    m_lookFault->setText(
+        asShot ? QStringLiteral("The clip \"%1\" is shown as it was shot, without its look.").arg(name)
+               : QStringLiteral("The clip \"%1\" is shown without a LUT its look applies.").arg(name));
     QString why = fault;
     if (!why.isEmpty())
         why[0] = why[0].toUpper();
-    m_sidecarFault->setInformativeText(why.endsWith(QLatin1Char('.')) ? why : why + QLatin1Char('.'));
-    m_sidecarFault->show();
-    m_sidecarFault->raise();
+    m_lookFault->setInformativeText(why.endsWith(QLatin1Char('.')) ? why : why + QLatin1Char('.'));
+    m_lookFault->show();
+    m_lookFault->raise();
 }
 
 void VideoPlayerAppWindow::openClip()
@@ -492,10 +501,15 @@ void VideoPlayerAppWindow::onClipsDropped(QList<Clipptr_t> clips, QMimeData cons
     auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(clips, true);
     m_viewer->setSource(TIMELINE::frame_t(timeline, 0));
     releasePreviousClipMemory();
+    Clipptr_t faulty;
     for (Clipptr_t const& clip : clips) {
-        if (clip)
-            m_recentClips->fileOpened(clip->path());
+        if (!clip)
+            continue;
+        m_recentClips->fileOpened(clip->path());
+        if (!faulty && (!TOVA::sidecarFault(*clip).isEmpty() || !TOVA::lookLutFault(*clip).isEmpty()))
+            faulty = clip;
     }
+    reportLookFault(faulty, faulty ? faulty->path() : QString());
 }
 
 void VideoPlayerAppWindow::onAboutToQuit()

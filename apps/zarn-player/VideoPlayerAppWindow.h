@@ -68,9 +68,10 @@ private:
     // A warning box of the player that is not modal and goes when closed; the text is the caller's.
     QMessageBox* newWordBox(QString const& name);
     void reportUnopenedClip(QString const& path, QString const& error);
-    // Says that the clip opened is shown without its look, its sidecar there but unreadable; an empty
-    // fault takes an earlier word back.
-    void reportUnreadSidecar(QString const& fault, QString const& path);
+    // Says that the clip shown is not shown with its look: as it was shot, its sidecar there but unreadable,
+    // or without a LUT its look applies that cannot be read. A clip without such a fault (or none) takes an
+    // earlier word back.
+    void reportLookFault(Clipptr_t const& clip, QString const& path);
 
     StandalonePlayerPreferences* m_preferences = nullptr;
     VideoWindow* m_viewer = nullptr;
@@ -93,7 +94,7 @@ private:
     QShortcut* m_backwardShortcut = nullptr;
     bool m_closed = false;
     QPointer<QMessageBox> m_openFailure;
-    QPointer<QMessageBox> m_sidecarFault;
+    QPointer<QMessageBox> m_lookFault;
     // The dialogs through which a snapshot asks where to go ("Prompt For Filename", a missing folder).
     std::unique_ptr<WidgetExportPathDialogs> m_exportPathDialogs;
 };

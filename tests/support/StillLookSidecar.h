@@ -21,11 +21,16 @@ enum class SidecarForm
     OlderWithoutMarker
 };
 
-inline QByteArray stillSidecar(SidecarForm form, QByteArray const& effects)
+// The image's colour space and gamma curve are the look's values of them (Rec. 709 by default).
+inline QByteArray stillSidecar(SidecarForm form, QByteArray const& effects, int imageColorSpace = 1,
+                               int imageGamma = 1)
 {
     QByteArray modules = "<module name=\"still_sequence\" order=\"0\">"
-                         "<imagecolorspace type=\"int\" value=\"1\"/>"
-                         "<imagegammaspace type=\"int\" value=\"1\"/></module>";
+                         "<imagecolorspace type=\"int\" value=\"" +
+                         QByteArray::number(imageColorSpace) +
+                         "\"/>"
+                         "<imagegammaspace type=\"int\" value=\"" +
+                         QByteArray::number(imageGamma) + "\"/></module>";
     if (form == SidecarForm::WithSettingsModule)
         modules += "<module name=\"K7QIPS\" order=\"0\"><cdl cdl_path=\"\" ccid=\"\">"
                    "<ColorCorrection id=\"\"><SOPNode><Slope>0.50000 0.50000 0.50000</Slope>"

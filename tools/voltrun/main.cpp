@@ -53,6 +53,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -529,6 +530,10 @@ int run(int argc, char** argv, StopListener const& listener)
             HeadlessExport::finish();
             return 4;
         }
+    // The master sidecar folder is read as the window reads its own: each clip, and each eye of a pair, takes
+    // its sidecar there first, else the one beside it.
+    if (!master.isEmpty())
+        TOVA::Clip::SetMasterVMKPath(QDir::cleanPath(master));
     boost::shared_ptr<TOVA::Clip> clip;
     QString unopened = input;
     if (!left.isEmpty()) {
@@ -557,18 +562,22 @@ int run(int argc, char** argv, StopListener const& listener)
                  master.isEmpty() ? TOVA::Clip::MasterVMKPath() : QDir::cleanPath(master)))
             std::fprintf(stderr, "VOLTrun: %s\n", shared.note().toLocal8Bit().constData());
     if (sidecar.isEmpty() && !master.isEmpty()) {
-        // Named as the program names the clip's sidecar wherever it writes one.
-        QString const own = clip->getVmkPath(QDir::cleanPath(master));
-        if (QFileInfo::exists(own))
-            sidecar = own;
-        else if (TOVA::StillSidecar::SharedSidecar const shared =
-                     sequence ? TOVA::StillSidecar::sharedSidecar(sequence->path(), QDir::cleanPath(master))
-                              : TOVA::StillSidecar::SharedSidecar();
-                 shared.taken())
-            sidecar = shared.path;
-        else
-            std::fprintf(stderr, "VOLTrun: the master sidecar folder holds no %s; the render takes %s\n",
-                         own.toLocal8Bit().constData(), lookOpened(*clip).toLocal8Bit().constData());
+        // The clip, each eye of a pair, opened with its own sidecar of the folder (named as the program names
+        // it wherever it writes one); one the folder lacks is said, with the look taken instead.
+        using Owner = std::pair<boost::shared_ptr<TOVA::Clip>, char const*>;
+        std::vector<Owner> owners{{clip, "the render"}};
+        if (auto const pair = boost::dynamic_pointer_cast<TOVA::Clip3d>(clip))
+            owners = {{pair->getLeftClip(), "the left eye"}, {pair->getRightClip(), "the right eye"}};
+        for (auto const& [owner, who] : owners) {
+            QString const own = owner->getVmkPath(QDir::cleanPath(master));
+            auto const still = boost::dynamic_pointer_cast<TOVA::StillSequenceClip>(owner);
+            bool const shared =
+                still && TOVA::StillSidecar::sharedSidecar(still->path(), QDir::cleanPath(master)).taken();
+            if (!QFileInfo::exists(own) && !shared)
+                std::fprintf(stderr, "VOLTrun: the master sidecar folder holds no %s; %s takes %s\n",
+                             own.toLocal8Bit().constData(), who,
+                             lookOpened(*owner).toLocal8Bit().constData());
+        }
     }
     // A look asked for and not read would render the frames without it, as if all went well.
     if (!sidecar.isEmpty() && !clip->loadVmk(sidecar)) {

@@ -12,6 +12,7 @@
 #include "imaging/core/ColorSpace.h"
 #include "imaging/core/EffectResize.h"
 #include "imaging/core/GraphNode.h"
+#include "imaging/core/TransferCurves.h"
 #include "imaging/cpu/ColorspaceConversion_SoftwareComponent.h"
 #include "imaging/cpu/Flip_Component.h"
 #include "imaging/cpu/ImageInput_graphicsmagick_Component.h"
@@ -72,22 +73,44 @@ OutputRequest firstStillOutput(FrameContext const& request)
     return request.outputs.empty() ? OutputRequest() : request.outputs.front();
 }
 
-// The space a render's frames are in, by the raw clip's rule: the output transform's colour space when the
-// output asks for one, else the look's; the look's curve when it is linear (an OpenEXR render makes it so)
-// or no transform is asked for, else the transform's. A BT1886 output is the Rec. 709 signal its display
-// shows, as the viewer shows it. A part the colour maths has no curve or gamut of stays NONE and is named by
-// `text`: the render is refused, as its file would claim a space it does not hold.
-pixel::ColorSpace renderColorSpace(OutputRequest const& output, ClipLookSettings& look, QString& text)
+// The spaces of a render's frames. `file` is what the file holds, by the raw clip's rule: the output
+// transform's colour space when the output asks for one, else the look's; the look's curve when it is linear
+// (an OpenEXR render makes it so) or no transform is asked for, else the transform's; an ACES render's linear
+// light in ACES AP0, as a raw clip is developed for one. A BT1886 output is the Rec. 709 signal its display
+// shows, as the viewer shows it. `picture` is where the still's effects act, the picture the viewer shows:
+// the file's space, but for a linear file the display's Rec. 709 curve, whose light the file then holds. A
+// part the colour maths has no curve or gamut of stays NONE and is named by `text`: the render is refused, as
+// its file would claim a space it does not hold.
+struct RenderSpaces
+{
+    pixel::ColorSpace picture;
+    pixel::ColorSpace file;
+    QString text;
+};
+
+RenderSpaces renderSpaces(FrameContext const& request, OutputRequest const& output, ClipLookSettings& look)
 {
     ClipLookTypes::ColorSpaceType const space =
         output.overrideOutput ? output.colorSpace : look.ColorSpace().get();
     ClipLookTypes::GammaCurveType const lookCurve = look.GammaCurve().get();
     ClipLookTypes::GammaCurveType const curve =
         output.overrideOutput && lookCurve != ClipLookTypes::GammaLinear ? output.gammaCurve : lookCurve;
-    text = QStringLiteral("%1/%2").arg(ClipLookTypeConversions::getColorSpaceText(space),
-                                       ClipLookTypeConversions::getGammaSpaceText(curve));
-    return StillSequenceClip::pixelColorSpace(
+    RenderSpaces spaces;
+    spaces.file = StillSequenceClip::pixelColorSpace(
         space, curve == ClipLookTypes::GammaBT1886 ? ClipLookTypes::GammaRec709 : curve);
+    spaces.picture = spaces.file;
+    spaces.text = QStringLiteral("%1/%2").arg(ClipLookTypeConversions::getColorSpaceText(space),
+                                              ClipLookTypeConversions::getGammaSpaceText(curve));
+    if (request.pixelType == int(ZarnImageProcessing::PixelType_RBHA)) {
+        // The viewer's gamut where the output names none the maths knows (the transform's own ACES).
+        if (spaces.picture.gamut == pixel::ColorSpaceGamut::NONE)
+            spaces.picture.gamut = pixel::ColorSpaceGamut::REC709;
+        spaces.file = {pixel::ColorSpaceGamut::ACES_AP0, pixel::ColorSpaceGamma::LINEAR};
+        spaces.text = QStringLiteral("ACES AP0/Linear");
+    }
+    if (spaces.file.gamma == pixel::ColorSpaceGamma::LINEAR)
+        spaces.picture.gamma = pixel::ColorSpaceGamma::REC709;
+    return spaces;
 }
 
 QString conversionText(pixel::ColorSpace const& space)
@@ -152,7 +175,6 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
     using namespace ZarnImageProcessing;
 
     std::string const path = getFilenameForFrame(std::int64_t(request.frame)).toUtf8().toStdString();
-    std::string const cacheKey = getHostImageCacheKey(path, StillSourcePixelType);
 
     // Copies of what the GUI thread edits; the look copies itself under its read lock.
     boost::shared_ptr<ClipLookSettings> const look = getLookSettings()->copy();
@@ -160,17 +182,69 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
     if (!framing)
         if (auto const own = getFramingSettings())
             framing = own->copy();
+
+    OutputRequest const output = firstStillOutput(request);
+    // A render takes its frames in the output's colour space, as the viewer takes them in the display's;
+    // where the timeline converts the image colour space itself, the still leaves it to it.
+    bool const render = request.requestKind == RequestExportShared || request.requestKind == RequestExport;
+    bool const converts = !request.noColorConversion && !(render && request.colourSpaceConversion);
+    pixel::ColorSpace from;
+    RenderSpaces spaces;
+    if (converts) {
+        boost::shared_ptr<Clip> const self = shared_from_this(); // throws bad_weak_ptr when not shared
+        from.gamut =
+            pixel::getGamut(ClipHooks::expandMetadata("|image color space|", self, request.frame, 0, 0));
+        from.gamma =
+            pixel::getGamma(ClipHooks::expandMetadata("|image gamma space|", self, request.frame, 0, 0));
+        if (render) {
+            spaces = renderSpaces(request, output, *look);
+        } else {
+            spaces.picture = spaces.file = pixel::targetOrDisplay(output.targetColorSpace);
+        }
+        auto const lacks = [](pixel::ColorSpace const& space) {
+            return space.gamut == pixel::ColorSpaceGamut::NONE || space.gamma == pixel::ColorSpaceGamma::NONE;
+        };
+        bool const lacking = render && (lacks(spaces.picture) || lacks(spaces.file));
+        if (lacking || !pixel::isConversionSupported(from, spaces.picture) ||
+            !pixel::isConversionSupported(spaces.picture, spaces.file)) {
+            refuseConversion(from, spaces.file, spaces.text);
+            return NodePtr();
+        }
+        clearRefusedConversion();
+    }
+    // A linear file takes the picture's light: in half floats, which keep a float file's values past white
+    // and the colours of a wider gamut below black, where the source's curve has a float form.
+    bool const linearFile = converts && spaces.picture != spaces.file;
+    bool const halfFloat = linearFile && colorspace::carriesFloatSamples(from.gamma);
+    auto const sourceType = halfFloat ? PixelType_RBHF : PixelType(StillSourcePixelType);
+    std::string const cacheKey = getHostImageCacheKey(path, std::uint32_t(sourceType));
     key += getKey(request.frame, look, boost::shared_ptr<HdrBlendSettings>(), framing);
     key += cacheKey;
 
     StillGraphContexts const contexts = stillGraphContexts(*context);
     ZarnImageProcessing::Context* const processing = context->imageProcessingContext;
     auto const pixelType = PixelType(request.pixelType);
-    bool const openCL = request.useOpenCL;
+    // The stages that carry a picture into a file of another space run on the CPU, where the last conversion
+    // takes the effects' samples.
+    bool const openCL = request.useOpenCL && !linearFile;
+    // A conversion stage on the path the graph takes.
+    auto const appendConversion = [&](NodePtr& at, pixel::ColorSpace const& in, pixel::ColorSpace const& to) {
+        if (openCL) {
+            auto conversion = boost::make_shared<ColorspaceConversion_OpenCLComponent>(
+                contexts.sharedBundle, context->openCLContext);
+            conversion->setup(in, to);
+            appendStillGraphStage(at, conversion);
+        } else {
+            auto conversion =
+                boost::make_shared<ColorspaceConversion_SoftwareComponent>(contexts.sharedBundle);
+            conversion->setup(sourceType, in, to);
+            appendStillGraphStage(at, conversion);
+        }
+    };
 
     auto root = boost::make_shared<GraphNode>();
     auto source = boost::make_shared<ImageInput_graphicsmagick_Component>(processing);
-    source->setup(PixelType(StillSourcePixelType), path, cacheKey);
+    source->setup(sourceType, path, cacheKey);
     root->addComponent(source);
     NodePtr tail = root;
 
@@ -180,41 +254,8 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
     // Every stage after the source works at the sequence's size: a frame of another size is fitted into it
     // first, so a render shows it as the viewer does.
     source->fitInto(width, height, Effect::fitModeForFitType(framing ? framing->getFitType() : 0));
-
-    OutputRequest const output = firstStillOutput(request);
-    // A render takes its frames in the output's colour space, as the viewer takes them in the display's;
-    // where the timeline converts the image colour space itself, the still leaves it to it.
-    bool const render = request.requestKind == RequestExportShared || request.requestKind == RequestExport;
-    if (!request.noColorConversion && !(render && request.colourSpaceConversion)) {
-        boost::shared_ptr<Clip> const self = shared_from_this(); // throws bad_weak_ptr when not shared
-        pixel::ColorSpace from;
-        from.gamut =
-            pixel::getGamut(ClipHooks::expandMetadata("|image color space|", self, request.frame, 0, 0));
-        from.gamma =
-            pixel::getGamma(ClipHooks::expandMetadata("|image gamma space|", self, request.frame, 0, 0));
-        QString toText;
-        pixel::ColorSpace const to = render ? renderColorSpace(output, *look, toText)
-                                            : pixel::targetOrDisplay(output.targetColorSpace);
-        bool const lacking =
-            render && (to.gamut == pixel::ColorSpaceGamut::NONE || to.gamma == pixel::ColorSpaceGamma::NONE);
-        if (lacking || !pixel::isConversionSupported(from, to)) {
-            refuseConversion(from, to, toText);
-            return NodePtr();
-        }
-        clearRefusedConversion();
-        if (openCL) {
-            auto conversion = boost::make_shared<ColorspaceConversion_OpenCLComponent>(
-                contexts.sharedBundle, context->openCLContext);
-            conversion->setup(from, to);
-            appendStillGraphStage(tail, conversion);
-        } else {
-            auto conversion =
-                boost::make_shared<ColorspaceConversion_SoftwareComponent>(contexts.sharedBundle);
-            conversion->setup(PixelType(StillSourcePixelType), from, to);
-            appendStillGraphStage(tail, conversion);
-        }
-    }
-
+    if (converts)
+        appendConversion(tail, from, spaces.picture);
     std::uint64_t targetWidth = 0, targetHeight = 0;
     for (auto const& out : request.outputs) {
         targetWidth = std::max(targetWidth, out.width);
@@ -317,10 +358,14 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
     data.frame = std::int32_t(request.frame);
     EffectList const effects = look->renderedEffects();
     bool const fullRender = request.requestKind != 7;
-    if (!openCL || request.softwareOnly)
-        createSoftwareEffectsGraph(context, tail, data, pixelType, effects, fullRender);
-    else
-        createOCLEffectsGraph(context, tail, data, pixelType, effects, fullRender);
+    NodePtr const last = !openCL || request.softwareOnly
+                             ? createSoftwareEffectsGraph(context, tail, data, pixelType, effects, fullRender)
+                             : createOCLEffectsGraph(context, tail, data, pixelType, effects, fullRender);
+    // A linear file holds the light of the picture the effects made.
+    if (linearFile) {
+        NodePtr end = last ? last : tail;
+        appendConversion(end, spaces.picture, spaces.file);
+    }
     return root;
 }
 

@@ -54,6 +54,11 @@ ProcessorPtr avid(ExportFormat const& format, ExportJobCatcher::TimelinePtr cons
     return exporter;
 }
 
+bool keepsEyesApart(Export3dMode mode)
+{
+    return mode == Export3dSeparateEyes || mode == Export3dLeftEyeOnly || mode == Export3dRightEyeOnly;
+}
+
 ProcessorPtr createImageProcessor(ExportJobCatcher::FormatPtr format, ExportJobCatcher::TimelinePtr timeline,
                                   ZarnImage::PixelType* pixelType, std::string& name,
                                   boost::shared_ptr<PluginManager> plugins)
@@ -86,7 +91,8 @@ ProcessorPtr createImageProcessor(ExportJobCatcher::FormatPtr format, ExportJobC
         name = "OpenEXR";
         auto exporter = boost::make_shared<ZarnImageExporterToOpenEXR>();
         exporter->setExporterData(format->exporterData);
-        if (exporter->isMultiView())
+        // Both eyes go into the views of one file; an eye alone, or each eye in its own files, stays so.
+        if (exporter->isMultiView() && !keepsEyesApart(format->export3dMode))
             format->export3dMode = Export3dMode(9);
         setPixelType(exporter->getExportPixelType());
         return exporter;

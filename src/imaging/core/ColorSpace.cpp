@@ -13,7 +13,7 @@ namespace pixel {
 
 namespace {
 
-constexpr int kLastGamut = 11;
+constexpr int kLastGamut = 12;
 constexpr int kLastGamma = 16;
 constexpr float kSixteenOver116 = 0.13793103f;
 
@@ -92,8 +92,11 @@ ColorSpaceGamut getGamut(const std::string& label)
 
 ColorSpaceGamma getGamma(const std::string& label)
 {
-    if (label == "2.2" || label == "Gamma 2.2" || label == "sRGB")
+    if (label == "2.2" || label == "Gamma 2.2")
         return ColorSpaceGamma::GAMMA22;
+    // The standard's curve, with its linear foot: no pure power.
+    if (label == "sRGB")
+        return ColorSpaceGamma::SRGB;
     if (label == "2.6" || label == "Gamma 2.6")
         return ColorSpaceGamma::GAMMA26;
     if (label == "ZarnLog")

@@ -23,8 +23,8 @@ const char* const kGammaNames[] = {"LINEAR",
                                    "LIMITED_CONTRAST5",
                                    "LIMITED_CONTRAST6"};
 
-const char* const kGamutNames[] = {"XYZE",      "ADOBE1998", "SRGB",    "REC709", "DCI-P3",   "SORVEL",
-                                   "ZARNGAMUT", "YCBCR",     "YCBCRFR", "CIELAB", "CAMERARGB"};
+const char* const kGamutNames[] = {"XYZE",      "ADOBE1998", "SRGB",    "REC709", "DCI-P3",    "SORVEL",
+                                   "ZARNGAMUT", "YCBCR",     "YCBCRFR", "CIELAB", "CAMERARGB", "ACES-AP0"};
 
 template <std::size_t N> const char* nameAt(const char* const (&names)[N], std::int32_t value)
 {

@@ -40,7 +40,9 @@ enum class ColorSpaceGamut : std::int32_t
     YCBCR = 8,
     YCBCRFR = 9,
     CIELAB = 10,
-    CAMERARGB = 11
+    CAMERARGB = 11,
+    // ACES 2065-1: the AP0 primaries about the ACES white, the space of an ACES render's linear light.
+    ACES_AP0 = 12
 };
 
 // The enumerator's name ("DCI-P3" with its hyphen), or null outside the enumeration.

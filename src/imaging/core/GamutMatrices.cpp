@@ -124,6 +124,10 @@ xy_colour WhitePointP3()
 {
     return {0.314f, 0.351f};
 }
+xy_colour WhitePointAces()
+{
+    return {0.32168f, 0.33767f};
+}
 
 XYZ_colour XYZfrom_xyColour(xy_colour colour)
 {
@@ -270,6 +274,11 @@ void XYZtoZarnGamut(float* out)
     XYZtoRGBfromPrimaries_xy(out, {0.710f, 0.290f}, {0.170f, 0.800f}, {0.100f, 0.010f}, WhitePointD65());
 }
 
+void XYZtoAcesAP0(float* out)
+{
+    XYZtoRGBfromPrimaries_xy(out, {0.7347f, 0.2653f}, {0.0f, 1.0f}, {0.0001f, -0.077f}, WhitePointAces());
+}
+
 void XYZtosRGB(float* out)
 {
     copyMatrix3x3(kSRGB, out);
@@ -315,6 +324,10 @@ bool outputMatrixAndWhitePoint(float* out, xy_colour& white, ColorSpaceGamut gam
     case ColorSpaceGamut::ZARNGAMUT:
         XYZtoZarnGamut(out);
         white = WhitePointD65();
+        return true;
+    case ColorSpaceGamut::ACES_AP0:
+        XYZtoAcesAP0(out);
+        white = WhitePointAces();
         return true;
     default:
         return false;

@@ -46,6 +46,8 @@ void XYZtoP3(float* out);
 void XYZtoSorvelPureD65(float* out);
 // The camera's wide gamut (ZWG primaries, D65 white).
 void XYZtoZarnGamut(float* out);
+// ACES 2065-1 (AP0 primaries, the ACES white).
+void XYZtoAcesAP0(float* out);
 void XYZtosRGB(float* out);
 void XYZtoAdobe1998(float* out);
 void whiteBalanceMatrixFromXYZ(float* out, XYZ_colour sourceWhite, XYZ_colour destinationWhite);
@@ -57,6 +59,7 @@ xy_colour WhitePointD60();
 xy_colour WhitePointD65();
 xy_colour WhitePointCameraRGB();
 xy_colour WhitePointP3();
+xy_colour WhitePointAces();
 
 XYZ_colour XYZfrom_xyColour(xy_colour colour);
 XYZ_colour matrixMultiply1x3_3x3(XYZ_colour c, const float* m);

@@ -98,6 +98,9 @@ GammaConversion gammaConversion(ColorSpaceGamma source, ColorSpaceGamma destinat
         if (source == G::SRGB)
             return PELLIX_STEP(tcLinearFromSRGB, tcToGAMMA22);
         return PELLIX_STEP(tcLinearFromREC709, tcToGAMMA22);
+    case G::GAMMA26:
+        return source == G::GAMMA26 ? GammaConversion{true}
+                                    : fromPlainSource(source, true, PELLIX_TARGET(GAMMA26));
     case G::REC709:
         return source == G::REC709 ? GammaConversion{true}
                                    : fromPlainSource(source, true, PELLIX_TARGET(REC709));
@@ -148,6 +151,59 @@ void generateConversion(std::uint16_t* table, int count, ColorSpaceGamma source,
 }
 
 } // namespace
+
+bool carriesFloatSamples(ColorSpaceGamma gamma)
+{
+    return gamma == ColorSpaceGamma::LINEAR || gamma == ColorSpaceGamma::GAMMA22 ||
+           gamma == ColorSpaceGamma::GAMMA26 || gamma == ColorSpaceGamma::REC709 ||
+           gamma == ColorSpaceGamma::SRGB;
+}
+
+float lightOfCode(ColorSpaceGamma gamma, float code)
+{
+    const float v = std::fabs(code);
+    float light = v;
+    switch (gamma) {
+    case ColorSpaceGamma::GAMMA22:
+        light = std::pow(v, 2.2f);
+        break;
+    case ColorSpaceGamma::GAMMA26:
+        light = std::pow(v, 2.6f);
+        break;
+    case ColorSpaceGamma::REC709:
+        light = v < 0.081f ? v / 4.5f : std::pow((v + 0.099f) / 1.099f, 1.0f / 0.45f);
+        break;
+    case ColorSpaceGamma::SRGB:
+        light = v > 0.04045f ? std::pow((v + 0.055f) / 1.055f, 2.4f) : v / 12.92f;
+        break;
+    default:
+        break;
+    }
+    return std::copysign(light, code);
+}
+
+float codeOfLight(ColorSpaceGamma gamma, float light)
+{
+    const float x = std::fabs(light);
+    float code = x;
+    switch (gamma) {
+    case ColorSpaceGamma::GAMMA22:
+        code = std::pow(x, 1.0f / 2.2f);
+        break;
+    case ColorSpaceGamma::GAMMA26:
+        code = std::pow(x, 1.0f / 2.6f);
+        break;
+    case ColorSpaceGamma::REC709:
+        code = x < 0.018f ? 4.5f * x : 1.099f * std::pow(x, 0.45f) - 0.099f;
+        break;
+    case ColorSpaceGamma::SRGB:
+        code = x > 0.0031308f ? 1.055f * std::pow(x, 1.0f / 2.4f) - 0.055f : 12.92f * x;
+        break;
+    default:
+        break;
+    }
+    return std::copysign(code, light);
+}
 
 void LINEAR_LUT(std::uint16_t* table, int count)
 {

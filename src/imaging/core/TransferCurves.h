@@ -27,6 +27,13 @@ GammaConversion gammaConversion(pixel::ColorSpaceGamma source, pixel::ColorSpace
 bool getGammaConversionLUT(std::uint16_t* table, pixel::ColorSpaceGamma source,
                            pixel::ColorSpaceGamma destination, int bits);
 
+// The plain curves of floating-point samples, which may pass white or fall below black (scene light, colours
+// of a wider gamut): the code of a light and the light of a code, each curve continued past 1 by its own
+// formula and mirrored below 0. False for a curve that has no such form (the log and contrast curves).
+bool carriesFloatSamples(pixel::ColorSpaceGamma gamma);
+float lightOfCode(pixel::ColorSpaceGamma gamma, float code);
+float codeOfLight(pixel::ColorSpaceGamma gamma, float light);
+
 void LINEAR_LUT(std::uint16_t* table, int count);
 void GAMMA_LUT(std::uint16_t* table, float power, int count);
 

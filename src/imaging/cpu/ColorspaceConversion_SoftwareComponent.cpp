@@ -3,9 +3,13 @@
 #include "core/Logger.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/DemosaicCache.h"
+#include "imaging/core/GamutMatrices.h"
+#include "imaging/core/TransferCurves.h"
 #include "imaging/cpu/GradingFormulas.h"
 #include "imaging/cpu/GradingSupport.h"
 #include "imaging/cpu/OutputImage.h"
+
+#include <Imath/half.h>
 
 namespace ZarnImageProcessing {
 
@@ -93,12 +97,25 @@ void ColorspaceConversion_SoftwareComponent::fetchTables(PixelType pixelType)
         gamutMatrix = cache.get(sourceGamut, destinationGamut, fullScale);
 }
 
+bool ColorspaceConversion_SoftwareComponent::floatConversionHeld()
+{
+    if (!colorspace::carriesFloatSamples(sourceGamma) || !colorspace::carriesFloatSamples(destinationGamma))
+        return false;
+    if (sourceGamut == destinationGamut) {
+        colorspace::IdentityMatrix4x4(floatMatrix);
+        return true;
+    }
+    return colorspace::getColorSpaceConversionMatrix(floatMatrix, sourceGamut, destinationGamut, 1.0f);
+}
+
 bool ColorspaceConversion_SoftwareComponent::process()
 {
     input = getOneImageParameter();
     if (!input)
         return false;
     const PixelType type = input->pixelType;
+    if (type == PixelType_RBHF)
+        return processFloatSamples();
     if (type != PixelType_BGR8 && type != PixelType_RB6I) {
         Logger::Instance().log(4, "Unsupported pixel type to image.");
         return false;
@@ -149,6 +166,62 @@ bool ColorspaceConversion_SoftwareComponent::process()
     return true;
 }
 
+// Half-float samples keep what passes white and falls below black: the curves and the matrix run on the
+// floats themselves, with no table and no clamp.
+bool ColorspaceConversion_SoftwareComponent::processFloatSamples()
+{
+    auto image = OutputImage::describedLike(*input, input->name);
+    if (sourceGamut == destinationGamut && sourceGamma == destinationGamma) {
+        image->buffer = input->buffer;
+        output = image;
+        results.push_back(output);
+        return true;
+    }
+    if (!grading::imageFits(*input, 3, "Colorspace Conversion"))
+        return false;
+    if (!floatConversionHeld()) {
+        Logger::Instance().log(
+            3,
+            "=== Colorspace Conversion: no conversion of float samples from %s/%s to %s/%s, "
+            "frame refused",
+            gamutText(sourceGamut), gammaText(sourceGamma), gamutText(destinationGamut),
+            gammaText(destinationGamma));
+        return false;
+    }
+    if (image->bufferSize > 0) {
+        image->buffer = grading::scratchBlock(context, image->bufferSize);
+        if (!image->buffer) {
+            Logger::Instance().log(3, "=== Colorspace Conversion: insufficient memory for the output image");
+            return false;
+        }
+    }
+    output = image;
+    parallelProcess(0, true);
+    results.push_back(output);
+    return true;
+}
+
+void ColorspaceConversion_SoftwareComponent::convertFloatRows(int index, int count)
+{
+    const auto* source = static_cast<const Imath::half*>(input->buffer.get());
+    auto* destination = static_cast<Imath::half*>(output->buffer.get());
+    const std::uint64_t width = input->width;
+    const float* m = floatMatrix;
+    grading::forEachLine(index, count, input->height, [&](int y) {
+        const std::uint64_t first = static_cast<std::uint64_t>(y) * width * 3;
+        for (std::uint64_t p = first; p < first + width * 3; p += 3) {
+            float light[3];
+            for (int c = 0; c < 3; ++c)
+                light[c] = colorspace::lightOfCode(sourceGamma, float(source[p + c]));
+            for (int k = 0; k < 3; ++k) {
+                const float v =
+                    m[4 * k] * light[0] + m[4 * k + 1] * light[1] + m[4 * k + 2] * light[2] + m[4 * k + 3];
+                destination[p + k] = Imath::half(colorspace::codeOfLight(destinationGamma, v));
+            }
+        }
+    });
+}
+
 template <typename T>
 void ColorspaceConversion_SoftwareComponent::convertRows(int index, int count, int r, int b)
 {
@@ -188,6 +261,8 @@ void ColorspaceConversion_SoftwareComponent::doMultithreadedSubtask(int index, i
         convertRows<unsigned char>(index, count, 2, 0);
     else if (input->pixelType == PixelType_RB6I)
         convertRows<unsigned short>(index, count, 0, 2);
+    else if (input->pixelType == PixelType_RBHF)
+        convertFloatRows(index, count);
     SubTaskJob::doMultithreadedSubtask(index, count, threadCount, threadIndex);
 }
 

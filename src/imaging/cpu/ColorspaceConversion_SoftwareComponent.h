@@ -11,7 +11,8 @@ struct GammaConversionLUT;
 struct GamutConversionMatrix;
 
 // Converts 8-bit BGR and 16-bit RGB images between colour spaces through cached gamma tables and a gamut
-// matrix.
+// matrix, and half-float RGB ones between the plain curves by their formulas, keeping what lies past white
+// or below black.
 class ColorspaceConversion_SoftwareComponent : public SoftwareComponent
 {
 public:
@@ -26,6 +27,8 @@ public:
                const pixel::ColorSpace& destination);
     void setup(const PixelType& pixelType, pixel::ColorSpaceGamut sourceGamut,
                pixel::ColorSpaceGamma sourceGamma);
+    pixel::ColorSpace source() const { return {sourceGamut, sourceGamma}; }
+    pixel::ColorSpace destination() const { return {destinationGamut, destinationGamma}; }
     bool process() override;
     void doMultithreadedSubtask(int index, int count, int threadCount, int threadIndex) override;
 
@@ -33,6 +36,9 @@ private:
     // Holds the tables of the pixel type's full scale, fetching those whose inputs changed.
     void fetchTables(PixelType pixelType);
     template <typename T> void convertRows(int index, int count, int r, int b);
+    bool floatConversionHeld();
+    bool processFloatSamples();
+    void convertFloatRows(int index, int count);
 
     boost::shared_ptr<HostImageParameter> input;
     boost::shared_ptr<HostImageParameter> output;
@@ -49,6 +55,7 @@ private:
     boost::shared_ptr<GammaConversionLUT> encodingCurve;
     boost::shared_ptr<GammaConversionLUT> directCurve;
     boost::shared_ptr<GamutConversionMatrix> gamutMatrix;
+    float floatMatrix[16] = {};
 };
 
 } // namespace ZarnImageProcessing

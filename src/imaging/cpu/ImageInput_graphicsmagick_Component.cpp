@@ -10,9 +10,12 @@
 #include "imaging/cpu/Resize_SoftwareComponent.h"
 #include "imaging/cpu/StillImageFile.h"
 
+#include <Imath/half.h>
 #include <boost/make_shared.hpp>
 #include <limits>
 #include <mutex>
+#include <new>
+#include <vector>
 
 namespace ZarnImageProcessing {
 
@@ -86,6 +89,8 @@ bool ImageInput_graphicsmagick_Component::process()
     }
 
     const bool eightBit = pixelType == PixelType_BGR8;
+    // Half floats keep a float file's values past white and below black.
+    const bool halfFloat = pixelType == PixelType_RBHF;
     const std::uint64_t columns = file.columns(), rows = file.rows();
     const std::uint64_t pixelSize = eightBit ? 3 : 6;
     std::uint64_t bytes = 0;
@@ -105,7 +110,27 @@ bool ImageInput_graphicsmagick_Component::process()
         return false;
     }
     // A conversion that did not finish leaves the buffer partly written: not a frame to hand on.
-    if (!file.dispatch(columns, rows, eightBit ? "BGR" : "RGB", !eightBit, buffer.get(), bytes)) {
+    if (halfFloat) {
+        std::vector<float> samples;
+        try {
+            samples.resize(columns * rows * 3);
+        } catch (std::bad_alloc const&) {
+            Logger::Instance().log(Logger::LevelError, "=== Insufficient memory for image %s", path.c_str());
+            setStatusMajor(ImageProcCS_OutOfMemory);
+            return false;
+        }
+        {
+            std::unique_lock<std::mutex> lock(readLock());
+            if (!file.dispatchFloat(columns, rows, samples.data(), samples.size())) {
+                logUnreadable(path, file);
+                failure = unreadableText(path, file);
+                return false;
+            }
+        }
+        auto* const half = static_cast<Imath::half*>(buffer.get());
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            half[i] = Imath::half(samples[i]);
+    } else if (!file.dispatch(columns, rows, eightBit ? "BGR" : "RGB", !eightBit, buffer.get(), bytes)) {
         logUnreadable(path, file);
         failure = unreadableText(path, file);
         return false;

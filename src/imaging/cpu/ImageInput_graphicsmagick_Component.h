@@ -10,7 +10,8 @@ namespace ZarnImageProcessing {
 
 // The source node of a still frame: reads one TIFF or DPX file through StillImageFile (absolute regular
 // files only, with their extension's coder) into a BGR8 or 16-bit RGB host image, or takes it from the
-// host frame cache when the same key was read before. Every file read in the process goes through one lock.
+// host frame cache when the same key was read before; as half-float RGB, a float file keeps its values past
+// white and below black. Every file read in the process goes through one lock.
 class ImageInput_graphicsmagick_Component : public ImageProcessingComponent
 {
 public:

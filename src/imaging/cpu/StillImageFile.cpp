@@ -10,6 +10,13 @@ extern "C" {
 #include <magick/api.h>
 }
 
+#include <Imath/half.h>
+#include <tiffio.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
 namespace ZarnImageProcessing {
 
 namespace {
@@ -30,6 +37,68 @@ char const* coderFor(std::filesystem::path const& path)
     if (extension == ".dpx")
         return "DPX:";
     return nullptr;
+}
+
+// What libtiff says of one file, kept for the reason; its global handlers (the still library's own) are
+// left alone.
+int keepTiffMessage(TIFF*, void* data, char const*, char const* format, va_list args)
+{
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    *static_cast<std::string*>(data) = text;
+    return 1;
+}
+
+int ignoreTiffWarning(TIFF*, void*, char const*, char const*, va_list)
+{
+    return 1;
+}
+
+class TiffFile
+{
+public:
+    explicit TiffFile(std::string const& path)
+    {
+        TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+        if (!options)
+            return;
+        TIFFOpenOptionsSetErrorHandlerExtR(options, &keepTiffMessage, &message);
+        TIFFOpenOptionsSetWarningHandlerExtR(options, &ignoreTiffWarning, nullptr);
+        tiff = TIFFOpenExt(path.c_str(), "r", options);
+        TIFFOpenOptionsFree(options);
+    }
+    ~TiffFile()
+    {
+        if (tiff)
+            TIFFClose(tiff);
+    }
+    TiffFile(TiffFile const&) = delete;
+    TiffFile& operator=(TiffFile const&) = delete;
+
+    template <typename T> T field(ttag_t tag) const
+    {
+        T value{};
+        TIFFGetFieldDefaulted(tiff, tag, &value);
+        return value;
+    }
+
+    TIFF* tiff = nullptr;
+    std::string message;
+};
+
+// One sample of a floating-point TIFF of the bits given.
+float floatSample(unsigned char const* at, int bits)
+{
+    if (bits == 16) {
+        std::uint16_t raw = 0;
+        std::memcpy(&raw, at, 2);
+        Imath::half h;
+        h.setBits(raw);
+        return float(h);
+    }
+    float value = 0;
+    std::memcpy(&value, at, 4);
+    return value;
 }
 
 } // namespace
@@ -93,7 +162,15 @@ bool StillImageFile::open(std::string const& path, bool headerOnly)
     ImageInfo* info = CloneImageInfo(nullptr);
     if (!info)
         return false;
+    m_path = path;
     std::memcpy(info->filename, name.c_str(), name.size() + 1);
+    // A TIFF of associated alpha holds its picture over black: the library would divide it by the alpha,
+    // clipping what passes white, where the frame is its colour samples as stored.
+    if (name.rfind("TIFF:", 0) == 0 && !AddDefinitions(info, "tiff:alpha=unassociated", m_exception.get())) {
+        takeException();
+        DestroyImageInfo(info);
+        return false;
+    }
     m_image = headerOnly ? PingImage(info, m_exception.get()) : ReadImage(info, m_exception.get());
     DestroyImageInfo(info);
     if (!m_image) {
@@ -149,6 +226,98 @@ bool StillImageFile::dispatch(unsigned long width, unsigned long height, char co
         takeException();
         return false;
     }
+    return true;
+}
+
+bool StillImageFile::dispatchFloat(unsigned long width, unsigned long height, float* buffer,
+                                   std::uint64_t count)
+{
+    std::uint64_t needed = 0;
+    if (!m_image || !buffer || width == 0 || height == 0 || width > m_image->columns ||
+        height > m_image->rows ||
+        __builtin_mul_overflow(std::uint64_t(width), std::uint64_t(height), &needed) ||
+        __builtin_mul_overflow(needed, std::uint64_t(3), &needed) || needed > count) {
+        m_reason = "Size mismatch";
+        m_description = "the file is smaller than the sequence's frames";
+        return false;
+    }
+    if (readName(m_path).rfind("TIFF:", 0) == 0) {
+        TiffFile file(m_path);
+        if (file.tiff && file.field<std::uint16_t>(TIFFTAG_SAMPLEFORMAT) == SAMPLEFORMAT_IEEEFP)
+            return dispatchFloatTiff(file.tiff, file.message, width, height, buffer);
+    }
+    if (!DispatchImage(m_image, 0, 0, width, height, "RGB", FloatPixel, buffer, m_exception.get())) {
+        takeException();
+        return false;
+    }
+    return true;
+}
+
+bool StillImageFile::dispatchFloatTiff(TIFF* tiff, std::string const& message, unsigned long width,
+                                       unsigned long height, float* buffer)
+{
+    auto const refuse = [this, &message](char const* why) {
+        m_reason = "Unreadable floating-point TIFF";
+        m_description = message.empty() ? std::string(why) : message;
+        return false;
+    };
+    std::uint32_t columns = 0, rows = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &columns);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &rows);
+    std::uint16_t bits = 0, samples = 0, planar = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    if ((bits != 16 && bits != 32) || samples == 0 || columns < width || rows < height)
+        return refuse("its samples are not 16 or 32-bit floats of the picture's size");
+    bool const separate = planar == PLANARCONFIG_SEPARATE;
+    int const bytes = bits / 8;
+    // A grey file (with or without its alpha) gives every channel its one grey sample.
+    auto const channelOf = [samples](int c) { return samples >= 3 ? c : 0; };
+    int const planes = separate ? channelOf(2) + 1 : 1;
+    auto const put = [&](unsigned char const* from, std::uint32_t x0, std::uint32_t y, std::uint32_t n,
+                         int plane) {
+        for (std::uint32_t i = 0; i < n && x0 + i < width; ++i) {
+            float* to = buffer + (std::uint64_t(y) * width + x0 + i) * 3;
+            for (int c = 0; c < 3; ++c) {
+                if (separate && channelOf(c) != plane)
+                    continue;
+                std::uint64_t const at =
+                    separate ? i : std::uint64_t(i) * samples + std::uint64_t(channelOf(c));
+                to[c] = floatSample(from + at * std::uint64_t(bytes), bits);
+            }
+        }
+    };
+    std::uint64_t const stride = separate ? 1 : samples;
+    if (TIFFIsTiled(tiff)) {
+        std::uint32_t tileWidth = 0, tileHeight = 0;
+        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+        tmsize_t const size = TIFFTileSize(tiff);
+        if (tileWidth == 0 || tileHeight == 0 || size <= 0)
+            return refuse("its tiles have no size");
+        std::vector<unsigned char> tile(static_cast<std::size_t>(size));
+        for (int plane = 0; plane < planes; ++plane)
+            for (std::uint32_t y = 0; y < height; y += tileHeight)
+                for (std::uint32_t x = 0; x < width; x += tileWidth) {
+                    if (TIFFReadTile(tiff, tile.data(), x, y, 0, std::uint16_t(plane)) < 0)
+                        return refuse("a tile does not read");
+                    for (std::uint32_t row = 0; row < tileHeight && y + row < height; ++row)
+                        put(tile.data() + std::uint64_t(row) * tileWidth * stride * std::uint64_t(bytes), x,
+                            y + row, tileWidth, plane);
+                }
+        return true;
+    }
+    tmsize_t const size = TIFFScanlineSize(tiff);
+    if (size <= 0)
+        return refuse("its lines have no size");
+    std::vector<unsigned char> line(static_cast<std::size_t>(size));
+    for (int plane = 0; plane < planes; ++plane)
+        for (std::uint32_t y = 0; y < height; ++y) {
+            if (TIFFReadScanline(tiff, line.data(), y, std::uint16_t(plane)) < 0)
+                return refuse("a line does not read");
+            put(line.data(), 0, y, width, plane);
+        }
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 struct _Image;
 struct _ExceptionInfo;
+struct tiff;
 
 namespace ZarnImageProcessing {
 
@@ -35,6 +36,10 @@ public:
     // as 8 or 16-bit samples. Refused when the region lies outside the image or the buffer is too small.
     bool dispatch(unsigned long width, unsigned long height, char const* map, bool sixteenBit, void* buffer,
                   std::uint64_t bufferSize);
+    // The same region as floating-point RGB, three samples a pixel: a TIFF of floating-point samples as it
+    // holds them, values above 1 and below 0 kept (the library's own reading stops them at 0 and 1); any
+    // other still by its samples over 0 to 1.
+    bool dispatchFloat(unsigned long width, unsigned long height, float* buffer, std::uint64_t count);
 
     std::string const& reason() const { return m_reason; }
     std::string const& description() const { return m_description; }
@@ -42,10 +47,13 @@ public:
 private:
     bool open(std::string const& path, bool headerOnly);
     void takeException();
+    bool dispatchFloatTiff(::tiff* file, std::string const& message, unsigned long width,
+                           unsigned long height, float* buffer);
 
     _Image* m_image = nullptr;
     // A header read holds no pixels to hand out.
     bool m_headerOnly = false;
+    std::string m_path;
     std::unique_ptr<_ExceptionInfo> m_exception;
     std::string m_reason;
     std::string m_description;

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,6 +72,27 @@ public:
             throw std::bad_alloc();
         TimedJob::setStatus(status);
     }
+};
+
+// Ends with an error, giving its reason as an export job does: the description it had as a kind is replaced.
+class RefusedJob : public BatchJob
+{
+public:
+    RefusedJob(QString reason, JobStatus outcome) : m_reason(std::move(reason)), m_outcome(outcome)
+    {
+        setDescription(QStringLiteral("OpenEXR"));
+    }
+    ~RefusedJob() override { stopThread(); }
+    void run() override
+    {
+        if (!m_reason.isEmpty())
+            setDescription(m_reason);
+        setStatus(m_outcome);
+    }
+
+private:
+    QString m_reason;
+    JobStatus m_outcome;
 };
 
 QList<QMessageBox*> visibleWarnings()
@@ -154,6 +176,41 @@ TEST(BatchMonitorTest, ClosingAbortsTheRunningJobAndLeavesTheRestUnstarted)
     EXPECT_EQ(longJob->getStatus(), BatchJob::Aborted);
     EXPECT_EQ(waiting->getStatus(), BatchJob::Queued);
     EXPECT_EQ(record.started, std::vector<int>{1});
+}
+
+// A snapshot that could not be written says why in its box, as the job gave it: a job that gave no reason
+// beyond its kind sends the reader to the log. The box said "See the log file" whatever the job had said.
+TEST(BatchMonitorTest, AFailedSnapshotsBoxSaysWhyTheJobSaid)
+{
+    playertest::app();
+    struct Case
+    {
+        QString reason;
+        BatchJob::JobStatus outcome;
+        QString shown;
+    } const cases[] = {
+        {QStringLiteral(
+             "the look of A001 cannot be applied: its creative LUT /luts/gone.cube cannot be read: the "
+             "file does not exist"),
+         BatchJob::FinishedWithError,
+         QStringLiteral(
+             "the look of A001 cannot be applied: its creative LUT /luts/gone.cube cannot be read: the "
+             "file does not exist")},
+        {QString(), BatchJob::Error, QStringLiteral("See the log file for details.")},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        auto const job = boost::make_shared<RefusedJob>(c.reason, c.outcome);
+        BatchMonitor monitor;
+        monitor.addBatchJob(job);
+        ASSERT_TRUE(playertest::processUntil([&] { return !visibleWarnings().isEmpty(); }));
+        QList<QMessageBox*> const warnings = visibleWarnings();
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_EQ(warnings.front()->text(), QStringLiteral("The snapshot could not be exported."));
+        EXPECT_EQ(warnings.front()->informativeText(), c.shown);
+        EXPECT_FALSE(warnings.front()->isModal());
+        warnings.front()->close();
+    }
 }
 
 } // namespace

@@ -14,9 +14,10 @@
 #include "core/ScopedLoggerState.h"
 #include "effects/ZarnImageEffectFactory.h"
 #include "effects/ZarnImageEffectStack.h"
-#include "grading/ColorCorrection.h"
 #include "frames/TimelineContext.h"
+#include "grading/ColorCorrection.h"
 #include "look/ClipLookSettings.h"
+#include "look/K7QClipLookSettings.h"
 #include "look/LookPresetSidecar.h"
 #include "platform/os/FileHandover.h"
 #include "support/CapturingLogSink.h"
@@ -251,6 +252,83 @@ TEST_F(VideoPlayerAppWindowTest, AClipWhoseSidecarDoesNotReadSaysItIsShownAsShot
 
     QPointer<QMessageBox> const said = box;
     window.loadFile(makeClip("whole", 4));
+    EXPECT_FALSE(said && said->isVisible());
+}
+
+// A clip whose sidecar names a creative LUT that is gone plays graded without it, where the main program
+// shows the LUT "(cannot be read)" and a render refuses it: the player says so in a box naming the LUT and
+// why, opened or dropped on it, and takes the word back for a clip whose look is whole.
+TEST_F(VideoPlayerAppWindowTest, AClipWhoseLookNamesALutThatCannotBeReadSaysItIsShownWithoutIt)
+{
+    // Folders of this run's own: the program's home is one for all its cases and runs.
+    static int runs = 0;
+    ++runs;
+    QString const lutless = makeClip(QStringLiteral("lutless%1").arg(runs), 4);
+    QString const gone =
+        QString::fromStdString(playertest::home().file("luts")) + QStringLiteral("/gone.cube");
+    {
+        auto const graded = ClipFactory::clipWithoutVmk(lutless, 0);
+        ASSERT_TRUE(graded && graded->is_loaded());
+        graded->setAutoSaveEnabled(false);
+        auto const look = boost::dynamic_pointer_cast<K7QClipLookSettings>(graded->getLookSettings());
+        ASSERT_TRUE(look);
+        look->setCreativeLutPath(gone);
+        look->EnableCreativeLUT().set(true);
+        ASSERT_TRUE(graded->saveToVmk()) << graded->getVmkErrorMessage().toStdString();
+    }
+    QString const whole = makeClip(QStringLiteral("lookwhole%1").arg(runs), 4);
+
+    VideoPlayerAppWindow window;
+    window.show();
+    auto const expectWord = [&] {
+        auto* const box = window.findChild<QMessageBox*>(QStringLiteral("lookLutFaultMessage"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_FALSE(box->isModal());
+        EXPECT_EQ(box->text(), QStringLiteral("The clip \"%1\" is shown without a LUT its look applies.")
+                                   .arg(QFileInfo(lutless).fileName()));
+        EXPECT_TRUE(box->informativeText().contains(
+            QStringLiteral("its creative LUT %1 cannot be read: the file does not exist").arg(gone)))
+            << box->informativeText().toStdString();
+    };
+    window.loadFile(lutless);
+    ASSERT_NO_FATAL_FAILURE(expectWord());
+    ASSERT_TRUE(playertest::processUntil([&] { return window.viewer()->getCurrentClip() != nullptr; }));
+    EXPECT_EQ(window.viewer()->getCurrentClip()->path(), lutless);
+
+    // Its snapshot is refused, as a render is, and the snapshot's box says why.
+    QString const snapshots =
+        QString::fromStdString(playertest::home().file("lutless-snapshots" + std::to_string(runs)));
+    ASSERT_TRUE(QDir().mkpath(snapshots));
+    auto const snapshot = window.preferences()->snapshotSettings();
+    snapshot->directory = snapshots;
+    snapshot->format = SnapshotSettings::TIFF;
+    snapshot->promptForFilename = false;
+    window.viewer()->saveSnapshot(window.viewer()->getCurrentClip(), 1);
+    QMessageBox* refused = nullptr;
+    ASSERT_TRUE(playertest::processUntil(
+        [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget);
+                    box && box->isVisible() && box->objectName() == QLatin1String("snapshotFailureMessage"))
+                    refused = box;
+            return refused != nullptr;
+        },
+        60000));
+    EXPECT_TRUE(
+        refused->informativeText().contains(QStringLiteral("its creative LUT %1 cannot be read").arg(gone)))
+        << refused->informativeText().toStdString();
+    refused->close();
+    EXPECT_TRUE(QDir(snapshots).entryList(QDir::Files).isEmpty());
+
+    QPointer<QMessageBox> said = window.findChild<QMessageBox*>(QStringLiteral("lookLutFaultMessage"));
+    window.loadFile(whole);
+    EXPECT_FALSE(said && said->isVisible());
+
+    window.onClipsDropped({ClipFactory::clip(lutless, 0)}, nullptr);
+    ASSERT_NO_FATAL_FAILURE(expectWord());
+    said = window.findChild<QMessageBox*>(QStringLiteral("lookLutFaultMessage"));
+    window.onClipsDropped({ClipFactory::clip(whole, 0)}, nullptr);
     EXPECT_FALSE(said && said->isVisible());
 }
 

@@ -10,6 +10,7 @@
 #include "imaging/core/GraphImageProcessor.h"
 #include "imaging/core/GraphNode.h"
 #include "imaging/core/HostImageParameter.h"
+#include "imaging/cpu/ColorspaceConversion_SoftwareComponent.h"
 #include "imaging/cpu/ComponentSupport.h"
 #include "imaging/cpu/Flip_Component.h"
 #include "imaging/cpu/ImageInput_graphicsmagick_Component.h"
@@ -229,7 +230,9 @@ TEST_F(StillSequenceClipDecodeGraphTest, ColourConversionFromTheStillsSpaceIntoT
 
 // A render's target, by the raw clip's rule: the output transform's colour space when one is asked for, its
 // curve unless the look's is linear (as an OpenEXR render makes it); BT1886 is the Rec. 709 signal; a part
-// the colour maths lacks refuses the frame.
+// the colour maths lacks refuses the frame. A linear file (an OpenEXR look, a linear transform, an ACES
+// render, in ACES AP0) takes the picture in the display's curve first, where the effects act, and its light
+// last, on the CPU and in half floats from the file on.
 TEST_F(StillSequenceClipDecodeGraphTest, ARenderConvertsIntoTheOutputsSpaceAsARawClipIsDeveloped)
 {
     using G = pixel::ColorSpaceGamma;
@@ -240,17 +243,23 @@ TEST_F(StillSequenceClipDecodeGraphTest, ARenderConvertsIntoTheOutputsSpaceAsARa
         bool overrideOutput;
         int colorSpace, gamma; // the output transform's
         int lookGamma;
-        M gamut;
+        bool aces;
+        M gamut; // the file's
         G curve;
+        M pictureGamut; // where the effects act, when the file is linear
     } const rows[] = {
-        {"no transform, the look's", false, 1001, 1002, 1, M::REC709, G::REC709},
-        {"no transform, an OpenEXR look", false, 1, 1, 0, M::REC709, G::LINEAR},
-        {"a linear transform", true, 1, 0, 1, M::REC709, G::LINEAR},
-        {"a P3 gamma 2.2 transform", true, 1001, 1001, 1, M::DCI_P3, G::GAMMA22},
-        {"a transform over an OpenEXR look", true, 1001, 1005, 0, M::DCI_P3, G::LINEAR},
-        {"a BT1886 transform, the Rec. 709 signal", true, 1, 1005, 1, M::REC709, G::REC709},
-        {"a curve the maths lacks", true, 1, 1007, 1, M::NONE, G::NONE},
-        {"a gamut the maths lacks", true, 1003, 0, 1, M::NONE, G::NONE},
+        {"no transform, the look's", false, 1001, 1002, 1, false, M::REC709, G::REC709, M::NONE},
+        {"no transform, an OpenEXR look", false, 1, 1, 0, false, M::REC709, G::LINEAR, M::REC709},
+        {"a linear transform", true, 1, 0, 1, false, M::REC709, G::LINEAR, M::REC709},
+        {"a P3 gamma 2.2 transform", true, 1001, 1001, 1, false, M::DCI_P3, G::GAMMA22, M::NONE},
+        {"a P3 gamma 2.6 transform", true, 1001, 1002, 1, false, M::DCI_P3, G::GAMMA26, M::NONE},
+        {"a transform over an OpenEXR look", true, 1001, 1005, 0, false, M::DCI_P3, G::LINEAR, M::DCI_P3},
+        {"an ACES render", false, 1, 1, 0, true, M::ACES_AP0, G::LINEAR, M::REC709},
+        {"an ACES render with the transform's ACES", true, -15, 0, 0, true, M::ACES_AP0, G::LINEAR,
+         M::REC709},
+        {"a BT1886 transform, the Rec. 709 signal", true, 1, 1005, 1, false, M::REC709, G::REC709, M::NONE},
+        {"a curve the maths lacks", true, 1, 1007, 1, false, M::NONE, G::NONE, M::NONE},
+        {"a gamut the maths lacks", true, 1003, 0, 1, false, M::NONE, G::NONE, M::NONE},
     };
     request.useOpenCL = true;
     request.requestKind = 4;
@@ -262,6 +271,7 @@ TEST_F(StillSequenceClipDecodeGraphTest, ARenderConvertsIntoTheOutputsSpaceAsARa
         out.overrideOutput = row.overrideOutput;
         out.colorSpace = ClipLookTypes::ColorSpaceType(row.colorSpace);
         out.gammaCurve = ClipLookTypes::GammaCurveType(row.gamma);
+        request.pixelType = int(row.aces ? PixelType_RBHA : PixelType_RB6I);
         clip->getLookSettings()->GammaCurve().set(ClipLookTypes::GammaCurveType(row.lookGamma));
         Node const root = build();
         if (row.curve == G::NONE) {
@@ -272,11 +282,30 @@ TEST_F(StillSequenceClipDecodeGraphTest, ARenderConvertsIntoTheOutputsSpaceAsARa
                 << clip->frameError().toStdString();
             continue;
         }
-        auto const conversion = stageOf<ColorspaceConversion_OpenCLComponent>(root);
-        ASSERT_TRUE(conversion);
-        EXPECT_EQ(conversion->srcColorSpace.gamma, G::LINEAR);
-        EXPECT_EQ(conversion->dstColorSpace.gamut, row.gamut);
-        EXPECT_EQ(conversion->dstColorSpace.gamma, row.curve);
+        ASSERT_TRUE(root) << clip->frameError().toStdString();
+        if (row.pictureGamut == M::NONE) {
+            EXPECT_EQ(stageOf<ImageInput_graphicsmagick_Component>(root)->pixelType, PixelType_RB6I);
+            auto const conversion = stageOf<ColorspaceConversion_OpenCLComponent>(root);
+            ASSERT_TRUE(conversion);
+            EXPECT_EQ(conversion->srcColorSpace.gamma, G::LINEAR);
+            EXPECT_EQ(conversion->dstColorSpace.gamut, row.gamut);
+            EXPECT_EQ(conversion->dstColorSpace.gamma, row.curve);
+            continue;
+        }
+        EXPECT_FALSE(stageOf<ColorspaceConversion_OpenCLComponent>(root));
+        // Half floats from the file on, which keep its light past white and below black.
+        EXPECT_EQ(stageOf<ImageInput_graphicsmagick_Component>(root)->pixelType, PixelType_RBHF);
+        EXPECT_TRUE(key.find(":" + std::to_string(std::uint32_t(PixelType_RBHF))) != std::string::npos)
+            << key;
+        auto const picture = stageOf<ColorspaceConversion_SoftwareComponent>(root);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->source().gamma, G::LINEAR);
+        EXPECT_EQ(picture->destination(), (pixel::ColorSpace{row.pictureGamut, G::REC709}));
+        auto const file = boost::dynamic_pointer_cast<ColorspaceConversion_SoftwareComponent>(
+            leafOf(root)->components.front());
+        ASSERT_TRUE(file) << stages(root).back();
+        EXPECT_EQ(file->source(), (pixel::ColorSpace{row.pictureGamut, G::REC709}));
+        EXPECT_EQ(file->destination(), (pixel::ColorSpace{row.gamut, row.curve}));
     }
 }
 

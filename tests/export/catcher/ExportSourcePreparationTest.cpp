@@ -78,14 +78,24 @@ TEST_F(ExportSourcePreparationTest, ChainsNameTheExporterAndItsPixelType)
     EXPECT_EQ(boost::dynamic_pointer_cast<ZarnImageExporterToProRes>(exporter)->codec(), 0x41424344u);
 }
 
-TEST_F(ExportSourcePreparationTest, AMultiViewOpenEXRFormatTurnsToModeNine)
+// A multi-view OpenEXR format holds both eyes in one file: the 3D output off and every layout of both eyes
+// turn to the multi-view mode; an eye alone, or each eye in files of its own, stays as asked (Separate Eyes
+// wrote the same two-view file for each eye).
+TEST_F(ExportSourcePreparationTest, AMultiViewOpenEXRFormatTurnsRendersOfBothEyesToModeNine)
 {
-    auto f = format(2, QStringLiteral("<OEXR><MultiView value=\"1\"/></OEXR>"));
-    f->export3dMode = Export3dMode(10);
-    int pixel = 0;
-    std::string name;
-    ASSERT_TRUE(make(f, pixel, name));
-    EXPECT_EQ(int(f->export3dMode), 9);
+    struct Case
+    {
+        int mode, expected;
+    } const cases[] = {{0, 9}, {2, 9}, {7, 9}, {10, 10}, {11, 11}, {12, 12}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto f = format(2, QStringLiteral("<OEXR><MultiView value=\"1\"/></OEXR>"));
+        f->export3dMode = Export3dMode(c.mode);
+        int pixel = 0;
+        std::string name;
+        ASSERT_TRUE(make(f, pixel, name));
+        EXPECT_EQ(int(f->export3dMode), c.expected);
+    }
 }
 
 TEST_F(ExportSourcePreparationTest, AvidFormatsAreCheckedBeforeTheMediaLibrary)

@@ -29,7 +29,8 @@ TEST(ColorSpaceTest, NamesAndLabels)
     EXPECT_EQ(gamut_enum("DCI-P3"), ColorSpaceGamut::DCI_P3);
     EXPECT_EQ(gamma_enum("LIMITED_CONTRAST6"), ColorSpaceGamma::LIMITED_CONTRAST6);
     EXPECT_EQ(gamma_enum("linear"), ColorSpaceGamma::NONE);
-    EXPECT_EQ(getGamma("sRGB"), ColorSpaceGamma::GAMMA22);
+    EXPECT_EQ(getGamma("sRGB"), ColorSpaceGamma::SRGB);
+    EXPECT_EQ(getGamma("Gamma 2.2"), ColorSpaceGamma::GAMMA22);
     EXPECT_EQ(getGamut("sRGB"), ColorSpaceGamut::SRGB);
     EXPECT_EQ(getGamut("srgb"), ColorSpaceGamut::NONE);
     EXPECT_EQ(getGamut("P3"), ColorSpaceGamut::DCI_P3);

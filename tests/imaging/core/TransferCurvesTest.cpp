@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 using pixel::ColorSpaceGamma;
@@ -34,8 +36,7 @@ const ColorSpaceGamma kPlainSources[] = {ColorSpaceGamma::LINEAR, ColorSpaceGamm
 
 TEST(TransferCurvesTest, UnsupportedPairsLeaveTheTableUntouched)
 {
-    const ColorSpaceGamma unsupportedDestinations[] = {ColorSpaceGamma::GAMMA26, ColorSpaceGamma::DCI_P3,
-                                                       ColorSpaceGamma::SORVEL};
+    const ColorSpaceGamma unsupportedDestinations[] = {ColorSpaceGamma::DCI_P3, ColorSpaceGamma::SORVEL};
     for (ColorSpaceGamma destination : unsupportedDestinations) {
         for (ColorSpaceGamma source : kPlainSources) {
             bool ok = true;
@@ -98,6 +99,26 @@ TEST(TransferCurvesTest, WorkedEntries)
     colorspace::LINEARToZARNGAMUT_LUT(gamut.data(), 65536);
     EXPECT_EQ(gamut[0], 0);
     EXPECT_GE(gamut[65535], 65534);
+}
+
+// The 2.6 power as a target from each plain source, through linear light, over 16 bits.
+TEST(TransferCurvesTest, TheGamma26TargetIsItsPowerOfTheSourcesLight)
+{
+    auto decode709 = [](double v) { return v < 0.081 ? v / 4.5 : std::pow((v + 0.099) / 1.099, 1 / 0.45); };
+    const std::function<double(double)> lights[] = {[](double v) { return v; },
+                                                    [](double v) { return std::pow(v, 2.2); }, decode709};
+    const ColorSpaceGamma sources[] = {ColorSpaceGamma::LINEAR, ColorSpaceGamma::GAMMA22,
+                                       ColorSpaceGamma::REC709};
+    for (std::size_t s = 0; s < std::size(sources); ++s) {
+        SCOPED_TRACE(static_cast<int>(sources[s]));
+        bool ok = false;
+        const auto entries = table(sources[s], ColorSpaceGamma::GAMMA26, 16, &ok);
+        ASSERT_TRUE(ok);
+        for (int i = 0; i < 65536; i += 7)
+            EXPECT_NEAR(entries[i], std::floor(std::pow(lights[s](i / 65535.0), 1 / 2.6) * 65535.0), 2.0)
+                << i;
+    }
+    EXPECT_TRUE(isIdentity(table(ColorSpaceGamma::GAMMA26, ColorSpaceGamma::GAMMA26, 16)));
 }
 
 // The sRGB curve both ways over 16 bits, against IEC 61966-2-1 computed here in double.

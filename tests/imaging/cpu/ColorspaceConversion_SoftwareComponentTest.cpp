@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace ZarnImageProcessing;
 using namespace gradingtest;
 using pixel::ColorSpace;
@@ -123,13 +126,66 @@ TEST_F(ColorspaceConversionTest, MissingTableIsRefused)
     EXPECT_GE(log.count("=== Colorspace Conversion: no conversion"), 2);
 }
 
-TEST_F(ColorspaceConversionTest, HalfImagesAreRefusedEvenWithoutConversion)
+// Half-float samples, as a still's frames for a linear file carry a float file's light: each plain curve's
+// formula continued past white and mirrored below black, and the gamut matrix unclamped, so that scene light
+// above 1 and a wider gamut's colours below 0 stay; equal spaces hand the block on; a curve without such a
+// form is refused, said once. They were refused whatever the spaces.
+TEST_F(ColorspaceConversionTest, HalfImagesConvertPastWhiteAndBelowBlack)
 {
+    const ColorSpace rec709{Gamut::REC709, Gamma::REC709};
+    component->setup(PixelType_RBHF, rec709, rec709);
+    auto in = flat<Imath::half>(PixelType_RBHF, 2, 2, halves({0.1f, 0.2f, 0.3f}));
+    auto shared = run(*component, in);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->buffer.get(), in->buffer.get());
+
+    auto const decode709 = [](double v) {
+        double const a = std::fabs(v);
+        return std::copysign(a < 0.081 ? a / 4.5 : std::pow((a + 0.099) / 1.099, 1 / 0.45), v);
+    };
+    float p3ToRec709[16];
+    ASSERT_TRUE(colorspace::getColorSpaceConversionMatrix(p3ToRec709, Gamut::DCI_P3, Gamut::REC709, 1.0f));
+    struct Case
+    {
+        const char* name;
+        ColorSpace from, to;
+        std::initializer_list<float> in;
+        std::vector<double> expected;
+    } const cases[] = {
+        {"Rec. 709 codes past white and below black to light",
+         rec709,
+         {Gamut::REC709, Gamma::LINEAR},
+         {1.5f, 0.5f, -0.1f},
+         {decode709(1.5), decode709(0.5), decode709(-0.1)}},
+        {"scene light to the 2.6 power",
+         {Gamut::REC709, Gamma::LINEAR},
+         {Gamut::REC709, Gamma::GAMMA26},
+         {4.0f, 8.0f, 0.25f},
+         {std::pow(4.0, 1 / 2.6), std::pow(8.0, 1 / 2.6), std::pow(0.25, 1 / 2.6)}},
+        {"DCI-P3 green into Rec. 709, its red below black",
+         {Gamut::DCI_P3, Gamma::LINEAR},
+         {Gamut::REC709, Gamma::LINEAR},
+         {0.0f, 1.0f, 0.0f},
+         {p3ToRec709[1], p3ToRec709[5], p3ToRec709[9]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        component->setup(PixelType_RBHF, c.from, c.to);
+        auto out = run(*component, flat<Imath::half>(PixelType_RBHF, 2, 2, halves(c.in)));
+        ASSERT_TRUE(out);
+        const auto samples = samplesOf<Imath::half>(*out);
+        ASSERT_EQ(samples.size(), 12u);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            EXPECT_NEAR(float(samples[i]), c.expected[i % 3],
+                        0.002 * std::max(1.0, std::fabs(c.expected[i % 3])))
+                << i;
+    }
+    EXPECT_LT(p3ToRec709[1], -0.1f) << "the case's green lies outside Rec. 709";
+
     LogCapture log;
-    const ColorSpace space{Gamut::REC709, Gamma::REC709};
-    component->setup(PixelType_RBHF, space, space);
+    component->setup(PixelType_RBHF, ColorSpace{Gamut::REC709, Gamma::ZARNLOG}, rec709);
     EXPECT_FALSE(run(*component, flat<Imath::half>(PixelType_RBHF, 2, 2, halves({0.1f, 0.2f, 0.3f}))));
-    EXPECT_EQ(log.count("Unsupported pixel type to image."), 1);
+    EXPECT_EQ(log.count("no conversion of float samples from REC709/ZARNLOG to REC709/REC709"), 1);
 }
 
 } // namespace

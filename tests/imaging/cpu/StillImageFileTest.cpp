@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 using namespace ZarnImageProcessing;
 
@@ -55,6 +58,66 @@ TEST(StillImageFileTest, DpxHeaderGivesRateAndTimeCode)
     EXPECT_EQ(rate.rate, 25.0);
     EXPECT_EQ(file.attribute("DPX:tv.time.code"), "01:00:00:00");
     EXPECT_TRUE(file.attribute("DPX:not.there").empty());
+}
+
+// An RGBA TIFF of associated alpha, as a compositing package writes one by default: the frame is its colour
+// samples as stored, its picture over black. It was divided by its alpha, its colour doubled and clipped at
+// white.
+TEST(StillImageFileTest, AnRgbaTiffOfAssociatedAlphaGivesItsStoredColourSamples)
+{
+    pellix::test::TempDir dir;
+    std::string const path = dir.file("associated.tif");
+    std::string const command =
+        "oiiotool --pattern constant:color=0.1,0.3,0.6,0.5 8x4 4 -d uint16 -o '" + path + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    StillImageFile file;
+    ASSERT_TRUE(file.read(path)) << file.reason() << " " << file.description();
+    std::vector<std::uint16_t> samples(8 * 4 * 3);
+    ASSERT_TRUE(file.dispatch(8, 4, "RGB", true, samples.data(), samples.size() * 2));
+    for (std::size_t i = 0; i < samples.size(); i += 3) {
+        EXPECT_NEAR(samples[i], 0.1 * 65535, 1) << i;
+        EXPECT_NEAR(samples[i + 1], 0.3 * 65535, 1) << i;
+        EXPECT_NEAR(samples[i + 2], 0.6 * 65535, 1) << i;
+    }
+}
+
+// Floating-point TIFFs as a compositing package writes them (32-bit and half floats, in strips and in
+// tiles, interleaved and in planes, RGB and grey): the float samples are the file's own, scene light above 1
+// and values below 0 included; an integer TIFF gives its samples over 0 to 1. The library's own reading
+// stops a float file's samples at 0 and 1.
+TEST(StillImageFileTest, FloatSamplesOfAFloatTiffAreTheFilesOwn)
+{
+    pellix::test::TempDir dir;
+    struct Case
+    {
+        char const* name;
+        char const* options;
+        char const* colour;
+        int channels;
+        float expected[3];
+    } const cases[] = {
+        {"float.tif", "-d float", "4,8,-0.5", 3, {4.0f, 8.0f, -0.5f}},
+        {"half.tif", "-d half --attrib tiff:half 1", "4,8,-0.5", 3, {4.0f, 8.0f, -0.5f}},
+        {"tiled.tif", "-d float --tile 16 16", "2.5,0.25,-0.125", 3, {2.5f, 0.25f, -0.125f}},
+        {"planes.tif", "-d float --planarconfig separate", "3,0.5,1.5", 3, {3.0f, 0.5f, 1.5f}},
+        {"grey.tif", "-d float", "6", 1, {6.0f, 6.0f, 6.0f}},
+        {"rgba.tif", "-d float", "1.5,0.5,0.25,1", 4, {1.5f, 0.5f, 0.25f}},
+        {"integer.tif", "-d uint16", "0.25,0.5,0.75", 3, {0.25f, 0.5f, 0.75f}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const path = dir.file(c.name);
+        std::string const command = std::string("oiiotool --pattern constant:color=") + c.colour + " 40x20 " +
+                                    std::to_string(c.channels) + " " + c.options + " -o '" + path + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        StillImageFile file;
+        ASSERT_TRUE(file.read(path)) << file.reason() << " " << file.description();
+        std::vector<float> samples(40 * 20 * 3, -99.0f);
+        ASSERT_TRUE(file.dispatchFloat(40, 20, samples.data(), samples.size()))
+            << file.reason() << " " << file.description();
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            ASSERT_NEAR(samples[i], c.expected[i % 3], 1e-4) << i;
+    }
 }
 
 TEST(StillImageFileTest, DpxFrameRateRange)

@@ -239,8 +239,9 @@ public:
             kept.leftEnabled = stereo->isLeftEnabled();
             kept.rightEnabled = stereo->isRightEnabled();
         }
-        // Both eyes of a pair whose frames hold both are graded for the file, not only the active one.
-        bool const eyesApart = mOpenExr && stereo && combinedStereo(*clip);
+        // Each eye of a pair is graded for the file, not only the active one: a layout takes both, an eye
+        // alone (Right Eye Only above all) may be the one that is not active.
+        bool const eyesApart = mOpenExr && stereo;
         if (mOpenExr && !eyesApart)
             kept.look = gradeForOpenExr(*clip);
         mKept.push_back(kept);

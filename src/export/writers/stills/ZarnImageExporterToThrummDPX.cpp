@@ -63,6 +63,7 @@ void ZarnImageExporterToThrummDPX::dpxColourCodes(MediaFrame const& frame, std::
                                                   std::int32_t& colorimetric)
 {
     constexpr int Rec709 = 6;
+    constexpr int UserDefined = 0;
     colorimetric = 2;
     transfer = 0;
     OutputTransformSettings::OutputTransformSettings_t const& output = frame.outputTransform;
@@ -70,8 +71,9 @@ void ZarnImageExporterToThrummDPX::dpxColourCodes(MediaFrame const& frame, std::
         // The picture is in the output transform's space, whatever the clip's own gamma curve.
         bool const rec709Gamma = output.gamma == 1005 || output.gamma == 1;
         transfer = rec709Gamma ? Rec709 : getDPXTransferCharacteristic(output.gamma);
-        if (output.colorSpace == 1)
-            colorimetric = Rec709;
+        // The header's table names no primaries but Rec. 709's (and video's): others (DCI-P3, Rec. 2020,
+        // XYZ) are the user's, not "not applicable", which readers show as linear.
+        colorimetric = output.colorSpace == 1 ? Rec709 : UserDefined;
         return;
     }
     if (frame.clip)

@@ -4,6 +4,8 @@
 #include "look/ClipLookSettings.h"
 #include "time/TimeCode.h"
 
+#include <QProcess>
+
 using namespace writertest;
 
 namespace {
@@ -122,12 +124,13 @@ TEST_F(ZarnImageExporterToThrummDPXTest, TheOutputTransformNamesTheTransferAndCo
         int colorSpace, gamma;
         unsigned transfer, colorimetric;
     };
-    Case const cases[] = {{true, 1, 1005, 6, 6},   // Rec. 709 with BT.1886
-                          {true, 1, 1, 6, 6},      // Rec. 709 with its own curve
-                          {true, 1, 0, 2, 6},      // Rec. 709 primaries, linear light
-                          {true, 106, 1005, 6, 2}, // Rec. 2020: the linear colorimetric code of the format
-                          {true, 1001, 3, 3, 2},   // a log curve
-                          {false, 1, 1005, 1, 2}}; // no transform: the clip's curve
+    Case const cases[] = {{true, 1, 1005, 6, 6},    // Rec. 709 with BT.1886
+                          {true, 1, 1, 6, 6},       // Rec. 709 with its own curve
+                          {true, 1, 0, 2, 6},       // Rec. 709 primaries, linear light
+                          {true, 106, 1005, 6, 0},  // Rec. 2020: primaries of the user's, the table has none
+                          {true, 1001, 1001, 0, 0}, // DCI-P3 at 2.2: neither has a code of the table
+                          {true, 1001, 3, 3, 0},    // a log curve
+                          {false, 1, 1005, 1, 2}};  // no transform: the clip's curve
     int n = 0;
     for (Case const& c : cases) {
         SCOPED_TRACE(n);
@@ -149,5 +152,13 @@ TEST_F(ZarnImageExporterToThrummDPXTest, TheOutputTransformNamesTheTransferAndCo
         ASSERT_GT(file.size(), 802);
         EXPECT_EQ(static_cast<unsigned char>(file[801]), c.transfer);
         EXPECT_EQ(static_cast<unsigned char>(file[802]), c.colorimetric);
+        // As another program reads it: primaries of the user's, never linear ones.
+        if (c.colorimetric == 0) {
+            QProcess info;
+            info.start(QStringLiteral("oiiotool"), {QStringLiteral("--info"), QStringLiteral("-v"),
+                                                    out + QStringLiteral("/dpx.0003.dpx")});
+            ASSERT_TRUE(info.waitForFinished(600000));
+            EXPECT_TRUE(info.readAllStandardOutput().contains("dpx:Colorimetric: \"User defined\""));
+        }
     }
 }

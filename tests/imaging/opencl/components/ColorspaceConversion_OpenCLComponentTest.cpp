@@ -66,7 +66,7 @@ TEST(ColorspaceConversion_OpenCLComponentTest, RefusedPairBuildsNothing)
     REQUIRE_OPENCL(cl);
     Context processing(0);
     ColorspaceConversion_OpenCLComponent component(&processing, cl);
-    const ColorSpace from{Gamut::REC709, Gamma::REC709}, to{Gamut::REC709, Gamma::GAMMA26};
+    const ColorSpace from{Gamut::REC709, Gamma::REC709}, to{Gamut::REC709, Gamma::DCI_P3};
     pellix::test::LogCapture log;
     component.setup(from, to);
     component.OpenCLComponent::setup(false, PixelType_RB6I);
@@ -223,10 +223,10 @@ double rec709Decode(double v)
     return v < 0.081 ? v / 4.5 : std::pow((v + 0.099) / 1.099, 1.0 / 0.45);
 }
 
-// Targets in the sRGB curve, and sources in it, through both twins on one grey frame: each converted pair
-// gives the same codes on both and the standard's curve (IEC 61966-2-1) computed here in double; a pair
-// that stays without a curve is refused when it is set up, and says so.
-TEST(ColorspaceConversion_OpenCLComponentTest, SrgbCurvesConvertOnBothTwinsAsTheirStandard)
+// Targets in the sRGB curve and the 2.6 power, and sources in sRGB, through both twins on one grey frame:
+// each converted pair gives the same codes on both and the curve's formula (IEC 61966-2-1 for sRGB) computed
+// here in double; a pair that stays without a curve is refused when it is set up, and says so.
+TEST(ColorspaceConversion_OpenCLComponentTest, DisplayCurvesConvertOnBothTwinsAsTheirFormulas)
 {
     REQUIRE_OPENCL(cl);
     Context processing(3);
@@ -260,6 +260,15 @@ TEST(ColorspaceConversion_OpenCLComponentTest, SrgbCurvesConvertOnBothTwinsAsThe
          [](double x) { return srgbEncode(rec709Decode(x)); },
          2 * 12.92 + 1},
         {{Gamut::REC709, Gamma::LINEAR}, {Gamut::DCI_P3, Gamma::SRGB}, nullptr, 0},
+        {{Gamut::REC709, Gamma::LINEAR},
+         {Gamut::REC709, Gamma::GAMMA26},
+         [](double x) { return std::pow(x, 1 / 2.6); },
+         1},
+        {{Gamut::REC709, Gamma::REC709},
+         {Gamut::REC709, Gamma::GAMMA26},
+         [](double x) { return std::pow(rec709Decode(x), 1 / 2.6); },
+         2},
+        {{Gamut::REC709, Gamma::SRGB}, {Gamut::DCI_P3, Gamma::GAMMA26}, nullptr, 0},
     };
     for (const Case& c : cases) {
         const std::string pair = c.from.name() + " to " + c.to.name();
@@ -291,21 +300,20 @@ TEST(ColorspaceConversion_OpenCLComponentTest, SrgbCurvesConvertOnBothTwinsAsThe
         EXPECT_EQ(greys, 10 + 1024);
     }
 
-    // The 2.6 curve still has no target: both twins refuse the pair, the device when it is set up.
-    const ColorSpace from{Gamut::REC709, Gamma::SRGB}, to{Gamut::REC709, Gamma::GAMMA26};
+    // The DCI-P3 curve has no target: both twins refuse the pair, the device when it is set up.
+    const ColorSpace from{Gamut::REC709, Gamma::SRGB}, to{Gamut::REC709, Gamma::DCI_P3};
     EXPECT_FALSE(pixel::isConversionSupported(from, to));
     pellix::test::LogCapture log;
     ColorspaceConversion_OpenCLComponent gpu(&processing, cl);
     gpu.setup(from, to);
     EXPECT_EQ(
-        log.count("OCLCSC: no conversion from gmtREC709_gamSRGB to gmtREC709_gamGAMMA26, frames refused"),
-        1u);
+        log.count("OCLCSC: no conversion from gmtREC709_gamSRGB to gmtREC709_gamDCI-P3, frames refused"), 1u);
     gpu.OpenCLComponent::setup(true, PixelType_RB6I);
     EXPECT_THROW(run(gpu, {{boost::make_shared<HostImageParameter>(*frame)}}), OpenCLException);
     auto cpu = boost::make_shared<ColorspaceConversion_SoftwareComponent>(&processing);
     cpu->setup(PixelType_RB6I, from, to);
     EXPECT_FALSE(gradingtest::run(*cpu, boost::make_shared<HostImageParameter>(*frame)));
-    EXPECT_EQ(log.count("no conversion from REC709/SRGB to REC709/GAMMA26, frame refused"), 1u);
+    EXPECT_EQ(log.count("no conversion from REC709/SRGB to REC709/DCI-P3, frame refused"), 1u);
 }
 
 // The camera's wide gamut with its log curve, to Rec.709: linear light through the ZWG matrix.
