@@ -232,6 +232,11 @@ bool StillImageFile::dispatch(unsigned long width, unsigned long height, char co
 bool StillImageFile::dispatchFloat(unsigned long width, unsigned long height, float* buffer,
                                    std::uint64_t count)
 {
+    if (m_headerOnly) {
+        m_reason = "No pixels";
+        m_description = "only the file's header was read";
+        return false;
+    }
     std::uint64_t needed = 0;
     if (!m_image || !buffer || width == 0 || height == 0 || width > m_image->columns ||
         height > m_image->rows ||
