@@ -41,7 +41,11 @@
 #include "ui/tools/markers/MarkerWidget.h"
 #include "ui/tools/stereo3d/Stereo3dWidget.h"
 #include "ui/viewer/VideoWindow.h"
+#include "ui/lut/CdlSliders.h"
+#include "ui/lut/CdlWheels.h"
+#include "ui/widgets/TovaDoubleSpinBox.h"
 #include "ui/widgets/TovaFrameSource.h"
+#include "ui/widgets/TovaSpinBox.h"
 
 #include <QPointer>
 #include <QUndoView>
@@ -64,6 +68,7 @@ void ClipSettingsPanel::connectTo(ColorCorrection* colorCorrection, QObject* mai
     connect(this, SIGNAL(resetLookToDefault()), colorCorrection, SLOT(resetAllToDefault()));
 
     colorCorrection->connectTo(this, noiseReductionWidget, this, this, curveToolWidget, stereo3dWidget, this);
+    connect(colorCorrection, &ColorCorrection::shownClipLeaving, this, &ClipSettingsPanel::endPendingSteps);
 
     hdrWidget->connectTo(colorCorrection, videoWindow);
     colorCorrectionWidget->connectTo(colorCorrection);
@@ -286,4 +291,24 @@ void ClipSettingsPanel::connectAudio(QObject* videoWindow, AudioPlayer* audioPla
                 &AudioAutoMatchControlWidget::onPreferredAudioMatchDirectoryRemoved);
     }
     audioChannelControlWidget->sendChannelMasksToAudioPlayer();
+}
+
+void ClipSettingsPanel::endPendingSteps()
+{
+    // Wherever a panel stands, its controls are its own children.
+    for (PanelInfoPtr const& info : panelInfos) {
+        AccordionSidePanel* const panel = info->panel;
+        if (!panel)
+            continue;
+        for (CdlRgbWidget* const section : panel->findChildren<CdlRgbWidget*>())
+            section->endPendingStep();
+        for (TovaDoubleSpinBox* const field : panel->findChildren<TovaDoubleSpinBox*>())
+            field->endPendingDelta();
+        for (TovaSpinBox* const field : panel->findChildren<TovaSpinBox*>())
+            field->endPendingDelta();
+        for (CdlWheels* const wheels : panel->findChildren<CdlWheels*>())
+            wheels->endBurst();
+        for (LiftGammaGainWheels* const wheels : panel->findChildren<LiftGammaGainWheels*>())
+            wheels->endBurst();
+    }
 }
