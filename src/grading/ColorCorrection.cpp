@@ -24,7 +24,7 @@ int throttleIntervalFor(int maxUpdatesPerSecond)
     return std::clamp(interval, 1, 1000);
 }
 
-// The look holds a value within its property's range, the one a render cuts it to.
+// The look holds a value within the range a render of it gives.
 void setFloat(ClipLookSettingsPtr const& look, FloatAccessor accessor, float value)
 {
     if (!look || std::isnan(value))

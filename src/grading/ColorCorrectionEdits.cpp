@@ -37,23 +37,27 @@ constexpr FloatAccessor ValueProperties[] = {
     nullptr,          &LS::ExposureAdjust,
 };
 
+// The value a step of that code gives the look: one the look can hold.
+double heldForKind(ClipLookSettingsPtr const& look, int kind, double value)
+{
+    if (!look || kind < 0 || kind >= int(std::size(ValueProperties)) || !ValueProperties[kind])
+        return value;
+    return ColorCorrection::heldValue(*look, ((*look).*ValueProperties[kind])(), float(value));
+}
+
 } // namespace
 
 QUndoCommand* ColorCorrection::makeValueCommand(int kind, double oldValue, double newValue,
                                                 QUndoCommand* parent)
 {
     // The step gives the look what it can hold, so undo, redo and the widgets they tell agree with it.
-    if (kind >= 0 && kind < int(std::size(ValueProperties)) && ValueProperties[kind] && m_currentLook)
-        newValue = heldValue(*m_currentLook, ((*m_currentLook).*ValueProperties[kind])(), float(newValue));
     return UndoCommand::makeUndoCommand(UndoCommand::UndoCommands(kind), m_currentClip, m_currentLook, this,
-                                        oldValue, newValue, parent);
+                                        oldValue, heldForKind(m_currentLook, kind, newValue), parent);
 }
 
 void ColorCorrection::runValueStep(int kind, double oldValue, double newValue)
 {
-    if (kind >= 0 && kind < int(std::size(ValueProperties)) && ValueProperties[kind] && m_currentLook)
-        newValue = heldValue(*m_currentLook, ((*m_currentLook).*ValueProperties[kind])(), float(newValue));
-    if (float(oldValue) == float(newValue))
+    if (float(oldValue) == float(heldForKind(m_currentLook, kind, newValue)))
         return;
     run(makeValueCommand(kind, oldValue, newValue, nullptr));
 }
@@ -559,7 +563,7 @@ QUndoCommand* ColorCorrection::makeLiftRgbCommand(QVector<float> const& oldValue
 {
     return makeLggCommand(QStringLiteral("Lift Global"), "1setLiftRgb(ClipLookSettingsPtr,float,float,float)",
                           "2setLiftRgb(float,float,float)", oldValue,
-        heldRgb(&LS::LiftRed, &LS::LiftGreen, &LS::LiftBlue, newValue), parent);
+                          heldRgb(&LS::LiftRed, &LS::LiftGreen, &LS::LiftBlue, newValue), parent);
 }
 
 QUndoCommand* ColorCorrection::makeGammaRgbCommand(QVector<float> const& oldValue,
@@ -568,7 +572,7 @@ QUndoCommand* ColorCorrection::makeGammaRgbCommand(QVector<float> const& oldValu
     return makeLggCommand(QStringLiteral("Gamma Global"),
                           "1setGammaRgb(ClipLookSettingsPtr,float,float,float)",
                           "2setGammaRgb(float,float,float)", oldValue,
-        heldRgb(&LS::GammaRed, &LS::GammaGreen, &LS::GammaBlue, newValue), parent);
+                          heldRgb(&LS::GammaRed, &LS::GammaGreen, &LS::GammaBlue, newValue), parent);
 }
 
 QUndoCommand* ColorCorrection::makeLGGainRgbCommand(QVector<float> const& oldValue,
@@ -577,7 +581,7 @@ QUndoCommand* ColorCorrection::makeLGGainRgbCommand(QVector<float> const& oldVal
     return makeLggCommand(QStringLiteral("Gain Global"),
                           "1setLGGainRgb(ClipLookSettingsPtr,float,float,float)",
                           "2setLGGainRgb(float,float,float)", oldValue,
-        heldRgb(&LS::LGGainRed, &LS::LGGainGreen, &LS::LGGainBlue, newValue), parent);
+                          heldRgb(&LS::LGGainRed, &LS::LGGainGreen, &LS::LGGainBlue, newValue), parent);
 }
 
 QUndoCommand* ColorCorrection::makeOffsetRgbCommand(QVector<float> const& oldValue,
@@ -586,7 +590,7 @@ QUndoCommand* ColorCorrection::makeOffsetRgbCommand(QVector<float> const& oldVal
     return makeCdlCommand(QStringLiteral("Offset Global"),
                           "1setOffsetRgb(ClipLookSettingsPtr,float,float,float)",
                           "2setOffsetRgb(float,float,float)", oldValue,
-        heldRgb(&LS::OffsetRed, &LS::OffsetGreen, &LS::OffsetBlue, newValue), parent);
+                          heldRgb(&LS::OffsetRed, &LS::OffsetGreen, &LS::OffsetBlue, newValue), parent);
 }
 
 QUndoCommand* ColorCorrection::makeSlopeRgbCommand(QVector<float> const& oldValue,
@@ -595,7 +599,7 @@ QUndoCommand* ColorCorrection::makeSlopeRgbCommand(QVector<float> const& oldValu
     return makeCdlCommand(QStringLiteral("Slope Global"),
                           "1setSlopeRgb(ClipLookSettingsPtr,float,float,float)",
                           "2setSlopeRgb(float,float,float)", oldValue,
-        heldRgb(&LS::SlopeRed, &LS::SlopeGreen, &LS::SlopeBlue, newValue), parent);
+                          heldRgb(&LS::SlopeRed, &LS::SlopeGreen, &LS::SlopeBlue, newValue), parent);
 }
 
 QUndoCommand* ColorCorrection::makePowerRgbCommand(QVector<float> const& oldValue,
@@ -604,7 +608,7 @@ QUndoCommand* ColorCorrection::makePowerRgbCommand(QVector<float> const& oldValu
     return makeCdlCommand(QStringLiteral("Power Global"),
                           "1setPowerRgb(ClipLookSettingsPtr,float,float,float)",
                           "2setPowerRgb(float,float,float)", oldValue,
-        heldRgb(&LS::PowerRed, &LS::PowerGreen, &LS::PowerBlue, newValue), parent);
+                          heldRgb(&LS::PowerRed, &LS::PowerGreen, &LS::PowerBlue, newValue), parent);
 }
 
 void ColorCorrection::onLiftRgbDelta(QVector<float> oldValue, QVector<float> newValue)
