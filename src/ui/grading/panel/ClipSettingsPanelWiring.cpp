@@ -295,20 +295,38 @@ void ClipSettingsPanel::connectAudio(QObject* videoWindow, AudioPlayer* audioPla
 
 void ClipSettingsPanel::endPendingSteps()
 {
-    // Wherever a panel stands, its controls are its own children.
+    // Wherever a panel stands, its controls are its own children. Wheel steps first, then the fields, then
+    // the surface bursts, whose end closes the edit.
+    QList<CdlRgbWidget*> sections;
+    QList<TovaDoubleSpinBox*> reals;
+    QList<TovaSpinBox*> ints;
+    QList<CdlWheels*> cdlWheels;
+    QList<LiftGammaGainWheels*> lggWheels;
     for (PanelInfoPtr const& info : panelInfos) {
         AccordionSidePanel* const panel = info->panel;
         if (!panel)
             continue;
-        for (CdlRgbWidget* const section : panel->findChildren<CdlRgbWidget*>())
-            section->endPendingStep();
-        for (TovaDoubleSpinBox* const field : panel->findChildren<TovaDoubleSpinBox*>())
-            field->endPendingDelta();
-        for (TovaSpinBox* const field : panel->findChildren<TovaSpinBox*>())
-            field->endPendingDelta();
-        for (CdlWheels* const wheels : panel->findChildren<CdlWheels*>())
-            wheels->endBurst();
-        for (LiftGammaGainWheels* const wheels : panel->findChildren<LiftGammaGainWheels*>())
-            wheels->endBurst();
+        for (QObject* const child : panel->findChildren<QObject*>()) {
+            if (auto* const section = qobject_cast<CdlRgbWidget*>(child))
+                sections << section;
+            else if (auto* const field = qobject_cast<TovaDoubleSpinBox*>(child))
+                reals << field;
+            else if (auto* const box = qobject_cast<TovaSpinBox*>(child))
+                ints << box;
+            else if (auto* const cdl = qobject_cast<CdlWheels*>(child))
+                cdlWheels << cdl;
+            else if (auto* const lgg = qobject_cast<LiftGammaGainWheels*>(child))
+                lggWheels << lgg;
+        }
     }
+    for (CdlRgbWidget* const section : sections)
+        section->endPendingStep();
+    for (TovaDoubleSpinBox* const field : reals)
+        field->endPendingDelta();
+    for (TovaSpinBox* const box : ints)
+        box->endPendingDelta();
+    for (CdlWheels* const wheels : cdlWheels)
+        wheels->endBurst();
+    for (LiftGammaGainWheels* const wheels : lggWheels)
+        wheels->endBurst();
 }
