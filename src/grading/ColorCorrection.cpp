@@ -11,6 +11,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -23,10 +24,13 @@ int throttleIntervalFor(int maxUpdatesPerSecond)
     return std::clamp(interval, 1, 1000);
 }
 
+// The look holds a value within the range a render of it gives.
 void setFloat(ClipLookSettingsPtr const& look, FloatAccessor accessor, float value)
 {
-    if (look)
-        ((*look).*accessor)().set(value);
+    if (!look || std::isnan(value))
+        return;
+    ClipLookSettings::FloatProperty& property = ((*look).*accessor)();
+    property.set(ColorCorrection::heldValue(*look, property, value));
 }
 
 template <typename E, typename Property> void setEnum(Property& property, int value)
@@ -260,10 +264,21 @@ void ColorCorrection::preprocessColorCorrectionFinished()
         m_editClip.reset();
 }
 
+float ColorCorrection::heldValue(ClipLookSettings const& look, ClipLookSettings::FloatProperty const& property,
+                                 float value)
+{
+    auto const [minimum, maximum] = look.renderedRange(property);
+    if (!(minimum <= maximum))
+        return value;
+    return std::clamp(value, minimum, maximum);
+}
+
 void ColorCorrection::leaveClip(Clipptr_t const& next)
 {
     if (!m_currentClip)
         return;
+    // Steps the controls hold back (a wheel's, a nudged field's) are made now, on the clip they changed.
+    emit shownClipLeaving();
     // A control-surface burst ends with the clip it turned: the next turn opens an edit of the next clip.
     if (m_surfaceEditActive)
         plxActionEventFinished();

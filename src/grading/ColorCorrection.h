@@ -171,6 +171,9 @@ public:
                                                             ClipLookPresetPtr const& preset);
     // The mode of a colour version: 0 for 0, 2 above 2, else 1.
     static int colorVersionMode(int version);
+    // A value as the look holds it: within the range a render of the look gives the property.
+    static float heldValue(ClipLookSettings const& look, ClipLookSettings::FloatProperty const& property,
+                           float value);
 
     // Batch builders and direct setters of the resets.
     void addResetColorCorrectionToolToBatch(QUndoCommand* batch, bool toMeta);
@@ -542,6 +545,8 @@ public slots:
 signals:
     void colorCorrectionChanged();
     void currentLookChanged(ClipLookSettingsPtr look);
+    // Another clip is about to be shown: a step a control still holds back belongs to the clip shown now.
+    void shownClipLeaving();
     void setSaturationLimits(float minimum, float maximum, float defaultValue);
     void setGainsLimits(float minimum, float maximum, float defaultValue);
     void setBrightnessLimits(float minimum, float maximum, float defaultValue);
@@ -659,6 +664,14 @@ private:
     // Tells the user and the log which LUT file was refused and why, and clears the line.
     void refuseCreativeLut(QString const& path);
     QUndoCommand* makeValueCommand(int kind, double oldValue, double newValue, QUndoCommand* parent);
+    // A control's finished step of one value, or of a triple; one that changes nothing makes no step.
+    void runValueStep(int kind, double oldValue, double newValue);
+    void runRgbStep(QUndoCommand* (ColorCorrection::*make)(QVector<float> const&, QVector<float> const&,
+                                                            QUndoCommand*),
+                    QVector<float> const& oldValue, QVector<float> const& newValue);
+    // The triple as the current look can hold it: each channel within its property's range.
+    QVector<float> heldRgb(FloatAccessor red, FloatAccessor green, FloatAccessor blue,
+                           QVector<float> const& value) const;
     void writeLive(FloatAccessor accessor, float value);
     void writeRgb(ClipLookSettingsPtr const& look, FloatAccessor red, FloatAccessor green, FloatAccessor blue,
                   float r, float g, float b);

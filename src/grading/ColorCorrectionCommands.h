@@ -297,6 +297,8 @@ public:
     void undo() override;
     void redo() override;
     void execute(float red, float green, float blue);
+    // True when undo and redo give the same triple.
+    bool changesNothing() const { return m_old == m_new; }
 
 signals:
     void modifyLookRequested(ClipLookSettingsPtr look, float red, float green, float blue);

@@ -5,6 +5,8 @@
 
 #include <QUndoCommand>
 
+#include <iterator>
+
 // The command makers and delta slots: a finished edit of a control becomes one undo command.
 
 void ColorCorrection::run(QUndoCommand* command)
@@ -18,11 +20,69 @@ void ColorCorrection::run(QUndoCommand* command)
     delete command;
 }
 
+namespace {
+
+using FloatAccessor = ClipLookSettings::FloatProperty& (ClipLookSettings::*)();
+using LS = ClipLookSettings;
+
+// The float property of each value command's code; null for the codes of other kinds of value.
+constexpr FloatAccessor ValueProperties[] = {
+    &LS::Kelvin,      &LS::Tint,        nullptr,          &LS::Quarn,         &LS::Shadow,
+    &LS::HLQ,         &LS::Saturation,  &LS::Contrast,    &LS::Brightness,    &LS::ExposureCompensation,
+    &LS::GainRed,     &LS::GainGreen,   &LS::GainBlue,    &LS::LiftRed,       &LS::LiftGreen,
+    &LS::LiftBlue,    &LS::GammaRed,    &LS::GammaGreen,  &LS::GammaBlue,     &LS::LGGainRed,
+    &LS::LGGainGreen, &LS::LGGainBlue,  &LS::OffsetRed,   &LS::OffsetGreen,   &LS::OffsetBlue,
+    &LS::SlopeRed,    &LS::SlopeGreen,  &LS::SlopeBlue,   &LS::PowerRed,      &LS::PowerGreen,
+    &LS::PowerBlue,   &LS::SaturationCDL, nullptr,        nullptr,            nullptr,
+    nullptr,          &LS::ExposureAdjust,
+};
+
+// The value a step of that code gives the look: one the look can hold.
+double heldForKind(ClipLookSettingsPtr const& look, int kind, double value)
+{
+    if (!look || kind < 0 || kind >= int(std::size(ValueProperties)) || !ValueProperties[kind])
+        return value;
+    return ColorCorrection::heldValue(*look, ((*look).*ValueProperties[kind])(), float(value));
+}
+
+} // namespace
+
 QUndoCommand* ColorCorrection::makeValueCommand(int kind, double oldValue, double newValue,
                                                 QUndoCommand* parent)
 {
+    // The step gives the look what it can hold, so undo, redo and the widgets they tell agree with it.
     return UndoCommand::makeUndoCommand(UndoCommand::UndoCommands(kind), m_currentClip, m_currentLook, this,
-                                        oldValue, newValue, parent);
+                                        oldValue, heldForKind(m_currentLook, kind, newValue), parent);
+}
+
+void ColorCorrection::runValueStep(int kind, double oldValue, double newValue)
+{
+    if (float(oldValue) == float(heldForKind(m_currentLook, kind, newValue)))
+        return;
+    run(makeValueCommand(kind, oldValue, newValue, nullptr));
+}
+
+QVector<float> ColorCorrection::heldRgb(FloatAccessor red, FloatAccessor green, FloatAccessor blue,
+                                        QVector<float> const& value) const
+{
+    if (!m_currentLook || value.size() < 3)
+        return value;
+    ClipLookSettings& look = *m_currentLook;
+    return {heldValue(look, (look.*red)(), value[0]), heldValue(look, (look.*green)(), value[1]),
+            heldValue(look, (look.*blue)(), value[2])};
+}
+
+void ColorCorrection::runRgbStep(QUndoCommand* (ColorCorrection::*make)(QVector<float> const&,
+                                                                         QVector<float> const&, QUndoCommand*),
+                                 QVector<float> const& oldValue, QVector<float> const& newValue)
+{
+    QUndoCommand* const command = (this->*make)(oldValue, newValue, nullptr);
+    auto const* const rgb = dynamic_cast<UndoCommand::ColorCorrectionRgbCommand const*>(command);
+    if (rgb && rgb->changesNothing()) {
+        delete command;
+        return;
+    }
+    run(command);
 }
 
 QUndoCommand* ColorCorrection::makeKelvinCommand(double oldValue, double newValue, QUndoCommand* parent)
@@ -209,182 +269,182 @@ QUndoCommand* ColorCorrection::makeExposureAdjustCommand(double oldValue, double
 
 void ColorCorrection::onKelvinDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(0, oldValue, newValue, nullptr));
+    runValueStep(0, oldValue, newValue);
 }
 
 void ColorCorrection::onTintDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(1, oldValue, newValue, nullptr));
+    runValueStep(1, oldValue, newValue);
 }
 
 void ColorCorrection::onISODelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(2, oldValue, newValue, nullptr));
+    runValueStep(2, oldValue, newValue);
 }
 
 void ColorCorrection::onQuarnDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(3, oldValue, newValue, nullptr));
+    runValueStep(3, oldValue, newValue);
 }
 
 void ColorCorrection::onShadowDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(4, oldValue, newValue, nullptr));
+    runValueStep(4, oldValue, newValue);
 }
 
 void ColorCorrection::onHLQDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(5, oldValue, newValue, nullptr));
+    runValueStep(5, oldValue, newValue);
 }
 
 void ColorCorrection::onSaturationDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(6, oldValue, newValue, nullptr));
+    runValueStep(6, oldValue, newValue);
 }
 
 void ColorCorrection::onContrastDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(7, oldValue, newValue, nullptr));
+    runValueStep(7, oldValue, newValue);
 }
 
 void ColorCorrection::onBrightnessDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(8, oldValue, newValue, nullptr));
+    runValueStep(8, oldValue, newValue);
 }
 
 void ColorCorrection::onExposureDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(9, oldValue, newValue, nullptr));
+    runValueStep(9, oldValue, newValue);
 }
 
 void ColorCorrection::onRedGainDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(10, oldValue, newValue, nullptr));
+    runValueStep(10, oldValue, newValue);
 }
 
 void ColorCorrection::onGreenGainDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(11, oldValue, newValue, nullptr));
+    runValueStep(11, oldValue, newValue);
 }
 
 void ColorCorrection::onBlueGainDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(12, oldValue, newValue, nullptr));
+    runValueStep(12, oldValue, newValue);
 }
 
 void ColorCorrection::onSharpnessDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(34, oldValue, newValue, nullptr));
+    runValueStep(34, oldValue, newValue);
 }
 
 void ColorCorrection::onDenoiseDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(33, oldValue, newValue, nullptr));
+    runValueStep(33, oldValue, newValue);
 }
 
 void ColorCorrection::onDetailDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(35, oldValue, newValue, nullptr));
+    runValueStep(35, oldValue, newValue);
 }
 
 void ColorCorrection::onLiftRedDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(13, oldValue, newValue, nullptr));
+    runValueStep(13, oldValue, newValue);
 }
 
 void ColorCorrection::onLiftGreenDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(14, oldValue, newValue, nullptr));
+    runValueStep(14, oldValue, newValue);
 }
 
 void ColorCorrection::onLiftBlueDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(15, oldValue, newValue, nullptr));
+    runValueStep(15, oldValue, newValue);
 }
 
 void ColorCorrection::onGammaRedDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(16, oldValue, newValue, nullptr));
+    runValueStep(16, oldValue, newValue);
 }
 
 void ColorCorrection::onGammaGreenDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(17, oldValue, newValue, nullptr));
+    runValueStep(17, oldValue, newValue);
 }
 
 void ColorCorrection::onGammaBlueDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(18, oldValue, newValue, nullptr));
+    runValueStep(18, oldValue, newValue);
 }
 
 void ColorCorrection::onGainRedDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(19, oldValue, newValue, nullptr));
+    runValueStep(19, oldValue, newValue);
 }
 
 void ColorCorrection::onGainGreenDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(20, oldValue, newValue, nullptr));
+    runValueStep(20, oldValue, newValue);
 }
 
 void ColorCorrection::onGainBlueDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(21, oldValue, newValue, nullptr));
+    runValueStep(21, oldValue, newValue);
 }
 
 void ColorCorrection::onOffsetRedDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(22, oldValue, newValue, nullptr));
+    runValueStep(22, oldValue, newValue);
 }
 
 void ColorCorrection::onOffsetGreenDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(23, oldValue, newValue, nullptr));
+    runValueStep(23, oldValue, newValue);
 }
 
 void ColorCorrection::onOffsetBlueDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(24, oldValue, newValue, nullptr));
+    runValueStep(24, oldValue, newValue);
 }
 
 void ColorCorrection::onSlopeRedDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(25, oldValue, newValue, nullptr));
+    runValueStep(25, oldValue, newValue);
 }
 
 void ColorCorrection::onSlopeGreenDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(26, oldValue, newValue, nullptr));
+    runValueStep(26, oldValue, newValue);
 }
 
 void ColorCorrection::onSlopeBlueDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(27, oldValue, newValue, nullptr));
+    runValueStep(27, oldValue, newValue);
 }
 
 void ColorCorrection::onPowerRedDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(28, oldValue, newValue, nullptr));
+    runValueStep(28, oldValue, newValue);
 }
 
 void ColorCorrection::onPowerGreenDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(29, oldValue, newValue, nullptr));
+    runValueStep(29, oldValue, newValue);
 }
 
 void ColorCorrection::onPowerBlueDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(30, oldValue, newValue, nullptr));
+    runValueStep(30, oldValue, newValue);
 }
 
 void ColorCorrection::onCdlSaturationDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(31, oldValue, newValue, nullptr));
+    runValueStep(31, oldValue, newValue);
 }
 
 void ColorCorrection::onExposureAdjustDelta(double oldValue, double newValue)
 {
-    run(makeValueCommand(36, oldValue, newValue, nullptr));
+    runValueStep(36, oldValue, newValue);
 }
 
 QUndoCommand* ColorCorrection::makeIntCommand(QString const& text, char const* slot, char const* signal,
@@ -502,7 +562,8 @@ QUndoCommand* ColorCorrection::makeLiftRgbCommand(QVector<float> const& oldValue
                                                   QVector<float> const& newValue, QUndoCommand* parent)
 {
     return makeLggCommand(QStringLiteral("Lift Global"), "1setLiftRgb(ClipLookSettingsPtr,float,float,float)",
-                          "2setLiftRgb(float,float,float)", oldValue, newValue, parent);
+                          "2setLiftRgb(float,float,float)", oldValue,
+                          heldRgb(&LS::LiftRed, &LS::LiftGreen, &LS::LiftBlue, newValue), parent);
 }
 
 QUndoCommand* ColorCorrection::makeGammaRgbCommand(QVector<float> const& oldValue,
@@ -510,7 +571,8 @@ QUndoCommand* ColorCorrection::makeGammaRgbCommand(QVector<float> const& oldValu
 {
     return makeLggCommand(QStringLiteral("Gamma Global"),
                           "1setGammaRgb(ClipLookSettingsPtr,float,float,float)",
-                          "2setGammaRgb(float,float,float)", oldValue, newValue, parent);
+                          "2setGammaRgb(float,float,float)", oldValue,
+                          heldRgb(&LS::GammaRed, &LS::GammaGreen, &LS::GammaBlue, newValue), parent);
 }
 
 QUndoCommand* ColorCorrection::makeLGGainRgbCommand(QVector<float> const& oldValue,
@@ -518,7 +580,8 @@ QUndoCommand* ColorCorrection::makeLGGainRgbCommand(QVector<float> const& oldVal
 {
     return makeLggCommand(QStringLiteral("Gain Global"),
                           "1setLGGainRgb(ClipLookSettingsPtr,float,float,float)",
-                          "2setLGGainRgb(float,float,float)", oldValue, newValue, parent);
+                          "2setLGGainRgb(float,float,float)", oldValue,
+                          heldRgb(&LS::LGGainRed, &LS::LGGainGreen, &LS::LGGainBlue, newValue), parent);
 }
 
 QUndoCommand* ColorCorrection::makeOffsetRgbCommand(QVector<float> const& oldValue,
@@ -526,7 +589,8 @@ QUndoCommand* ColorCorrection::makeOffsetRgbCommand(QVector<float> const& oldVal
 {
     return makeCdlCommand(QStringLiteral("Offset Global"),
                           "1setOffsetRgb(ClipLookSettingsPtr,float,float,float)",
-                          "2setOffsetRgb(float,float,float)", oldValue, newValue, parent);
+                          "2setOffsetRgb(float,float,float)", oldValue,
+                          heldRgb(&LS::OffsetRed, &LS::OffsetGreen, &LS::OffsetBlue, newValue), parent);
 }
 
 QUndoCommand* ColorCorrection::makeSlopeRgbCommand(QVector<float> const& oldValue,
@@ -534,7 +598,8 @@ QUndoCommand* ColorCorrection::makeSlopeRgbCommand(QVector<float> const& oldValu
 {
     return makeCdlCommand(QStringLiteral("Slope Global"),
                           "1setSlopeRgb(ClipLookSettingsPtr,float,float,float)",
-                          "2setSlopeRgb(float,float,float)", oldValue, newValue, parent);
+                          "2setSlopeRgb(float,float,float)", oldValue,
+                          heldRgb(&LS::SlopeRed, &LS::SlopeGreen, &LS::SlopeBlue, newValue), parent);
 }
 
 QUndoCommand* ColorCorrection::makePowerRgbCommand(QVector<float> const& oldValue,
@@ -542,37 +607,38 @@ QUndoCommand* ColorCorrection::makePowerRgbCommand(QVector<float> const& oldValu
 {
     return makeCdlCommand(QStringLiteral("Power Global"),
                           "1setPowerRgb(ClipLookSettingsPtr,float,float,float)",
-                          "2setPowerRgb(float,float,float)", oldValue, newValue, parent);
+                          "2setPowerRgb(float,float,float)", oldValue,
+                          heldRgb(&LS::PowerRed, &LS::PowerGreen, &LS::PowerBlue, newValue), parent);
 }
 
 void ColorCorrection::onLiftRgbDelta(QVector<float> oldValue, QVector<float> newValue)
 {
-    run(makeLiftRgbCommand(oldValue, newValue));
+    runRgbStep(&ColorCorrection::makeLiftRgbCommand, oldValue, newValue);
 }
 
 void ColorCorrection::onGammaRgbDelta(QVector<float> oldValue, QVector<float> newValue)
 {
-    run(makeGammaRgbCommand(oldValue, newValue));
+    runRgbStep(&ColorCorrection::makeGammaRgbCommand, oldValue, newValue);
 }
 
 void ColorCorrection::onGainRgbDelta(QVector<float> oldValue, QVector<float> newValue)
 {
-    run(makeLGGainRgbCommand(oldValue, newValue));
+    runRgbStep(&ColorCorrection::makeLGGainRgbCommand, oldValue, newValue);
 }
 
 void ColorCorrection::onOffsetRgbDelta(QVector<float> oldValue, QVector<float> newValue)
 {
-    run(makeOffsetRgbCommand(oldValue, newValue));
+    runRgbStep(&ColorCorrection::makeOffsetRgbCommand, oldValue, newValue);
 }
 
 void ColorCorrection::onSlopeRgbDelta(QVector<float> oldValue, QVector<float> newValue)
 {
-    run(makeSlopeRgbCommand(oldValue, newValue));
+    runRgbStep(&ColorCorrection::makeSlopeRgbCommand, oldValue, newValue);
 }
 
 void ColorCorrection::onPowerRgbDelta(QVector<float> oldValue, QVector<float> newValue)
 {
-    run(makePowerRgbCommand(oldValue, newValue));
+    runRgbStep(&ColorCorrection::makePowerRgbCommand, oldValue, newValue);
 }
 
 QUndoCommand* ColorCorrection::makeCreativeLutCommand(QString const& oldPath, QString const& newPath,

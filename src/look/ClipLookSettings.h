@@ -7,6 +7,8 @@
 #include <QList>
 #include <QReadWriteLock>
 
+#include <utility>
+
 #include <boost/shared_ptr.hpp>
 
 class ZarnImageEffectStack;
@@ -116,6 +118,12 @@ public:
     virtual bool effectsKeepToQlm2() { return int(ColorVersion().get()) == 3; }
     // The effects of the effect stack that a render of this look builds, enabled or not, in order.
     QList<boost::shared_ptr<ZarnImageEffect>> renderedEffects();
+    // The least and greatest value of the property that a render of this look gives: its own range
+    // unless the look's renders take more.
+    virtual std::pair<float, float> renderedRange(FloatProperty const& property) const
+    {
+        return {property.min(), property.max()};
+    }
 
 protected:
     QReadWriteLock* lookLock() const { return &m_lookLock; }

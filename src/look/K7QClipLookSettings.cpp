@@ -73,6 +73,15 @@ void K7QClipLookSettings::CreativeLutPathProperty::set(QString path)
     m_look->setCreativeLutPath(path);
 }
 
+std::pair<float, float> K7QClipLookSettings::renderedRange(FloatProperty const& property) const
+{
+    if (&property == &m_powerRed || &property == &m_powerGreen || &property == &m_powerBlue)
+        return {L::CdlPowerMin, L::CdlPowerMax};
+    if (&property == &m_saturationCDL)
+        return {L::CdlSaturationMin, L::CdlSaturationMax};
+    return ClipLookSettings::renderedRange(property);
+}
+
 K7QClipLookSettings::FloatP<float> K7QClipLookSettings::floatProperty(float IPS::*field, float minimum,
                                                                       float maximum, float defaultValue,
                                                                       char const* name,

@@ -63,6 +63,8 @@ public:
     QByteArray getKeyForL1Cache() const override;
     QString getCreativeLutPath() override;
     bool getCreativeLutEnabled() override;
+    // The decoder's bounds: the CDL powers and saturation take values past their sliders' ends.
+    std::pair<float, float> renderedRange(FloatProperty const& property) const override;
 
     virtual int getColorVersion() const;
     virtual void setColorVersion(int version);

@@ -3,9 +3,14 @@
 #include "core/AtomicSaveFile.h"
 #include "core/Logger.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 
 namespace {
+
+// The namespace the format's readers look for.
+const char* const AscCdlNamespace = "urn:ASC:CDL:v1.01";
 
 QString number(float value)
 {
@@ -55,6 +60,11 @@ bool CDLSaver::saveCDL(ZarnImageProcessing::CDLColorCorrection cdl, const QStrin
         return false;
     }
     correction = std::move(cdl);
+    // Readers find a correction by its id: one without is named after the file it is written to.
+    if (correction.id.empty()) {
+        const QString base = QFileInfo(path).completeBaseName();
+        correction.id = base.isEmpty() ? std::string("cdl") : base.toStdString();
+    }
     AtomicSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         Logger::Instance().log(1, "Error saving CDL file '%s': %s", qUtf8Printable(path),
@@ -79,6 +89,7 @@ bool CDLSaver::saveCDL(ZarnImageProcessing::CDLColorCorrection cdl, const QStrin
 void CDLSaver::writeCdl()
 {
     Element list(*this, "ColorDecisionList");
+    writeDefaultNamespace(QString::fromLatin1(AscCdlNamespace));
     writeColorDecision();
 }
 
@@ -91,6 +102,7 @@ void CDLSaver::writeColorDecision()
 void CDLSaver::writeColorCorrection()
 {
     Element element(*this, "ColorCorrection");
+    writeAttribute(QStringLiteral("id"), QString::fromStdString(correction.id));
     writeSopNode();
     writeSatNode();
 }

@@ -5,7 +5,8 @@
 #include <QString>
 #include <QXmlStreamWriter>
 
-// Writes one colour correction as an ASC CDL file: a decision list of one decision, no ids, five decimals.
+// Writes one colour correction as an ASC CDL file: a decision list of one decision in the format's
+// namespace, the correction named by its id (the file's base name when it has none), five decimals.
 class CDLSaver : public QXmlStreamWriter
 {
 public:

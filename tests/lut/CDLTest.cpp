@@ -354,9 +354,9 @@ TEST_F(CDLTest, Utf16FileIsRead)
 }
 
 const char* const kNeutralText = R"(<?xml version="1.0" encoding="UTF-8"?>
-<ColorDecisionList>
+<ColorDecisionList xmlns="urn:ASC:CDL:v1.01">
     <ColorDecision>
-        <ColorCorrection>
+        <ColorCorrection id="neutral">
             <SOPNode>
                 <Description></Description>
                 <Slope>1.00000 1.00000 1.00000</Slope>
@@ -387,17 +387,19 @@ TEST_F(CDLTest, NeutralCorrectionSavesToTheStandardText)
     EXPECT_EQ(contents(path), kNeutralText);
     ASSERT_EQ(loadCDL(store, path), LUTLoaderErrorNone);
     ASSERT_EQ(store->corrections.size(), 1u);
+    // Named after the file it was written to.
+    EXPECT_EQ(store->corrections.begin()->first, "neutral");
     expectNeutral(store->corrections.begin()->second, "read back");
 }
 
 // What the colour-management library reads from a CDL file: slope, offset, power and saturation.
-std::array<double, 10> readByTheLibrary(const std::string& path)
+std::array<double, 10> readByTheLibrary(const std::string& path, const std::string& id)
 {
     namespace OCIO = luttest::OCIO;
     OCIO::FileTransformRcPtr file = OCIO::FileTransform::Create();
     file->setSrc(path.c_str());
-    // The saved correction has no id: it is taken by its place.
-    file->setCCCId("0");
+    // Found by the id it was saved with.
+    file->setCCCId(id.c_str());
     OCIO::ClearAllCaches();
     OCIO::ConstGroupTransformRcPtr group = OCIO::Config::Create()->getProcessor(file)->createGroupTransform();
     std::array<double, 10> values{};
@@ -432,15 +434,47 @@ TEST_F(CDLTest, GradedCorrectionReadsBackWithFiveDecimals)
     ASSERT_TRUE(saver.saveCDL(graded, QString::fromStdString(path)));
     EXPECT_NE(contents(path).find("<Offset>-0.05000 0.00000 0.10000</Offset>"), std::string::npos);
     ASSERT_EQ(loadCDL(store, path), LUTLoaderErrorNone);
+    ASSERT_EQ(store->corrections.size(), 1u);
+    EXPECT_EQ(store->corrections.begin()->first, "graded");
     const CDLColorCorrection& back = store->corrections.begin()->second;
     EXPECT_EQ(back.description, graded.description);
     expectTriple(back.slope, {1.23457f, 0.5f, 2.0f}, "slope");
     expectTriple(back.offset, {-0.05f, 0.0f, 0.1f}, "offset");
     EXPECT_FLOAT_EQ(back.saturation, 0.75f);
-    const std::array<double, 10> library = readByTheLibrary(path);
+    const std::array<double, 10> library = readByTheLibrary(path, "graded");
     const double written[10] = {1.23457, 0.5, 2.0, -0.05, 0.0, 0.1, 0.9, 1.1, 1.0, 0.75};
     for (int i = 0; i < 10; ++i)
         EXPECT_NEAR(library[i], written[i], 1e-6) << i;
+}
+
+// Every saved correction carries an id that the readers find it by, the same at every reading: its own, or
+// the file's base name when it has none.
+TEST_F(CDLTest, ASavedCorrectionIsFoundByTheSameIdAtEveryReading)
+{
+    const struct
+    {
+        const char* id;
+        const char* file;
+        const char* expected;
+    } cases[] = {
+        {"shot_010", "look.cdl", "shot_010"},
+        {"", "night exterior.cdl", "night exterior"},
+        {"", "reel.2 take.cdl", "reel.2 take"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CDLColorCorrection graded;
+        graded.id = c.id;
+        graded.slope[1] = 1.5f;
+        const std::string path = files.path(c.file);
+        ASSERT_TRUE(CDLSaver().saveCDL(graded, QString::fromStdString(path)));
+        for (int reading = 0; reading < 2; ++reading) {
+            ASSERT_EQ(loadCDL(store, path), LUTLoaderErrorNone);
+            ASSERT_EQ(store->corrections.size(), 1u);
+            EXPECT_EQ(store->corrections.begin()->first, c.expected) << "reading " << reading;
+        }
+        EXPECT_NEAR(readByTheLibrary(path, c.expected)[1], 1.5, 1e-6);
+    }
 }
 
 // A value that is not finite would be written as "nan" or "inf", which other tools refuse and our reader

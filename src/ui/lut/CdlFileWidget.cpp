@@ -1,6 +1,9 @@
 #include "ui/lut/CdlFileWidget.h"
 
+#include "grading/ColorCorrection.h"
+#include "grading/LookSettingsSource.h"
 #include "imaging/core/DemosaicCache.h"
+#include "look/ClipLookSettings.h"
 #include "lut/CdlLoadFailure.h"
 #include "lut/LUTLoader.h"
 #include "ui/widgets/TovaWidgetFactory.h"
@@ -13,6 +16,8 @@
 #include <QSignalBlocker>
 
 #include <boost/make_shared.hpp>
+
+#include <cmath>
 
 CdlFileWidget::CdlFileWidget(QWidget* parent)
     : QWidget(parent)
@@ -53,6 +58,56 @@ void CdlFileWidget::connectTo(QObject* model, CdlSliders*, QObject*)
     connect(this, SIGNAL(cdlChanged(QVector<float>&,QVector<float>&,QVector<float>&,float)), model,
             SLOT(onCdlChanged(QVector<float>&,QVector<float>&,QVector<float>&,float)));
     connect(this, SIGNAL(cdlEnabledChanged(bool)), model, SLOT(onCdlEnabledChanged(bool)));
+    // An undo, a redo, an edit or another clip shown: the box names what the shown look holds.
+    m_source = dynamic_cast<LookSettingsSource*>(model);
+    if (m_source) {
+        connect(model, SIGNAL(colorCorrectionChanged()), this, SLOT(followShownCdl()));
+        connect(model, SIGNAL(currentLookChanged(ClipLookSettingsPtr)), this, SLOT(followShownCdl()));
+    }
+}
+
+bool CdlFileWidget::holds(ClipLookSettings& look, ZarnImageProcessing::CDLColorCorrection const& c)
+{
+    using LS = ClipLookSettings;
+    struct Value
+    {
+        LS::FloatProperty& (LS::*property)();
+        float value;
+    } const values[] = {
+        {&LS::SlopeRed, c.slope[0]},   {&LS::SlopeGreen, c.slope[1]},   {&LS::SlopeBlue, c.slope[2]},
+        {&LS::OffsetRed, c.offset[0]}, {&LS::OffsetGreen, c.offset[1]}, {&LS::OffsetBlue, c.offset[2]},
+        {&LS::PowerRed, c.power[0]},   {&LS::PowerGreen, c.power[1]},   {&LS::PowerBlue, c.power[2]},
+        {&LS::SaturationCDL, c.saturation},
+    };
+    for (Value const& v : values) {
+        LS::FloatProperty& property = (look.*v.property)();
+        if (std::fabs(property.get() - ColorCorrection::heldValue(look, property, v.value)) > 1e-6f)
+            return false;
+    }
+    return true;
+}
+
+void CdlFileWidget::followShownCdl()
+{
+    ClipLookSettingsPtr const look = m_source ? m_source->getLookSettings() : ClipLookSettingsPtr();
+    if (!look || m_ids->count() == 0)
+        return;
+    auto const heldAt = [&](int index) {
+        auto const found = m_corrections.find(m_ids->itemData(index).toString().toStdString());
+        return found != m_corrections.end() && holds(*look, found->second);
+    };
+    // The entry chosen stays while the look holds it, even when another entry has the same values.
+    int shown = m_ids->currentIndex();
+    if (shown < 0 || !heldAt(shown)) {
+        shown = -1;
+        for (int i = 0; i < m_ids->count() && shown < 0; ++i)
+            if (heldAt(i))
+                shown = i;
+    }
+    if (shown == m_ids->currentIndex())
+        return;
+    QSignalBlocker const block(m_ids);
+    m_ids->setCurrentIndex(shown);
 }
 
 void CdlFileWidget::loadCdlFile(QString const& path)

@@ -5,15 +5,19 @@
 #include <QVector>
 #include <QWidget>
 
+class ClipLookSettings;
+
 #include <map>
 #include <string>
 
 class CdlSliders;
+class LookSettingsSource;
 class QCheckBox;
 class QComboBox;
 
 // The grading panel's row for CDL files: the corrections of the last loaded .cdl or .ccc file, of which
-// the chosen one is applied to the current look, and the switch of the clip's CDL.
+// the chosen one is applied to the current look, and the switch of the clip's CDL. The box names a
+// correction only while the shown look holds it.
 class CdlFileWidget : public QWidget
 {
     Q_OBJECT
@@ -40,9 +44,15 @@ public slots:
     void onCdlEnabledStateChanged(bool checked);
     void onCdlEnabledChanged(bool enabled);
 
+private slots:
+    void followShownCdl();
+
 private:
     void build();
+    // Whether the look holds the correction, each value as the look can hold it.
+    static bool holds(ClipLookSettings& look, ZarnImageProcessing::CDLColorCorrection const& correction);
 
+    LookSettingsSource* m_source = nullptr;
     QComboBox* m_ids;
     QCheckBox* m_enable = nullptr;
     bool m_live;

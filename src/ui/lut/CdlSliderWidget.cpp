@@ -20,6 +20,13 @@ float CdlSliderWidget::getValue() const
     return static_cast<float>(m_control->value());
 }
 
+float CdlSliderWidget::withinRange(float value) const
+{
+    float const minimum = static_cast<float>(getSpinBox()->minimum());
+    float const maximum = static_cast<float>(getSpinBox()->maximum());
+    return std::clamp(value, minimum, maximum);
+}
+
 TovaSlider* CdlSliderWidget::getSlider() const
 {
     return m_control->getSlider();

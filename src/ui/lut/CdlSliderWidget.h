@@ -18,6 +18,8 @@ public:
     CdlSliderWidget(QString const& label, SliderTypes::SliderType style, QWidget* parent = nullptr);
 
     float getValue() const;
+    // The value held within the range the field takes.
+    float withinRange(float value) const;
     TovaSlider* getSlider() const;
     TovaDoubleSpinBox* getSpinBox() const;
     TovaCorrectionControl* getControl() const { return m_control; }

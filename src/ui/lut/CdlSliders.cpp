@@ -93,6 +93,7 @@ CdlRgbWidget::CdlRgbWidget(QString const& name, QWidget* host, QWidget* parent)
 void CdlRgbWidget::initialize(float r, float g, float b)
 {
     m_stored = {r, g, b};
+    m_shown = m_stored;
 }
 
 GridLayoutRowCollapser* CdlRgbWidget::getCollapser() const
@@ -128,21 +129,33 @@ void CdlRgbWidget::connectTo(QObject* model, char const* redChanged, char const*
     } const channels[] = {{m_red, redChanged, redDelta, setRed, resetRed},
                           {m_green, greenChanged, greenDelta, setGreen, resetGreen},
                           {m_blue, blueChanged, blueDelta, setBlue, resetBlue}};
-    for (Channel const& c : channels)
+    for (int i = 0; i < 3; ++i)
     {
+        Channel const& c = channels[i];
         c.slider->connectTo(model, SIGNAL(colorCorrectionStarted()), SIGNAL(colorCorrectionFinished()), c.changed,
                             c.delta, c.set, limits, model, c.reset);
-        connect(c.slider, SIGNAL(notifyWheelValueChanged(float)), this, SLOT(setRgbComponent(float)));
+        // The value as given, not as the field rounds it to show it.
+        connect(c.slider, &CdlSliderWidget::notifyWheelValueChanged, this, [this, i](float value) {
+            m_shown[i] = value;
+            setRgbComponent(value);
+        });
     }
+    // After the sliders have taken the new default.
+    if (limits)
+        connect(model, limits, this, SLOT(followLimits()));
 }
 
 QVector<float> CdlRgbWidget::currentRgb() const
 {
-    return {m_red->getValue(), m_green->getValue(), m_blue->getValue()};
+    return m_shown;
 }
 
 void CdlRgbWidget::setRgb(float r, float g, float b)
 {
+    // A wheel's triple past a channel's range is cut there, as a render cuts the grade.
+    r = m_red->withinRange(r);
+    g = m_green->withinRange(g);
+    b = m_blue->withinRange(b);
     {
         QSignalBlocker const blockRed(m_red);
         QSignalBlocker const blockGreen(m_green);
@@ -151,6 +164,7 @@ void CdlRgbWidget::setRgb(float r, float g, float b)
         m_green->setValue(g);
         m_blue->setValue(b);
     }
+    m_shown = {r, g, b};
     emit rgbFromWheelChanged(r, g, b);
     m_timer.start();
 }
@@ -162,9 +176,29 @@ void CdlRgbWidget::onChangeTimeout()
     m_stored = now;
 }
 
+void CdlRgbWidget::endPendingStep()
+{
+    if (!m_timer.isActive())
+        return;
+    m_timer.stop();
+    onChangeTimeout();
+}
+
+void CdlRgbWidget::followShownTriple()
+{
+    m_stored = m_shown;
+}
+
+void CdlRgbWidget::followLimits()
+{
+    m_shown = {m_red->getValue(), m_green->getValue(), m_blue->getValue()};
+    followShownTriple();
+}
+
 void CdlRgbWidget::updateRgbWidgets(float r, float g, float b)
 {
     m_stored = {r, g, b};
+    m_shown = m_stored;
     m_red->setValue(r);
     m_green->setValue(g);
     m_blue->setValue(b);
@@ -173,7 +207,9 @@ void CdlRgbWidget::updateRgbWidgets(float r, float g, float b)
 
 void CdlRgbWidget::setRgbComponent(float)
 {
-    onChannelShown();
+    // The step a wheel starts next goes from what the section shows: the shown clip's value, channel by
+    // channel from the controller, or a channel's own edit.
+    followShownTriple();
     QVector<float> const now = currentRgb();
     emit rgbChanged(now[0], now[1], now[2]);
 }

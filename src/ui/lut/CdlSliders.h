@@ -60,6 +60,8 @@ public:
     CdlSectionDivider* divider() const { return m_divider; }
     GridLayoutRowCollapser* getCollapser() const;
     QVector<float> storedRgb() const { return m_stored; }
+    // Whether a wheel change waits for its step.
+    bool hasPendingStep() const { return m_timer.isActive(); }
     void setEnabled(bool enabled);
 
 signals:
@@ -72,13 +74,18 @@ public slots:
     void updateRgbWidgets(float r, float g, float b);
     void setRgbComponent(float value);
     void onChangeTimeout();
+    // A wheel change still waiting for its step makes it now.
+    void endPendingStep();
 
 protected:
     // A section of another kind of triple: upright sliders, its Global value shown.
     CdlRgbWidget(QString const& name, QWidget* host, QWidget* parent);
     QVector<float> currentRgb() const;
-    // A channel has shown or taken a value on its own, before the wheel is told.
-    virtual void onChannelShown() {}
+
+private slots:
+    void followShownTriple();
+    // The sliders took the limits' default.
+    void followLimits();
 
 private:
     CdlSliderWidget* m_global;
@@ -90,6 +97,8 @@ private:
     bool m_inverted;
     QTimer m_timer;
     QVector<float> m_stored{0.0f, 0.0f, 0.0f};
+    // What the section shows, each channel as it was given.
+    QVector<float> m_shown{0.0f, 0.0f, 0.0f};
 };
 
 // The CDL saturation section.

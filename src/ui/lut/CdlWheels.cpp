@@ -81,8 +81,9 @@ void CdlWheelWidget::moveXY(double dx, double dy)
 
 void CdlWheelWidget::moveBias(double delta)
 {
-    // A power wheel's bias runs the other way.
-    float const value = static_cast<float>(m_inverted ? m_bias->getValue() - delta : m_bias->getValue() + delta);
+    // A power wheel's bias runs the other way; a turn stops where the bias slider does.
+    float const value = m_bias->withinRange(
+        static_cast<float>(m_inverted ? m_bias->getValue() - delta : m_bias->getValue() + delta));
     m_bias->setValueAndNotify(value);
     m_wheel->onBiasChanged(value);
 }
@@ -194,6 +195,12 @@ void CdlWheels::plxActionEventOccurred(PLXActionEvent* event)
             m.wheel->moveBias(value);
         return;
     }
+}
+
+void CdlWheels::endBurst()
+{
+    if (m_editing)
+        plxActionEventFinished();
 }
 
 void CdlWheels::plxActionEventFinished()

@@ -77,6 +77,8 @@ public slots:
     void setSlopeRgb(float r, float g, float b);
     void plxActionEventOccurred(PLXActionEvent* event);
     void plxActionEventFinished();
+    // A burst of surface actions still running ends now.
+    void endBurst();
 
 private:
     CdlWheelWidget* m_offset;

@@ -553,6 +553,8 @@ private:
     QPushButton* mContextMenuButton = nullptr;
     QVBoxLayout* mMainLayout = nullptr;
     TovaElidedLabel* mSourceLabel = nullptr;
+    // The clip the source label names.
+    boost::weak_ptr<TOVA::Clip> mSourceLabelClip;
     TovaElidedLabel* mColorTransferLabel = nullptr;
 
     PlayerType mPlayerType;

@@ -424,6 +424,9 @@ void VideoWindow::displayFrameChanged(TIMELINE::frame_t const& frame, int)
     }
     if (clip && clip->getClipType() == 2)
         updateGpuDecodeButtonFromClip(clip);
+    // The label names the clip of the slug shown, once for each clip the playhead comes to.
+    if (mSourceLabelClip.lock() != clip)
+        setTimelineSrcLabelFromClip(clip, mTimelineSource);
     emit sigDisplayChangedAudioTracks(tracks,
                                       mLastUpdatedTimeLine && mLastUpdatedTimeLine->isViewerTimeline());
     sigFrameDisplayed(frame);
@@ -604,6 +607,7 @@ void VideoWindow::setTimelineSrcLabelFromClip(Clipptr_t const& clip, int source)
 {
     if (mPlayerType != PlayerTypeMain)
         return;
+    mSourceLabelClip = clip;
     if (!clip) {
         mSourceLabel->setFullText(QString());
         return;

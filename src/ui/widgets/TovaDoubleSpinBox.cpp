@@ -115,7 +115,11 @@ void TovaDoubleSpinBox::onValueChange(double value)
 
 void TovaDoubleSpinBox::onChangeTimeout()
 {
-    if (std::fabs(m_newValue - m_oldValue) >= singleStep()) {
+    // One step as the field shows it: a value given as a float (1.2 from a look) lies a hair off the
+    // field's grid, and a nudge of one step from it must still count.
+    double const grain = 0.5 * std::pow(10.0, -decimals());
+    double const step = singleStep() > 2.0 * grain ? singleStep() - grain : 0.5 * singleStep();
+    if (std::fabs(m_newValue - m_oldValue) >= step) {
         double const old = m_oldValue;
         emit valueDelta();
         emit valueDelta(old, m_newValue);

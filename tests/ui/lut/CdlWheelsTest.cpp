@@ -4,11 +4,13 @@
 #include "surfaces/PLXActionEventHandler.h"
 #include "tests/ui/lut/CdlGradingFixture.h"
 #include "ui/lut/CdlColorWheel.h"
+#include "ui/lut/CdlFileWidget.h"
 #include "ui/lut/CdlSliderWidget.h"
 #include "ui/lut/CdlSliders.h"
 #include "ui/widgets/TovaCorrectionControl.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -130,38 +132,45 @@ TEST_F(CdlWheelsTest, GlobalSliderAndWheelBiasArePaired)
     EXPECT_GT(std::hypot(w().power()->wheel()->cursorX(), w().power()->wheel()->cursorY()), 0.0f);
 }
 
-// A CDL loaded with values past its sliders' ranges (slope 2 at most, power 4, saturation 2 at first): each
-// field shows the grade's value, and a nudge of the Global slope down by the slider's arrow key moves the
-// three slopes by that step alone, leaving power and saturation as they are.
-TEST_F(CdlWheelsTest, ACdlPastItsSlidersShowsItsValuesAndAGlobalNudgeMovesOnlyItsLevel)
+// A CDL file with values past what a render gives (slope 6 and power 5, where a render cuts the slope at 2
+// and the power at 4) is held at those ends: each field shows what the look holds, and a nudge of the Global
+// slope down by the slider's arrow key moves the three slopes by that step alone, leaving power and
+// saturation as they are.
+TEST_F(CdlWheelsTest, ACdlPastTheRenderedRangeIsHeldAtItsEndsAndAGlobalNudgeMovesOnlyItsLevel)
 {
+    QFile file(folder.filePath("bright.cdl"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<ColorDecisionList xmlns=\"urn:ASC:CDL:v1.01\"><ColorDecision><ColorCorrection id=\"bright\">"
+               "<SOPNode><Slope>6 6 6</Slope><Offset>0 0 0</Offset><Power>5 5 5</Power></SOPNode>"
+               "<SATNode><Saturation>3</Saturation></SATNode></ColorCorrection></ColorDecision>"
+               "</ColorDecisionList>");
+    file.close();
+    CdlFileWidget panel(true);
+    panel.connectTo(controller.get(), sliders.get(), wheels.get());
+    panel.loadCdlFile(file.fileName());
     K7QClipLookSettings& look = clip->raw();
-    look.SlopeRed().set(6.0f);
-    look.SlopeGreen().set(6.0f);
-    look.SlopeBlue().set(6.0f);
-    look.PowerRed().set(5.0f);
-    look.PowerGreen().set(5.0f);
-    look.PowerBlue().set(5.0f);
-    look.SaturationCDL().set(3.0f);
-    controller->updateColorCorrection(clip);
+    EXPECT_FLOAT_EQ(look.SlopeRed().get(), 2.0f);
+    EXPECT_FLOAT_EQ(look.SlopeBlue().get(), 2.0f);
+    EXPECT_FLOAT_EQ(look.PowerGreen().get(), 4.0f);
+    EXPECT_FLOAT_EQ(look.SaturationCDL().get(), 3.0f);
     for (CdlSliderWidget* const slider :
          {sliders->slope()->red(), sliders->slope()->green(), sliders->slope()->blue()})
-        EXPECT_DOUBLE_EQ(slider->getSpinBox()->value(), 6.0);
+        EXPECT_DOUBLE_EQ(slider->getSpinBox()->value(), 2.0);
     for (CdlSliderWidget* const slider :
          {sliders->power()->red(), sliders->power()->green(), sliders->power()->blue()})
-        EXPECT_DOUBLE_EQ(slider->getSpinBox()->value(), 5.0);
+        EXPECT_DOUBLE_EQ(slider->getSpinBox()->value(), 4.0);
     EXPECT_DOUBLE_EQ(sliders->saturation()->slider()->getSpinBox()->value(), 3.0);
     CdlSliderWidget* const global = sliders->slope()->getBiasSlider();
-    EXPECT_NEAR(global->getValue(), 5.0f, 1e-4) << "the Global slope does not show the slopes' level";
+    EXPECT_NEAR(global->getValue(), 1.0f, 1e-4) << "the Global slope does not show the slopes' level";
 
     global->getSlider()->setFocus();
     QTest::keyClick(global->getSlider(), Qt::Key_Left);
-    EXPECT_NEAR(look.SlopeRed().get(), 5.999f, 1e-3);
-    EXPECT_NEAR(look.SlopeGreen().get(), 5.999f, 1e-3);
-    EXPECT_NEAR(look.SlopeBlue().get(), 5.999f, 1e-3);
-    EXPECT_FLOAT_EQ(look.PowerRed().get(), 5.0f);
+    EXPECT_NEAR(look.SlopeRed().get(), 1.999f, 1e-4);
+    EXPECT_NEAR(look.SlopeGreen().get(), 1.999f, 1e-4);
+    EXPECT_NEAR(look.SlopeBlue().get(), 1.999f, 1e-4);
+    EXPECT_FLOAT_EQ(look.PowerRed().get(), 4.0f);
     EXPECT_FLOAT_EQ(look.SaturationCDL().get(), 3.0f);
-    EXPECT_NEAR(sliders->slope()->red()->getSpinBox()->value(), 5.999, 1e-3);
+    EXPECT_NEAR(sliders->slope()->red()->getSpinBox()->value(), 1.999, 1e-4);
 }
 
 TEST_F(CdlWheelsTest, PairingNeedsOneSliderPerWheel)

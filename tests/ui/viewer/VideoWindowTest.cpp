@@ -363,6 +363,54 @@ TEST_F(VideoWindowTest, TheSourceLabelNamesTheClipHandedToTheSceneBeforeTheScene
     }
 }
 
+// Over a sequence the label names the clip of the slug the viewer shows, as the playhead comes to each;
+// a gap shows no camera clip.
+TEST_F(VideoWindowTest, TheSourceLabelNamesTheClipOfTheSlugTheViewerShows)
+{
+    auto clipNumbered = [this](unsigned number) {
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.clip = number;
+        std::string const folder = dir.path() + "/clip" + std::to_string(number);
+        QDir().mkpath(QString::fromStdString(folder));
+        auto const clip = boost::make_shared<TOVA::K7QClip>(
+            QString::fromStdString(pellix::test::makeK7QClip(folder, spec, 4)));
+        // A project's clip, as a sequence's slugs hold.
+        clip->setStandAloneClip(false);
+        return clip;
+    };
+    auto const first = clipNumbered(1);
+    auto const second = clipNumbered(2);
+    ASSERT_NE(first->name(), second->name());
+    auto sequence = boost::make_shared<TIMELINE::TimeLine_Core>(false);
+    auto const track = sequence->AppendNewTrack(TIMELINE::TrackVideo, true);
+    track->Insert(boost::make_shared<TIMELINE::Slug>(first, 0, 0, 3));
+    track->Insert(boost::make_shared<TIMELINE::Slug>(second, 4, 0, 3));
+    track->Insert(boost::make_shared<TIMELINE::Slug>(first, 12, 0, 3));
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    w->setSource(TIMELINE::frame_t(sequence, 0));
+    w->setTimelineSource(TimelineSourceSequence);
+    ASSERT_TRUE(waitForFrame(*w, sequence, 0, true));
+    QString const timeline = QStringLiteral("Source: Timeline: ");
+    EXPECT_EQ(a.sourceLabel()->fullText(), timeline + first->name());
+    struct Step
+    {
+        uint64_t frame;
+        QString label;
+    } const steps[] = {{5, timeline + second->name()},
+                       {9, QStringLiteral("Source: Clip")},
+                       {13, timeline + first->name()},
+                       {6, timeline + second->name()},
+                       {2, timeline + first->name()}};
+    for (Step const& step : steps) {
+        SCOPED_TRACE(step.frame);
+        w->setSequenceFrameNumber(step.frame);
+        ASSERT_TRUE(waitForFrame(*w, sequence, step.frame, true));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return a.sourceLabel()->fullText() == step.label; }, 20000))
+            << a.sourceLabel()->fullText().toStdString();
+    }
+}
+
 // A raw clip of a bin is a project's clip, one the file browser opened stands alone: the label and its
 // tooltip say which, whatever the viewer was told last.
 TEST_F(VideoWindowTest, TheSourceLabelCallsABinsClipAProjectClip)

@@ -99,6 +99,27 @@ TEST_F(TovaDoubleSpinBoxTest, ChangesBelowOneStepAddUpUntilTheyReachIt)
     EXPECT_DOUBLE_EQ(delta.at(0).at(1).toDouble(), 11);
 }
 
+// A value the field was given as a float (1.2 from a look, a hair off the field's grid) nudged by one step,
+// as an arrow key on its slider does: the step is reported, in either direction.
+TEST_F(TovaDoubleSpinBoxTest, AOneStepNudgeFromAFloatValueIsReported)
+{
+    box.setRange(0, 4);
+    box.setDecimals(3);
+    box.setSingleStep(0.001);
+    box.setIntegerMapper(boost::bind(&DoubleSpinBox::Linear::toInt, 1000.0, boost::placeholders::_1),
+                         boost::bind(&DoubleSpinBox::Linear::toDouble, 1000.0, boost::placeholders::_1));
+    for (int const position : {1201, 1199}) {
+        SCOPED_TRACE(position);
+        delta.clear();
+        box.setValue(1.2f);
+        box.setIntegerValue(position);
+        box.forceTimeout();
+        ASSERT_EQ(delta.count(), 1);
+        EXPECT_NEAR(delta.at(0).at(0).toDouble(), 1.2, 1e-6);
+        EXPECT_NEAR(delta.at(0).at(1).toDouble(), position / 1000.0, 1e-9);
+    }
+}
+
 TEST_F(TovaDoubleSpinBoxTest, BlockedOrUntrackedChangesStartNoTimerButCanBeForced)
 {
     box.setRange(0, 100);

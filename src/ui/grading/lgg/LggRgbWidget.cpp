@@ -19,18 +19,4 @@ void LggRgbWidget::connectTo(QObject* controller, char const* redValue, char con
     CdlRgbWidget::connectTo(controller, redValue, greenValue, blueValue, redDelta, greenDelta, blueDelta,
                             setRed, setGreen, setBlue, limits, resetRed, resetGreen, resetBlue);
     connect(controller, setTriple, this, SLOT(updateRgbWidgets(float, float, float)));
-    // After the sliders have taken the new default.
-    if (limits)
-        connect(controller, limits, this, SLOT(followShownTriple()));
-}
-
-void LggRgbWidget::onChannelShown()
-{
-    followShownTriple();
-}
-
-void LggRgbWidget::followShownTriple()
-{
-    QVector<float> const now = currentRgb();
-    initialize(now[0], now[1], now[2]);
 }

@@ -5,8 +5,7 @@
 
 // One lift, gamma or gain section: the Global bias slider, red, green and blue sliders and the section
 // head. A wheel's triple goes to the controller live and, 500 ms after the last change, as one delta from
-// the previous triple. Unlike a CDL section's, the previous triple follows every value the section shows:
-// the controller's per-channel values, limit defaults and single-channel edits.
+// the previous triple, which follows every value the section shows, as a CDL section's does.
 class LggRgbWidget : public CdlRgbWidget
 {
     Q_OBJECT
@@ -19,10 +18,4 @@ public:
                    char const* redDelta, char const* greenDelta, char const* blueDelta, char const* setRed,
                    char const* setGreen, char const* setBlue, char const* setTriple, char const* limits,
                    char const* resetRed, char const* resetGreen, char const* resetBlue);
-
-protected:
-    void onChannelShown() override;
-
-private slots:
-    void followShownTriple();
 };

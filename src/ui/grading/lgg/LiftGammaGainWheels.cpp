@@ -109,6 +109,12 @@ void LiftGammaGainWheels::plxActionEventOccurred(PLXActionEvent* event)
     }
 }
 
+void LiftGammaGainWheels::endBurst()
+{
+    if (m_editing)
+        plxActionEventFinished();
+}
+
 void LiftGammaGainWheels::plxActionEventFinished()
 {
     m_editing = false;

@@ -52,6 +52,8 @@ public slots:
     void setGainRgb(float r, float g, float b);
     void plxActionEventOccurred(PLXActionEvent* event);
     void plxActionEventFinished();
+    // A burst of surface actions still running ends now.
+    void endBurst();
 
 private:
     LggWheelWidget* m_lift;

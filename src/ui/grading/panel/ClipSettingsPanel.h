@@ -202,6 +202,8 @@ public slots:
     void checkTimelineVisibility();
     void setDefaultPanelSizes();
     void stretchPanelFullHeight(AccordionSidePanel::PanelSide panelSide, int newHeight);
+    // Every step a control of these panels still holds back (a wheel's, a nudged field's) is made now.
+    void endPendingSteps();
 
 private slots:
     void onLookChanged(ClipLookSettingsPtr look);

@@ -41,7 +41,11 @@
 #include "ui/tools/markers/MarkerWidget.h"
 #include "ui/tools/stereo3d/Stereo3dWidget.h"
 #include "ui/viewer/VideoWindow.h"
+#include "ui/lut/CdlSliders.h"
+#include "ui/lut/CdlWheels.h"
+#include "ui/widgets/TovaDoubleSpinBox.h"
 #include "ui/widgets/TovaFrameSource.h"
+#include "ui/widgets/TovaSpinBox.h"
 
 #include <QPointer>
 #include <QUndoView>
@@ -64,6 +68,7 @@ void ClipSettingsPanel::connectTo(ColorCorrection* colorCorrection, QObject* mai
     connect(this, SIGNAL(resetLookToDefault()), colorCorrection, SLOT(resetAllToDefault()));
 
     colorCorrection->connectTo(this, noiseReductionWidget, this, this, curveToolWidget, stereo3dWidget, this);
+    connect(colorCorrection, &ColorCorrection::shownClipLeaving, this, &ClipSettingsPanel::endPendingSteps);
 
     hdrWidget->connectTo(colorCorrection, videoWindow);
     colorCorrectionWidget->connectTo(colorCorrection);
@@ -286,4 +291,42 @@ void ClipSettingsPanel::connectAudio(QObject* videoWindow, AudioPlayer* audioPla
                 &AudioAutoMatchControlWidget::onPreferredAudioMatchDirectoryRemoved);
     }
     audioChannelControlWidget->sendChannelMasksToAudioPlayer();
+}
+
+void ClipSettingsPanel::endPendingSteps()
+{
+    // Wherever a panel stands, its controls are its own children. Wheel steps first, then the fields, then
+    // the surface bursts, whose end closes the edit.
+    QList<CdlRgbWidget*> sections;
+    QList<TovaDoubleSpinBox*> reals;
+    QList<TovaSpinBox*> ints;
+    QList<CdlWheels*> cdlWheels;
+    QList<LiftGammaGainWheels*> lggWheels;
+    for (PanelInfoPtr const& info : panelInfos) {
+        AccordionSidePanel* const panel = info->panel;
+        if (!panel)
+            continue;
+        for (QObject* const child : panel->findChildren<QObject*>()) {
+            if (auto* const section = qobject_cast<CdlRgbWidget*>(child))
+                sections << section;
+            else if (auto* const field = qobject_cast<TovaDoubleSpinBox*>(child))
+                reals << field;
+            else if (auto* const box = qobject_cast<TovaSpinBox*>(child))
+                ints << box;
+            else if (auto* const cdl = qobject_cast<CdlWheels*>(child))
+                cdlWheels << cdl;
+            else if (auto* const lgg = qobject_cast<LiftGammaGainWheels*>(child))
+                lggWheels << lgg;
+        }
+    }
+    for (CdlRgbWidget* const section : sections)
+        section->endPendingStep();
+    for (TovaDoubleSpinBox* const field : reals)
+        field->endPendingDelta();
+    for (TovaSpinBox* const box : ints)
+        box->endPendingDelta();
+    for (CdlWheels* const wheels : cdlWheels)
+        wheels->endBurst();
+    for (LiftGammaGainWheels* const wheels : lggWheels)
+        wheels->endBurst();
 }
