@@ -89,14 +89,22 @@ void TimeLine_Core::AppendVideoAudioClips(ClipList const& clips)
     }
 }
 
-QString TimeLine_Core::otherRateSoundLeftOut(TOVA::Clip const& clip, TOVA::framerate_t const& timelineRate)
+bool TimeLine_Core::runsAtOtherRate(TOVA::Clip const& clip, TOVA::framerate_t const& timelineRate)
 {
     TOVA::framerate_t const own = clip.frame_rate_ex();
-    if (clip.audio_channel_count() == 0 || timelineRate.numerator == 0 || timelineRate.denominator == 0 ||
-        own.numerator == 0 || own.denominator == 0 ||
-        std::uint64_t(own.numerator) * timelineRate.denominator ==
-            std::uint64_t(timelineRate.numerator) * own.denominator)
+    return clip.getClipType() != kClipTypeAudio && timelineRate.numerator != 0 &&
+           timelineRate.denominator != 0 && own.numerator != 0 && own.denominator != 0 &&
+           std::uint64_t(own.numerator) * timelineRate.denominator !=
+               std::uint64_t(timelineRate.numerator) * own.denominator;
+}
+
+QString TimeLine_Core::otherRateSoundLeftOut(TOVA::Clip const& clip, TOVA::framerate_t const& timelineRate)
+{
+    boost::shared_ptr<ClipBaseAudio> const attached = clipBaseAudio(clip);
+    bool const sound = clip.audio_channel_count() != 0 || (attached && attached->audio_channel_count() != 0);
+    if (!sound || !runsAtOtherRate(clip, timelineRate))
         return QString();
+    TOVA::framerate_t const own = clip.frame_rate_ex();
     double const ownFps = double(own.numerator) / double(own.denominator);
     double const timelineFps = double(timelineRate.numerator) / double(timelineRate.denominator);
     QString const note =
@@ -111,14 +119,14 @@ QString TimeLine_Core::otherRateSoundLeftOut(TOVA::Clip const& clip, TOVA::frame
 
 void TimeLine_Core::generateVideoAudioGroup(ClipPtr const& clip, int const& audioTrackCount,
                                             SlugList& videoSlugs, QList<SlugList>& audioLists, long& position,
-                                            QList<SlugList>& groups)
+                                            QList<SlugList>& groups, bool withSound)
 {
     long const in = clip->getIn();
     long const out = clip->getOut();
     long const pos = position;
-    long const c = long(clip->audio_channel_count());
+    long const c = withSound ? long(clip->audio_channel_count()) : 0;
     unsigned long const m = clip->audio_channel_mask();
-    boost::shared_ptr<ClipBaseAudio> const attached = clipBaseAudio(*clip);
+    boost::shared_ptr<ClipBaseAudio> const attached = withSound ? clipBaseAudio(*clip) : nullptr;
     long const e = attached ? long(attached->audio_channel_count()) : 0;
     unsigned long const p =
         attached
