@@ -387,7 +387,8 @@ TEST_F(FcpXmlFileExporterTest, ClipElementsCarryConformRateRatingMarkersAndMetad
     const Row rows[] = {
         {"24 on 23.976, v13", 24000, 1000, 13, 1, "24", "NDF", "reject"},
         {"24 on 23.976, v10", 24000, 1000, 10, 2, nullptr, "NDF", "reject"},
-        {"29.97", 30000, 1001, 13, 4, "29.97", "DF", "favorite"},
+        // Its time is counted from its non-drop time code, and says so.
+        {"29.97", 30000, 1001, 13, 4, "29.97", "NDF", "favorite"},
         {"59.94", 60000, 1001, 13, 5, "59.94", "NDF", "favorite"},
         {"same rate", 24000, 1001, 13, 3, nullptr, "NDF", nullptr},
         {"25 over one", 25, 1, 13, 0, "25", "NDF", nullptr},
