@@ -372,6 +372,28 @@ TEST_F(FcpXmlFileExporterTest, AssetsAndClipsStartAtTheAbsoluteTimeCode)
     EXPECT_EQ(node.firstChildElement("video").attribute("start"), "864000/24s");
 }
 
+// A clip whose time code passes midnight goes on counting on its own time: its start, its picture's and its
+// markers' stand that far past its asset's start, as its asset's duration reaches, where its time code's
+// label starts again at 00:00:00:00.
+TEST_F(FcpXmlFileExporterTest, AClipPastMidnightStartsAsFarPastItsAssetsStart)
+{
+    auto clip = boost::make_shared<ExportTestClip>(tree.make("midnight.K7Q"), 100);
+    // 23:59:58:00 at 24, cut from two seconds in.
+    clip->startFrame = 2073552;
+    clip->in = 48;
+    clip->out = 71;
+    clip->markers.append(MarkerFactory::makeMarker(50, 0, "After", QString(), QString()));
+    auto timeline = exportTimeline("Midnight", 1, 0);
+    place(*timeline, 0, clip, 0);
+    const QDomDocument doc = writeSequence(timeline);
+    ASSERT_EQ(elementsNamed(doc, "asset").size(), 1);
+    EXPECT_EQ(elementsNamed(doc, "asset")[0].attribute("start"), "2073552/24s");
+    const QDomElement node = compoundClip(doc).firstChildElement("spine").firstChildElement("clip");
+    EXPECT_EQ(node.attribute("start"), "2073600/24s");
+    EXPECT_EQ(node.firstChildElement("video").attribute("start"), "2073552/24s");
+    EXPECT_EQ(node.firstChildElement("marker").attribute("start"), "2073602/24s");
+}
+
 TEST_F(FcpXmlFileExporterTest, ClipElementsCarryConformRateRatingMarkersAndMetadata)
 {
     struct Row
