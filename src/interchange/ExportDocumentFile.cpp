@@ -11,6 +11,7 @@
 #include "time/TimeCode.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
+#include "timeline/SlugGroup.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 
@@ -246,6 +247,39 @@ TOVA::framerate_t TimelineRates::of(TIMELINE::TimeLine_Core const& timeline)
     const TOVA::framerate_t rate = timeline.getFrameRateEx();
     m_rates[&timeline] = rate;
     return rate;
+}
+
+OtherRateSound::OtherRateSound(TIMELINE::TimeLine_Core const& timeline)
+{
+    TOVA::framerate_t const rate = timeline.getFrameRateEx();
+    for (auto const& track : timeline.getTracks())
+        for (auto const& slug : track->getSlugs()) {
+            auto const clip = slug->getClip();
+            if (!clip || clip->getClipType() == AudioClipType ||
+                !TIMELINE::TimeLine_Core::runsAtOtherRate(*clip, rate))
+                continue;
+            QString const note = TIMELINE::TimeLine_Core::otherRateSoundNote(*clip, rate);
+            m_files.emplace(QFileInfo(clip->path()).absoluteFilePath(), note);
+            if (SlugGroup const* group = slug->getSlugGroup())
+                m_groups.emplace(group, note);
+        }
+}
+
+bool OtherRateSound::leftOut(TIMELINE::Slug const& slug)
+{
+    auto const clip = slug.getClip();
+    if (!clip || clip->getClipType() != AudioClipType || (m_files.empty() && m_groups.empty()))
+        return false;
+    QString note;
+    if (auto const file = m_files.find(QFileInfo(clip->path()).absoluteFilePath()); file != m_files.end())
+        note = file->second;
+    else if (auto const group = m_groups.find(slug.getSlugGroup()); group != m_groups.end())
+        note = group->second;
+    else
+        return false;
+    if (!m_notes.contains(note))
+        m_notes.append(note);
+    return true;
 }
 
 QString proxyLetter(int mode)

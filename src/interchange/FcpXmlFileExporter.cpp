@@ -211,10 +211,30 @@ QStringList FcpXmlFileExporter::failedSideFiles() const
     return d->failedSideFiles;
 }
 
+QStringList FcpXmlFileExporter::leftOut() const
+{
+    return d->leftOut;
+}
+
+bool FcpXmlFileExporter::Private::soundLeftOut(TIMELINE::Slug const& slug, TIMELINE::TimeLine_Core const& timeline)
+{
+    auto found = otherRateSound.find(&timeline);
+    if (found == otherRateSound.end())
+        found = otherRateSound.emplace(&timeline, OtherRateSound(timeline)).first;
+    if (!found->second.leftOut(slug))
+        return false;
+    for (QString const& note : found->second.notes())
+        if (!leftOut.contains(note))
+            leftOut.append(note);
+    return true;
+}
+
 bool FcpXmlFileExporter::Private::save(QString const& path)
 {
     outputPath = path;
     timelineRates.clear();
+    otherRateSound.clear();
+    leftOut.clear();
     calculateProjectName();
     writeOutSequencesAsSeparateFiles();
     text.clear();
@@ -308,6 +328,9 @@ void FcpXmlFileExporter::Private::writeOutSequenceAsASeparateFile(TimelinePtr co
         sideFiles.append(path);
     else
         failedSideFiles.append(path);
+    for (QString const& note : other.leftOut)
+        if (!leftOut.contains(note))
+            leftOut.append(note);
 }
 
 void FcpXmlFileExporter::Private::writeFcpXml()

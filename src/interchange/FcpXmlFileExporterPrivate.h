@@ -131,6 +131,10 @@ public:
     QStringList failedSideFiles;
     int version = 13;
     TimelineRates timelineRates;
+    // Sound of clips of another rate than their sequence's, which is left out and named.
+    bool soundLeftOut(TIMELINE::Slug const& slug, TIMELINE::TimeLine_Core const& timeline);
+    std::map<TIMELINE::TimeLine_Core const*, OtherRateSound> otherRateSound;
+    QStringList leftOut;
 };
 
 // The frame number of the clip's preferred time code at a clip frame.

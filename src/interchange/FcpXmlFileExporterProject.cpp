@@ -122,6 +122,9 @@ void FcpXmlFileExporter::Private::writeTrack(boost::shared_ptr<TIMELINE::Track> 
     std::int64_t position = 0;
     // A spine lays its items end to end: an overlap (a dissolve) would move every later clip.
     for (TrackCut const& cut : cutsOfTrack(*track, "FCPXML")) {
+        // Left out, its place is a gap on the lane.
+        if (soundLeftOut(*cut.slug, *timeline))
+            continue;
         const std::int64_t start = std::int64_t(cut.slug->Start());
         if (start > position)
             items.push_back({SlugPtr(), start - position});

@@ -104,17 +104,22 @@ QString TimeLine_Core::otherRateSoundLeftOut(TOVA::Clip const& clip, TOVA::frame
     bool const sound = clip.audio_channel_count() != 0 || (attached && attached->audio_channel_count() != 0);
     if (!sound || !runsAtOtherRate(clip, timelineRate))
         return QString();
-    TOVA::framerate_t const own = clip.frame_rate_ex();
-    double const ownFps = double(own.numerator) / double(own.denominator);
-    double const timelineFps = double(timelineRate.numerator) / double(timelineRate.denominator);
-    QString const note =
-        QStringLiteral("The sound of %1 is left out: the clip runs at %2 fps and is conformed "
-                       "to the sequence's %3 fps.")
-            .arg(QFileInfo(clip.path()).fileName())
-            .arg(ownFps, 0, 'f', 2)
-            .arg(timelineFps, 0, 'f', 2);
+    QString const note = otherRateSoundNote(clip, timelineRate);
     Logger::Instance().log(4, "%s", note.toLocal8Bit().constData());
     return note;
+}
+
+QString TimeLine_Core::otherRateSoundNote(TOVA::Clip const& clip, TOVA::framerate_t const& timelineRate)
+{
+    TOVA::framerate_t const own = clip.frame_rate_ex();
+    double const ownFps = own.denominator != 0 ? double(own.numerator) / double(own.denominator) : 0.0;
+    double const timelineFps =
+        timelineRate.denominator != 0 ? double(timelineRate.numerator) / double(timelineRate.denominator) : 0.0;
+    return QStringLiteral("The sound of %1 is left out: the clip runs at %2 fps and is conformed "
+                          "to the sequence's %3 fps.")
+        .arg(QFileInfo(clip.path()).fileName())
+        .arg(ownFps, 0, 'f', 2)
+        .arg(timelineFps, 0, 'f', 2);
 }
 
 void TimeLine_Core::generateVideoAudioGroup(ClipPtr const& clip, int const& audioTrackCount,

@@ -199,3 +199,61 @@ TEST(OtherRateListsTest, EveryWriterOfClipsOfEveryRateReadsBackAsCut)
         }
     }
 }
+
+// A 25 fps sequence holding a 50 fps clip with its own sound beside its picture, as a project kept from a
+// road that did not leave it out holds it: our xmeml and fcpxml leave that sound out and name its clip,
+// keep the 25 fps clip's sound in step under its picture, and read back so.
+TEST(OtherRateListsTest, SoundOfAClipOfAnotherRateIsLeftOutOfOurListsAndNamed)
+{
+    ImportFixture f;
+    auto timeline = pellix::test::exportTimeline(QStringLiteral("Kept"), 1, 2);
+    timeline->setOwnFrameRate(exact(Rate{25, 1}));
+    TIMELINE::SlugList video;
+    QList<TIMELINE::SlugList> rows;
+    QList<TIMELINE::SlugList> groups;
+    long position = 0;
+    QString fifty;
+    for (Rate const& rate : {Rate{25, 1}, Rate{50, 1}}) {
+        unsigned const number = rate.numerator / 25;
+        auto const clip = ClipFactory::clip(
+            f.makeClip(number, 12 * 3600 * std::int64_t(rate.numerator), rate.numerator, 150, 1, true), 0);
+        ASSERT_TRUE(clip && clip->is_loaded());
+        auto const copy = clip->copy(false, false);
+        copy->setInAndOut(10, 59);
+        timeline->generateVideoAudioGroup(copy, 2, video, rows, position, groups, true);
+        if (rate.numerator == 50)
+            fifty = QFileInfo(copy->path()).fileName();
+    }
+    timeline->getTrack(0)->Add(video, nullptr);
+    for (int i = 0; i < rows.size(); ++i)
+        timeline->getTrack(unsigned(i + 1))->Add(rows[i], nullptr);
+    for (TIMELINE::SlugList const& group : groups)
+        timeline->getSlugGroupManager()->addSlugGroup(group);
+    ASSERT_EQ(soundOf(*timeline).size(), 4);
+    std::vector<SlugView> const cuts = clipsOf(*timeline->getTrack(0));
+    QStringList const said{QStringLiteral("The sound of %1 is left out: the clip runs at 50.00 fps and is "
+                                          "conformed to the sequence's 25.00 fps.")
+                               .arg(fifty)};
+
+    fileexport::XMLFileExporter xml({timeline}, {});
+    fileexport::FcpXmlFileExporter fcpxml;
+    fcpxml.setSequence(timeline);
+    std::pair<char const*, fileexport::FileExporter*> const writers[] = {{"kept.xml", &xml},
+                                                                         {"kept.fcpxml", &fcpxml}};
+    for (auto const& [name, writer] : writers) {
+        SCOPED_TRACE(name);
+        QString const path = f.tree.path(QString::fromLatin1(name));
+        ASSERT_TRUE(writer->save(path)) << writer->refusal().toStdString();
+        EXPECT_EQ(writer->leftOut(), said);
+        EXPECT_EQ(pellix::test::xmllintErrors(path), QString());
+        QString const text = QString::fromUtf8(pellix::test::readFileBytes(path));
+        pellix::test::ModalScript const noMessage;
+        int const sequences = int(f.receiver.sequences.size());
+        f.manager->importFrom(path);
+        SequencePtr const back = sentSequence(f.receiver, sequences);
+        ASSERT_TRUE(back && back->mainTrack());
+        EXPECT_EQ(clipsOf(*back->mainTrack()), cuts) << text.toStdString();
+        EXPECT_EQ(soundOf(*back), (QStringList{QStringLiteral("0+50@10"), QStringLiteral("0+50@10")}))
+            << text.toStdString();
+    }
+}
