@@ -258,7 +258,8 @@ OtherRateSound::OtherRateSound(TIMELINE::TimeLine_Core const& timeline)
             if (!clip || clip->getClipType() == AudioClipType ||
                 !TIMELINE::TimeLine_Core::runsAtOtherRate(*clip, rate))
                 continue;
-            QString const note = TIMELINE::TimeLine_Core::otherRateSoundNote(*clip, rate);
+            QString const note = TIMELINE::TimeLine_Core::otherRateSoundNote(
+                QFileInfo(clip->path()).fileName(), clip->frame_rate_ex(), rate);
             m_files.emplace(QFileInfo(clip->path()).absoluteFilePath(), note);
             if (SlugGroup const* group = slug->getSlugGroup())
                 m_groups.emplace(group, note);

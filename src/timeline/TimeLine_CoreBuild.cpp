@@ -100,26 +100,32 @@ bool TimeLine_Core::runsAtOtherRate(TOVA::Clip const& clip, TOVA::framerate_t co
 
 QString TimeLine_Core::otherRateSoundLeftOut(TOVA::Clip const& clip, TOVA::framerate_t const& timelineRate)
 {
+    // In-camera or synced sound; a sound file plays at its own pace, whatever rate its frames count at.
     boost::shared_ptr<ClipBaseAudio> const attached = clipBaseAudio(clip);
     bool const sound = clip.audio_channel_count() != 0 || (attached && attached->audio_channel_count() != 0);
-    if (!sound || !runsAtOtherRate(clip, timelineRate))
+    if (!sound || clip.getClipType() == kClipTypeAudio)
         return QString();
-    QString const note = otherRateSoundNote(clip, timelineRate);
-    Logger::Instance().log(4, "%s", note.toLocal8Bit().constData());
-    return note;
+    return otherRateSoundNote(QFileInfo(clip.path()).fileName(), clip.frame_rate_ex(), timelineRate);
 }
 
-QString TimeLine_Core::otherRateSoundNote(TOVA::Clip const& clip, TOVA::framerate_t const& timelineRate)
+QString TimeLine_Core::otherRateSoundNote(QString const& fileName, TOVA::framerate_t const& own,
+                                          TOVA::framerate_t const& timelineRate)
 {
-    TOVA::framerate_t const own = clip.frame_rate_ex();
-    double const ownFps = own.denominator != 0 ? double(own.numerator) / double(own.denominator) : 0.0;
-    double const timelineFps =
-        timelineRate.denominator != 0 ? double(timelineRate.numerator) / double(timelineRate.denominator) : 0.0;
-    return QStringLiteral("The sound of %1 is left out: the clip runs at %2 fps and is conformed "
-                          "to the sequence's %3 fps.")
-        .arg(QFileInfo(clip.path()).fileName())
-        .arg(ownFps, 0, 'f', 2)
-        .arg(timelineFps, 0, 'f', 2);
+    if (timelineRate.numerator == 0 || timelineRate.denominator == 0 || own.numerator == 0 ||
+        own.denominator == 0 ||
+        std::uint64_t(own.numerator) * timelineRate.denominator ==
+            std::uint64_t(timelineRate.numerator) * own.denominator)
+        return QString();
+    double const ownFps = double(own.numerator) / double(own.denominator);
+    double const timelineFps = double(timelineRate.numerator) / double(timelineRate.denominator);
+    QString const note =
+        QStringLiteral("The sound of %1 is left out: the clip runs at %2 fps and is conformed "
+                       "to the sequence's %3 fps.")
+            .arg(fileName)
+            .arg(ownFps, 0, 'f', 2)
+            .arg(timelineFps, 0, 'f', 2);
+    Logger::Instance().log(4, "%s", note.toLocal8Bit().constData());
+    return note;
 }
 
 void TimeLine_Core::generateVideoAudioGroup(ClipPtr const& clip, int const& audioTrackCount,
