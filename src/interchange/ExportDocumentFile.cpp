@@ -249,20 +249,18 @@ TOVA::framerate_t TimelineRates::of(TIMELINE::TimeLine_Core const& timeline)
     return rate;
 }
 
-OtherRateSound::OtherRateSound(TIMELINE::TimeLine_Core const& timeline)
+OtherRateSound::OtherRateSound(TIMELINE::TimeLine_Core const& timeline) : m_timelineRate(timeline.getFrameRateEx())
 {
-    TOVA::framerate_t const rate = timeline.getFrameRateEx();
     for (auto const& track : timeline.getTracks())
         for (auto const& slug : track->getSlugs()) {
             auto const clip = slug->getClip();
             if (!clip || clip->getClipType() == AudioClipType ||
-                !TIMELINE::TimeLine_Core::runsAtOtherRate(*clip, rate))
+                !TIMELINE::TimeLine_Core::runsAtOtherRate(*clip, m_timelineRate))
                 continue;
-            QString const note = TIMELINE::TimeLine_Core::otherRateSoundNote(
-                QFileInfo(clip->path()).fileName(), clip->frame_rate_ex(), rate);
-            m_files.emplace(QFileInfo(clip->path()).absoluteFilePath(), note);
+            Picture const picture{QFileInfo(clip->path()).fileName(), clip->frame_rate_ex()};
+            m_files.emplace(QFileInfo(clip->path()).absoluteFilePath(), picture);
             if (SlugGroup const* group = slug->getSlugGroup())
-                m_groups.emplace(group, note);
+                m_groups.emplace(group, picture);
         }
 }
 
@@ -271,15 +269,17 @@ bool OtherRateSound::leftOut(TIMELINE::Slug const& slug)
     auto const clip = slug.getClip();
     if (!clip || clip->getClipType() != AudioClipType || (m_files.empty() && m_groups.empty()))
         return false;
-    QString note;
+    Picture const* picture = nullptr;
     if (auto const file = m_files.find(QFileInfo(clip->path()).absoluteFilePath()); file != m_files.end())
-        note = file->second;
+        picture = &file->second;
     else if (auto const group = m_groups.find(slug.getSlugGroup()); group != m_groups.end())
-        note = group->second;
+        picture = &group->second;
     else
         return false;
-    if (!m_notes.contains(note))
-        m_notes.append(note);
+    if (std::none_of(m_notes.cbegin(), m_notes.cend(),
+                     [&](QString const& note) { return note.contains(picture->fileName); }))
+        m_notes.append(
+            TIMELINE::TimeLine_Core::otherRateSoundNote(picture->fileName, picture->rate, m_timelineRate));
     return true;
 }
 

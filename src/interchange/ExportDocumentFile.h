@@ -132,9 +132,16 @@ public:
     QStringList const& notes() const { return m_notes; }
 
 private:
-    // The files of the pictures of another rate, and their groups, each with its picture's words.
-    std::map<QString, QString> m_files;
-    std::map<void const*, QString> m_groups;
+    // A picture of another rate: its file's name and its rate.
+    struct Picture
+    {
+        QString fileName;
+        TOVA::framerate_t rate;
+    };
+    // The pictures of another rate by their files, and by their groups.
+    std::map<QString, Picture> m_files;
+    std::map<void const*, Picture> m_groups;
+    TOVA::framerate_t m_timelineRate{};
     QStringList m_notes;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include "frames/Mode.h"
+
+#include <QString>
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>

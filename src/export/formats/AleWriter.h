@@ -40,7 +40,8 @@ bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, l
              AleRowResult* result = nullptr);
 
 // The row of a stereo pair (136 columns): pair, left-eye and right-eye values, under a heading of the
-// pair's own rate; `frameRate` stands in only for a pair that names none. `mediaSuffix` follows the pair's reel name in the Name column, as above.
+// pair's own rate; `frameRate` stands in only for a pair that names none. `mediaSuffix` follows the pair's
+// reel name in the Name column, as above.
 bool saveAle3D(QString const& path, boost::shared_ptr<TOVA::Clip3d> clip,
                boost::shared_ptr<ExportOutputOptions> options, int audioTracks, bool useExternalAudio,
                unsigned int externalAudioMask, float frameRate, QString const& mediaSuffix = QString(),
