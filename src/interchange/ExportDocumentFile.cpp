@@ -249,7 +249,8 @@ TOVA::framerate_t TimelineRates::of(TIMELINE::TimeLine_Core const& timeline)
     return rate;
 }
 
-OtherRateSound::OtherRateSound(TIMELINE::TimeLine_Core const& timeline) : m_timelineRate(timeline.getFrameRateEx())
+OtherRateSound::OtherRateSound(TIMELINE::TimeLine_Core const& timeline)
+    : m_timelineRate(timeline.getFrameRateEx())
 {
     for (auto const& track : timeline.getTracks())
         for (auto const& slug : track->getSlugs()) {

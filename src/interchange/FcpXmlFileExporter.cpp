@@ -216,7 +216,8 @@ QStringList FcpXmlFileExporter::leftOut() const
     return d->leftOut;
 }
 
-bool FcpXmlFileExporter::Private::soundLeftOut(TIMELINE::Slug const& slug, TIMELINE::TimeLine_Core const& timeline)
+bool FcpXmlFileExporter::Private::soundLeftOut(TIMELINE::Slug const& slug,
+                                               TIMELINE::TimeLine_Core const& timeline)
 {
     auto found = otherRateSound.find(&timeline);
     if (found == otherRateSound.end())

@@ -240,9 +240,10 @@ void XMLFileExporter::buildClipLikeNode(QDomDocument& doc, QDomElement& element,
         QList<SlugPtr> members = linkedSlugs(*slug, timeline);
         // Sound left out of the sequence is no clip item to link to.
         if (timeline)
-            members.erase(std::remove_if(members.begin(), members.end(),
-                                         [&](SlugPtr const& member) { return soundLeftOut(*member, *timeline); }),
-                          members.end());
+            members.erase(
+                std::remove_if(members.begin(), members.end(),
+                               [&](SlugPtr const& member) { return soundLeftOut(*member, *timeline); }),
+                members.end());
         if (members.size() >= 2) {
             for (SlugPtr const& member : members) {
                 QDomElement link = doc.createElement(QStringLiteral("link"));

@@ -127,8 +127,9 @@ QByteArray BWFWriter::originationDate(QString const& recordingDate)
 bool BWFWriter::write_bwf_chunk(TimeCode const& start)
 {
     broadcast_chunk chunk;
-    TOVA::framerate_t const rate =
-        m_timecodeRate.numerator != 0 ? m_timecodeRate : m_clip ? m_clip->frame_rate_ex() : TOVA::framerate_t{};
+    TOVA::framerate_t const rate = m_timecodeRate.numerator != 0 ? m_timecodeRate
+                                   : m_clip                      ? m_clip->frame_rate_ex()
+                                                                 : TOVA::framerate_t{};
     uint64_t const reference = timeReference(start, rate.numerator, rate.denominator, m_sampleRate);
     chunk.time_reference_low = static_cast<uint32_t>(reference & 0xFFFFFFFFu);
     chunk.time_reference_high = static_cast<uint32_t>(reference >> 32);

@@ -422,8 +422,7 @@ TEST_F(BWFExport, ATimelinesFileStatesTheTimelinesRateAndNamesATapeOnlyAtIt)
         std::string const path = dir.file("timeline.wav");
         TimeCode start;
         ASSERT_TRUE(start.parse(25.0f, QStringLiteral("01:00:00:10")));
-        ASSERT_TRUE(
-            bwf::save_bwf_file(QString::fromStdString(path), timeline, start, 0b11, true, {}, 0, -1));
+        ASSERT_TRUE(bwf::save_bwf_file(QString::fromStdString(path), timeline, start, 0b11, true, {}, 0, -1));
         QByteArray const bytes = readAll(path);
         ASSERT_EQ(bytes.mid(646, 4), QByteArray("iXML"));
         QByteArray const text = bytes.mid(654, int(le32(bytes, 650)));

@@ -85,8 +85,8 @@ TOVA::framerate_t dropRate(TOVA::framerate_t const& sequenceRate, TOVA::Clip con
 class KeepSequenceRate : public QUndoCommand
 {
 public:
-    KeepSequenceRate(boost::shared_ptr<TIMELINE::TimeLine_Core> const& sequence, TOVA::framerate_t const& rate,
-                     QUndoCommand* parent)
+    KeepSequenceRate(boost::shared_ptr<TIMELINE::TimeLine_Core> const& sequence,
+                     TOVA::framerate_t const& rate, QUndoCommand* parent)
         : QUndoCommand(parent), m_sequence(sequence), m_rate(rate), m_before(sequence->ownFrameRate())
     {
     }

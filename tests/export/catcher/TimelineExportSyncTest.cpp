@@ -384,9 +384,8 @@ TEST_F(TimelineExportSyncTest, ATimelinesFramesStateTheRateTheirTimeCodeCountsAn
     }
 
     QString const dnxOut = folder(QStringLiteral("dnx25")) + QLatin1Char('/');
-    auto const dnx = exportTimeline(timelineAt25(), ExportFormat::AvidDNX, dnxOut, [](ExportFormat& format) {
-        format.exporterData = dnxLowBandwidth();
-    });
+    auto const dnx = exportTimeline(timelineAt25(), ExportFormat::AvidDNX, dnxOut,
+                                    [](ExportFormat& format) { format.exporterData = dnxLowBandwidth(); });
     ASSERT_TRUE(dnx);
     ASSERT_EQ(dnx->getStatus(), BatchJob::Finished) << dnx->getDescription().toStdString();
     QStringList const lists = filesBelow(dnxOut, QStringLiteral("*.ale"));
@@ -397,7 +396,9 @@ TEST_F(TimelineExportSyncTest, ATimelinesFramesStateTheRateTheirTimeCodeCountsAn
     EXPECT_EQ(lines.value(5), QStringLiteral("FPS\t24.000"));
     QStringList const columns = lines.value(8).split(QLatin1Char('\t'));
     QStringList const values = lines.value(11).split(QLatin1Char('\t'));
-    auto const value = [&](char const* column) { return values.value(columns.indexOf(QLatin1String(column))); };
+    auto const value = [&](char const* column) {
+        return values.value(columns.indexOf(QLatin1String(column)));
+    };
     EXPECT_EQ(value("Original_Start"), QStringLiteral("10:00:00:00"));
     EXPECT_EQ(value("Start"), QStringLiteral("10:00:00:00"));
     EXPECT_EQ(value("End"), QStringLiteral("10:00:01:01"));

@@ -55,7 +55,10 @@ public:
                                 QStringLiteral("string"));
     }
     // The rate the clip's metadata names, at which its time codes count.
-    void setRate(float fps) { getMetadata()->items[ClipMetadata::Framerate] = MetadataStoreItem{QString(), fps}; }
+    void setRate(float fps)
+    {
+        getMetadata()->items[ClipMetadata::Framerate] = MetadataStoreItem{QString(), fps};
+    }
     long frame_count() const override { return m_frames; }
     long getIn() const override { return m_in; }
     long getOut() const override { return m_out; }
@@ -305,8 +308,9 @@ TEST(AleWriter, ARowOfAnotherRateGoesIntoAListOfItsOwnRate)
     }
 }
 
-// A media export of a timeline asks for the row of its first clip at the timeline's rate: the row still counts
-// the clip's frames at the clip's own rate, from its own first time code, under a heading of that rate.
+// A media export of a timeline asks for the row of its first clip at the timeline's rate: the row still
+// counts the clip's frames at the clip's own rate, from its own first time code, under a heading of that
+// rate.
 TEST(AleWriter, ARowCountsAtItsClipsOwnRateWhateverRateItIsAskedFor)
 {
     struct Case
@@ -339,8 +343,8 @@ TEST(AleWriter, ARowCountsAtItsClipsOwnRateWhateverRateItIsAskedFor)
             QString(), c.clipRate > 30.0f ? QStringLiteral("10:00:00.00") : QStringLiteral("10:00:00:00")};
         Avid::AleRowResult result;
         ASSERT_TRUE(Avid::saveAle(path, clip, clip->getIn(), clip->getOut(), clip->frame_count(),
-                                  clip->getMetadata(), boost::make_shared<ExportOutputOptions>(), QString(), 0,
-                                  false, 0, c.asked, &result));
+                                  clip->getMetadata(), boost::make_shared<ExportOutputOptions>(), QString(),
+                                  0, false, 0, c.asked, &result));
         EXPECT_EQ(result.path, path);
         AleFile const file(readFile(path));
         EXPECT_EQ(file.lines.value(5), QStringLiteral("FPS\t") + c.fps);

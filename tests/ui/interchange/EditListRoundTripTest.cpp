@@ -525,8 +525,8 @@ TEST_P(AleRoundTripTest, AnAleOfOurWriterImportsAsTheSameClipsAndPoints)
                                       rate.asked));
         }
         QString const text = QString::fromLatin1(pellix::test::readFileBytes(path));
-        EXPECT_TRUE(text.contains(QStringLiteral("\nFPS\t%1\n")
-                                      .arg(double(rate.numerator) / rate.denominator, 0, 'f', 3)))
+        EXPECT_TRUE(text.contains(
+            QStringLiteral("\nFPS\t%1\n").arg(double(rate.numerator) / rate.denominator, 0, 'f', 3)))
             << text.toStdString();
         // The first clip's Start is its 10:00:00:00 and three frames, at its own rate.
         EXPECT_TRUE(text.contains(QStringLiteral("\t10:00:00:03\t10:00:00:00\t10:00:00:21\t")))

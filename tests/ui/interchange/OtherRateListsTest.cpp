@@ -122,16 +122,16 @@ TEST(OtherRateListsTest, EveryWriterOfClipsOfEveryRateReadsBackAsCut)
         // The clip of the sequence's rate leads: an EDL names no rate, and is read at its first clip's.
         std::vector<Clip> order(std::begin(clips), std::end(clips));
         std::stable_partition(order.begin(), order.end(), [&](Clip const& c) {
-            return c.rate.numerator == sequenceRate.numerator && c.rate.denominator == sequenceRate.denominator;
+            return c.rate.numerator == sequenceRate.numerator &&
+                   c.rate.denominator == sequenceRate.denominator;
         });
         for (Clip const& c : order) {
             ++number;
-            bool const sound = c.rate.numerator == sequenceRate.numerator &&
-                               c.rate.denominator == sequenceRate.denominator;
-            auto const clip = ClipFactory::clip(
-                f.makeClip(number, c.startSeconds * rounded(c.rate), c.rate.numerator, 150, c.rate.denominator,
-                           sound),
-                0);
+            bool const sound =
+                c.rate.numerator == sequenceRate.numerator && c.rate.denominator == sequenceRate.denominator;
+            auto const clip = ClipFactory::clip(f.makeClip(number, c.startSeconds * rounded(c.rate),
+                                                           c.rate.numerator, 150, c.rate.denominator, sound),
+                                                0);
             ASSERT_TRUE(clip && clip->is_loaded());
             auto const copy = clip->copy(false, false);
             copy->setInAndOut(c.in, c.in + length - 1);
@@ -148,7 +148,8 @@ TEST(OtherRateListsTest, EveryWriterOfClipsOfEveryRateReadsBackAsCut)
             timeline->getTrack(unsigned(i + 1))->Add(rows[i], nullptr);
         for (TIMELINE::SlugList const& group : groups)
             timeline->getSlugGroupManager()->addSlugGroup(group);
-        auto const midnight = std::find_if(order.begin(), order.end(), [](Clip const& c) { return c.in == 48; });
+        auto const midnight =
+            std::find_if(order.begin(), order.end(), [](Clip const& c) { return c.in == 48; });
         EXPECT_EQ(sources.value(int(midnight - order.begin())), QStringLiteral("00:00:00:00 00:00:01:05"));
         std::vector<SlugView> const cuts = clipsOf(*timeline->getTrack(0));
         ASSERT_EQ(cuts.size(), std::size(clips));

@@ -17,10 +17,11 @@ TEST(RelinkerSearchFoldersTest, AFolderAddedInTheRelinkerIsSearchedByTheNextImpo
     ImportFixture f;
     QString const media = f.tree.folder(QStringLiteral("media"));
     f.makeClip(1, 10 * 3600 * 24);
-    QString const list = f.write(QStringLiteral("cut.edl"),
-                                 "TITLE: CUT\nFCM: NON-DROP FRAME\n\n"
-                                 "001  A001C001 V     C        10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n"
-                                 "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n");
+    QString const list =
+        f.write(QStringLiteral("cut.edl"),
+                "TITLE: CUT\nFCM: NON-DROP FRAME\n\n"
+                "001  A001C001 V     C        10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n"
+                "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n");
     QString const elsewhere = f.tree.folder(QStringLiteral("elsewhere"));
     f.settings().sources = QStringList{elsewhere};
     f.preferences->saveSettings();

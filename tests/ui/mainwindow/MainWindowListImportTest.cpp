@@ -17,13 +17,13 @@
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 #include "support/SyncedSoundRecords.h"
+#include "time/TimeCode.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/panel/ExportViewAggregate.h"
 #include "ui/mainwindow/MainMenu.h"
-#include "time/TimeCode.h"
 #include "ui/timeline/TimelineMasterView.h"
 #include "ui/timeline/TimelineView.h"
 #include "ui/timeline/TrackItem.h"
@@ -593,7 +593,8 @@ void dropFromBin(WiredWindow& w, BinBrowserWidget& bins, std::function<bool(TOVA
     for (int row = 0; row < model->rowCount(bin->getRootIndex()); ++row) {
         QModelIndex const index = model->index(row, 0, bin->getRootIndex());
         auto const item = model->getItemPtr(index);
-        if (item && !item->isBinClip() && !item->isSequenceClip() && item->getClip() && chosen(*item->getClip()))
+        if (item && !item->isBinClip() && !item->isSequenceClip() && item->getClip() &&
+            chosen(*item->getClip()))
             rows << index;
     }
     ASSERT_FALSE(rows.isEmpty());
@@ -729,16 +730,13 @@ TEST_F(MainWindowListImportTest, ClipsOfEveryRateFromTheBinKeepTheirRatesThrough
         bool dropped;
     };
     Clip const made[] = {
-        {25, 1, 12 * 3600, 10, false},
-        {24000, 1001, 10 * 3600, 10, false},
-        {24, 1, 24 * 3600 - 2, 48, false},
-        {30000, 1001, 13 * 3600, 10, true},
-        {30, 1, 14 * 3600, 10, true},
-        {50, 1, 15 * 3600, 10, true},
+        {25, 1, 12 * 3600, 10, false},      {24000, 1001, 10 * 3600, 10, false},
+        {24, 1, 24 * 3600 - 2, 48, false},  {30000, 1001, 13 * 3600, 10, true},
+        {30, 1, 14 * 3600, 10, true},       {50, 1, 15 * 3600, 10, true},
         {60000, 1001, 16 * 3600, 10, true},
     };
-    QList<boost::shared_ptr<TOVA::Clip>> const clips =
-        soundClips(card.toStdString(), unsigned(std::size(made)), 150, [&](k7q::ClipSpec& spec, unsigned number) {
+    QList<boost::shared_ptr<TOVA::Clip>> const clips = soundClips(
+        card.toStdString(), unsigned(std::size(made)), 150, [&](k7q::ClipSpec& spec, unsigned number) {
             Clip const& c = made[number - 1];
             spec.fpsNumerator = c.numerator;
             spec.fpsDenominator = c.denominator;
@@ -779,8 +777,8 @@ TEST_F(MainWindowListImportTest, ClipsOfEveryRateFromTheBinKeepTheirRatesThrough
         60000))
         << said.toStdString();
     for (int i = 1; i < clips.size(); ++i)
-        EXPECT_TRUE(said.contains(QStringLiteral("The sound of %1 is left out")
-                                      .arg(QFileInfo(clips[i]->path()).fileName())))
+        EXPECT_TRUE(said.contains(
+            QStringLiteral("The sound of %1 is left out").arg(QFileInfo(clips[i]->path()).fileName())))
             << said.toStdString();
     EXPECT_FALSE(said.contains(QFileInfo(clips[0]->path()).fileName())) << said.toStdString();
 
@@ -798,13 +796,13 @@ TEST_F(MainWindowListImportTest, ClipsOfEveryRateFromTheBinKeepTheirRatesThrough
     for (QString const& track : spans.section(QLatin1Char('|'), 1).split(QLatin1Char('|')))
         if (track.size() > 2)
             sound << track.mid(2);
-    EXPECT_EQ(sound, (QStringList{QStringLiteral("0+30@10"), QStringLiteral("0+30@10")})) << spans.toStdString();
+    EXPECT_EQ(sound, (QStringList{QStringLiteral("0+30@10"), QStringLiteral("0+30@10")}))
+        << spans.toStdString();
 
     QString const out = folder(QStringLiteral("lists"));
-    ASSERT_NO_FATAL_FAILURE(saveAndReopen(
-        w, QString::fromStdString(dir.file("rates.plx")), spans, out,
-        QStringLiteral("ChildWritesTheDroppedClipsListsAndReadsThemBack"),
-        {{QString::fromLatin1(kRate), QStringLiteral("25/1")},
-         {QString::fromLatin1(kSources), sources},
-         {QString::fromLatin1(kMedia), card}}));
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen(w, QString::fromStdString(dir.file("rates.plx")), spans, out,
+                                          QStringLiteral("ChildWritesTheDroppedClipsListsAndReadsThemBack"),
+                                          {{QString::fromLatin1(kRate), QStringLiteral("25/1")},
+                                           {QString::fromLatin1(kSources), sources},
+                                           {QString::fromLatin1(kMedia), card}}));
 }

@@ -556,7 +556,8 @@ TEST_F(TrackItemDropsTest, AClipAtAnotherRateKeepsItsRateAndLosesItsSoundAlikeIn
         EXPECT_EQ(placed->getClip()->frame_rate_ex().numerator, 60000u);
         EXPECT_EQ(placed->getClip()->frame_rate_ex().denominator, 1001u);
         EXPECT_EQ(sportClip->frame_rate_ex().numerator, 60000u) << "the dropped clip itself keeps its rate";
-        // The film's sound under its picture; nothing under the sport clip's, and no group beyond its picture.
+        // The film's sound under its picture; nothing under the sport clip's, and no group beyond its
+        // picture.
         for (int t = 1; t < int(timeline->getTracks().size()); ++t) {
             EXPECT_FALSE(timeline->getTracks().at(t)->findSlug(30)) << "track " << t;
             EXPECT_TRUE(timeline->getTracks().at(t)->findSlug(5)) << "track " << t;
