@@ -390,12 +390,15 @@ TEST_F(MainWindowListImportTest, ChildOpensTheSequenceAtItsRateAndWritesItsLists
     ASSERT_TRUE(xml.save(out + QStringLiteral("/ours.xml")));
     ASSERT_TRUE(fcpxml.save(out + QStringLiteral("/ours.fcpxml")));
     QString const pictures = spans.section(QLatin1Char('|'), 0, 0);
+    // Each list read shows a sequence of its own: one that failed leaves the last one shown.
+    auto shown = sequence;
     for (char const* name : {"ours.xml", "ours.fcpxml"}) {
         SCOPED_TRACE(name);
         importWithCtrlI(w, out + QLatin1Char('/') + QLatin1String(name),
                         QString::fromLocal8Bit(std::getenv(kMedia)), true);
         auto const back = shownSequence(w);
-        ASSERT_TRUE(back && back != sequence);
+        ASSERT_TRUE(back && back != shown);
+        shown = back;
         EXPECT_EQ(rateOf(*back), rate);
         EXPECT_EQ(spansOf(*back).section(QLatin1Char('|'), 0, 0), pictures);
     }
@@ -688,14 +691,17 @@ TEST_F(MainWindowListImportTest, ChildWritesTheDroppedClipsListsAndReadsThemBack
 
     QString const pictures = spans.section(QLatin1Char('|'), 0, 0);
     QString const sound = spans.section(QLatin1Char('|'), 1);
-    // The fcpxml of bin items writes the sequence into a document of its own beside the one chosen.
+    // The fcpxml of bin items writes the sequence into a document of its own beside the one chosen. Each
+    // list read shows a sequence of its own, and our own lists come in with nothing to say.
+    auto shown = sequence;
     for (char const* name : {"ours.edl", "ours.xml", "ours-sequence-1.fcpxml"}) {
         SCOPED_TRACE(name);
         QString const list = out + QLatin1Char('/') + QLatin1String(name);
         ASSERT_TRUE(QFileInfo::exists(list));
-        importWithCtrlI(w, list, media, true);
+        EXPECT_EQ(importWithCtrlI(w, list, media, true), QString());
         auto const back = shownSequence(w);
-        ASSERT_TRUE(back && back != sequence);
+        ASSERT_TRUE(back && back != shown);
+        shown = back;
         EXPECT_EQ(rateOf(*back), QString::fromLocal8Bit(std::getenv(kRate)));
         EXPECT_EQ(clipRatesAndSources(*back), sources)
             << pellix::test::readFileBytes(list.toStdString()).toStdString();
