@@ -345,7 +345,29 @@ void FcpXmlFileExporter::Private::writeFcpXml()
         versionText = QStringLiteral("1.2");
     writer.writeStartElement(QStringLiteral("fcpxml"));
     writer.writeAttribute(QStringLiteral("version"), versionText);
-    writeProject();
+    if (versionText == QLatin1String("1.3"))
+        writeLibrary();
+    else
+        writeProject();
+    writer.writeEndElement();
+}
+
+void FcpXmlFileExporter::Private::writeLibrary()
+{
+    // From 1.3 the resources stand beside the library, whose event holds the project, or the clips.
+    writeResources();
+    writer.writeStartElement(QStringLiteral("library"));
+    writer.writeStartElement(QStringLiteral("event"));
+    writer.writeAttribute(QStringLiteral("name"), projectName);
+    if (sequence) {
+        writer.writeStartElement(QStringLiteral("project"));
+        writer.writeAttribute(QStringLiteral("name"), projectName);
+        writeProjectData();
+        writer.writeEndElement();
+    } else {
+        writeProjectData();
+    }
+    writer.writeEndElement();
     writer.writeEndElement();
 }
 

@@ -63,6 +63,8 @@ public:
     void writeOutSequenceAsASeparateFile(TimelinePtr const& timeline);
     void writeFcpXml();
     void writeProject();
+    // The document of version 1.3: the resources, then the library's event holding the project data.
+    void writeLibrary();
     void writeResources();
     void writeResourceData();
     void writeProjectData();

@@ -51,9 +51,23 @@ protected:
     FileTree tree;
 };
 
+// A document of version 1.3 holds its resources and then a library's event beside them; an older one a
+// project holding both.
 QDomElement resourcesOf(QDomDocument const& doc)
 {
-    return doc.documentElement().firstChildElement("project").firstChildElement("resources");
+    const QDomElement own = doc.documentElement().firstChildElement("resources");
+    return own.isNull() ? doc.documentElement().firstChildElement("project").firstChildElement("resources")
+                        : own;
+}
+
+// The element that holds the project data: the project of a sequence, or where a list's clips stand.
+QDomElement projectDataOf(QDomDocument const& doc)
+{
+    const QDomElement event = doc.documentElement().firstChildElement("library").firstChildElement("event");
+    if (event.isNull())
+        return doc.documentElement().firstChildElement("project");
+    const QDomElement project = event.firstChildElement("project");
+    return project.isNull() ? event : project;
 }
 
 QStringList attributeTexts(QDomElement const& element)
@@ -69,8 +83,7 @@ QStringList attributeTexts(QDomElement const& element)
 // The compound clip of a sequence document.
 QDomElement compoundClip(QDomDocument const& doc)
 {
-    return doc.documentElement()
-        .firstChildElement("project")
+    return projectDataOf(doc)
         .firstChildElement("sequence")
         .firstChildElement("spine")
         .firstChildElement("clip");
@@ -80,18 +93,26 @@ TEST_F(FcpXmlFileExporterTest, WithoutInputTheProjectIsNamedAfterTheFileAndHolds
 {
     FcpXmlFileExporter exporter;
     const QDomDocument doc = write(exporter);
+    // Version 1.3 holds its resources and a library beside them, the library's event named as the project.
     EXPECT_EQ(readFileBytes(tree.path("out.fcpxml")),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n"
-              "<fcpxml version=\"1.3\">\n    <project name=\"out\">\n"
-              "        <resources/>\n    </project>\n</fcpxml>\n");
+              "<fcpxml version=\"1.3\">\n    <resources/>\n    <library>\n"
+              "        <event name=\"out\"/>\n    </library>\n</fcpxml>\n");
     EXPECT_EQ(doc.doctype().name(), "fcpxml");
     EXPECT_EQ(doc.documentElement().tagName(), "fcpxml");
     EXPECT_EQ(doc.documentElement().attribute("version"), "1.3");
-    EXPECT_EQ(childNames(doc.documentElement()), QStringList({"project"}));
-    const QDomElement project = doc.documentElement().firstChildElement();
-    EXPECT_EQ(project.attribute("name"), "out");
-    EXPECT_EQ(childNames(project), QStringList({"resources"}));
+    EXPECT_EQ(childNames(doc.documentElement()), QStringList({"resources", "library"}));
     EXPECT_FALSE(resourcesOf(doc).hasChildNodes());
+    // Up to 1.2 a project holds its resources.
+    {
+        FcpXmlFileExporter older;
+        older.setFcpXmlVersion(12);
+        const QDomDocument twelve = write(older, "older.fcpxml");
+        EXPECT_EQ(childNames(twelve.documentElement()), QStringList({"project"}));
+        const QDomElement project = twelve.documentElement().firstChildElement();
+        EXPECT_EQ(project.attribute("name"), "older");
+        EXPECT_EQ(childNames(project), QStringList({"resources"}));
+    }
 
     const std::pair<int, char const*> versions[] = {{10, "1.0"}, {11, "1.1"}, {12, "1.2"},
                                                     {13, "1.3"}, {9, "1.3"},  {14, "1.3"}};
@@ -100,9 +121,7 @@ TEST_F(FcpXmlFileExporterTest, WithoutInputTheProjectIsNamedAfterTheFileAndHolds
         versioned.setFcpXmlVersion(version.first);
         EXPECT_EQ(write(versioned, "My.Cut.fcpxml").documentElement().attribute("version"), version.second);
     }
-    EXPECT_EQ(
-        parseDocumentFile(tree.path("My.Cut.fcpxml")).documentElement().firstChildElement().attribute("name"),
-        "My.Cut");
+    EXPECT_EQ(projectDataOf(parseDocumentFile(tree.path("My.Cut.fcpxml"))).attribute("name"), "My.Cut");
 }
 
 TEST_F(FcpXmlFileExporterTest, FormatsAndAssetsShareOneIdCounter)
@@ -127,8 +146,7 @@ TEST_F(FcpXmlFileExporterTest, FormatsAndAssetsShareOneIdCounter)
     EXPECT_EQ(asset.attribute("hasVideo"), "1");
     EXPECT_EQ(asset.attribute("duration"), "500500/24000s");
     EXPECT_EQ(asset.attribute("src"), QString::fromLatin1(QUrl::fromLocalFile(clip->path()).toEncoded()));
-    EXPECT_EQ(doc.documentElement().firstChildElement().firstChildElement("sequence").attribute("format"),
-              "r1");
+    EXPECT_EQ(projectDataOf(doc).firstChildElement("sequence").attribute("format"), "r1");
     // The asset and the media element start at the media's first frame, the clip at its in point.
     EXPECT_EQ(asset.attribute("start"), "240240/24000s");
     const QDomElement node = compoundClip(doc).firstChildElement("spine").firstChildElement("clip");
@@ -529,7 +547,7 @@ TEST_F(FcpXmlFileExporterTest, ClipListsNameProjectsByTheirFirstBinAndKeywordThe
         FcpXmlFileExporter exporter;
         exporter.setClips(row.entries);
         const QDomDocument doc = write(exporter, "list.fcpxml");
-        const QDomElement project = doc.documentElement().firstChildElement("project");
+        const QDomElement project = projectDataOf(doc);
         EXPECT_EQ(project.attribute("name"), row.project);
         for (QDomElement clip = project.firstChildElement("clip"); !clip.isNull();
              clip = clip.nextSiblingElement("clip")) {
