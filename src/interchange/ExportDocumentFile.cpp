@@ -11,6 +11,7 @@
 #include "time/TimeCode.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
+#include "timeline/SlugGroup.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 
@@ -246,6 +247,41 @@ TOVA::framerate_t TimelineRates::of(TIMELINE::TimeLine_Core const& timeline)
     const TOVA::framerate_t rate = timeline.getFrameRateEx();
     m_rates[&timeline] = rate;
     return rate;
+}
+
+OtherRateSound::OtherRateSound(TIMELINE::TimeLine_Core const& timeline)
+    : m_timelineRate(timeline.getFrameRateEx())
+{
+    for (auto const& track : timeline.getTracks())
+        for (auto const& slug : track->getSlugs()) {
+            auto const clip = slug->getClip();
+            if (!clip || clip->getClipType() == AudioClipType ||
+                !TIMELINE::TimeLine_Core::runsAtOtherRate(*clip, m_timelineRate))
+                continue;
+            Picture const picture{QFileInfo(clip->path()).fileName(), clip->frame_rate_ex()};
+            m_files.emplace(QFileInfo(clip->path()).absoluteFilePath(), picture);
+            if (SlugGroup const* group = slug->getSlugGroup())
+                m_groups.emplace(group, picture);
+        }
+}
+
+bool OtherRateSound::leftOut(TIMELINE::Slug const& slug)
+{
+    auto const clip = slug.getClip();
+    if (!clip || clip->getClipType() != AudioClipType || (m_files.empty() && m_groups.empty()))
+        return false;
+    Picture const* picture = nullptr;
+    if (auto const file = m_files.find(QFileInfo(clip->path()).absoluteFilePath()); file != m_files.end())
+        picture = &file->second;
+    else if (auto const group = m_groups.find(slug.getSlugGroup()); group != m_groups.end())
+        picture = &group->second;
+    else
+        return false;
+    if (std::none_of(m_notes.cbegin(), m_notes.cend(),
+                     [&](QString const& note) { return note.contains(picture->fileName); }))
+        m_notes.append(
+            TIMELINE::TimeLine_Core::otherRateSoundNote(picture->fileName, picture->rate, m_timelineRate));
+    return true;
 }
 
 QString proxyLetter(int mode)

@@ -4,6 +4,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <map>
@@ -12,6 +13,7 @@ class QDomDocument;
 class TimeCode;
 
 namespace TIMELINE {
+class Slug;
 class TimeLine_Core;
 } // namespace TIMELINE
 
@@ -116,6 +118,31 @@ private:
         std::uint64_t channels = 0;
     };
     std::map<QString, Use> m_uses;
+};
+
+// The sound a timeline holds of its clips of another rate (their own sound, or sound linked to their
+// picture): the picture plays a frame a timeline frame, which the sound cannot follow, so a list leaves it
+// out, as every road that places such a clip does, and names each clip.
+class OtherRateSound
+{
+public:
+    explicit OtherRateSound(TIMELINE::TimeLine_Core const& timeline);
+    // Whether the slug is such sound; the first time for a clip, its words go into `notes`.
+    bool leftOut(TIMELINE::Slug const& slug);
+    QStringList const& notes() const { return m_notes; }
+
+private:
+    // A picture of another rate: its file's name and its rate.
+    struct Picture
+    {
+        QString fileName;
+        TOVA::framerate_t rate;
+    };
+    // The pictures of another rate by their files, and by their groups.
+    std::map<QString, Picture> m_files;
+    std::map<void const*, Picture> m_groups;
+    TOVA::framerate_t m_timelineRate{};
+    QStringList m_notes;
 };
 
 // The letter of a QuickTime proxy or wrapper file for a decode-resolution mode.

@@ -211,10 +211,31 @@ QStringList FcpXmlFileExporter::failedSideFiles() const
     return d->failedSideFiles;
 }
 
+QStringList FcpXmlFileExporter::leftOut() const
+{
+    return d->leftOut;
+}
+
+bool FcpXmlFileExporter::Private::soundLeftOut(TIMELINE::Slug const& slug,
+                                               TIMELINE::TimeLine_Core const& timeline)
+{
+    auto found = otherRateSound.find(&timeline);
+    if (found == otherRateSound.end())
+        found = otherRateSound.emplace(&timeline, OtherRateSound(timeline)).first;
+    if (!found->second.leftOut(slug))
+        return false;
+    for (QString const& note : found->second.notes())
+        if (!leftOut.contains(note))
+            leftOut.append(note);
+    return true;
+}
+
 bool FcpXmlFileExporter::Private::save(QString const& path)
 {
     outputPath = path;
     timelineRates.clear();
+    otherRateSound.clear();
+    leftOut.clear();
     calculateProjectName();
     writeOutSequencesAsSeparateFiles();
     text.clear();
@@ -308,6 +329,9 @@ void FcpXmlFileExporter::Private::writeOutSequenceAsASeparateFile(TimelinePtr co
         sideFiles.append(path);
     else
         failedSideFiles.append(path);
+    for (QString const& note : other.leftOut)
+        if (!leftOut.contains(note))
+            leftOut.append(note);
 }
 
 void FcpXmlFileExporter::Private::writeFcpXml()
@@ -321,7 +345,29 @@ void FcpXmlFileExporter::Private::writeFcpXml()
         versionText = QStringLiteral("1.2");
     writer.writeStartElement(QStringLiteral("fcpxml"));
     writer.writeAttribute(QStringLiteral("version"), versionText);
-    writeProject();
+    if (versionText == QLatin1String("1.3"))
+        writeLibrary();
+    else
+        writeProject();
+    writer.writeEndElement();
+}
+
+void FcpXmlFileExporter::Private::writeLibrary()
+{
+    // From 1.3 the resources stand beside the library, whose event holds the project, or the clips.
+    writeResources();
+    writer.writeStartElement(QStringLiteral("library"));
+    writer.writeStartElement(QStringLiteral("event"));
+    writer.writeAttribute(QStringLiteral("name"), projectName);
+    if (sequence) {
+        writer.writeStartElement(QStringLiteral("project"));
+        writer.writeAttribute(QStringLiteral("name"), projectName);
+        writeProjectData();
+        writer.writeEndElement();
+    } else {
+        writeProjectData();
+    }
+    writer.writeEndElement();
     writer.writeEndElement();
 }
 

@@ -42,6 +42,8 @@ public:
     // The documents of the sequences written beside the saved one, and those that could not be written.
     QStringList sideFiles() const;
     QStringList failedSideFiles() const;
+    // The sound of clips of another rate than their sequence's, left out of it.
+    QStringList leftOut() const override;
 
     class Private;
 

@@ -63,6 +63,8 @@ public:
     void writeOutSequenceAsASeparateFile(TimelinePtr const& timeline);
     void writeFcpXml();
     void writeProject();
+    // The document of version 1.3: the resources, then the library's event holding the project data.
+    void writeLibrary();
     void writeResources();
     void writeResourceData();
     void writeProjectData();
@@ -131,6 +133,10 @@ public:
     QStringList failedSideFiles;
     int version = 13;
     TimelineRates timelineRates;
+    // Sound of clips of another rate than their sequence's, which is left out and named.
+    bool soundLeftOut(TIMELINE::Slug const& slug, TIMELINE::TimeLine_Core const& timeline);
+    std::map<TIMELINE::TimeLine_Core const*, OtherRateSound> otherRateSound;
+    QStringList leftOut;
 };
 
 // The frame number of the clip's preferred time code at a clip frame.

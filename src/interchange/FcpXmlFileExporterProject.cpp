@@ -32,6 +32,13 @@ QString tcFormat(TOVA::framerate_t const& rate)
     return isRate(rate, 30000, 1001) ? QStringLiteral("DF") : QStringLiteral("NDF");
 }
 
+// A clip frame on the clip's own time, from its first frame's time code on: past midnight it goes on
+// counting, as the asset's start and duration do, where its time code's label starts again at 0.
+std::int64_t clipTimeFrame(TOVA::Clip const& clip, long frame)
+{
+    return std::int64_t(timecodeFrame(clip, 0)) + frame;
+}
+
 QStringList getKeywords(boost::shared_ptr<TOVA::LazyClip> const& entry)
 {
     const boost::shared_ptr<TOVA::LazyClip> parent = entry->getParent();
@@ -115,6 +122,9 @@ void FcpXmlFileExporter::Private::writeTrack(boost::shared_ptr<TIMELINE::Track> 
     std::int64_t position = 0;
     // A spine lays its items end to end: an overlap (a dissolve) would move every later clip.
     for (TrackCut const& cut : cutsOfTrack(*track, "FCPXML")) {
+        // Left out, its place is a gap on the lane.
+        if (soundLeftOut(*cut.slug, *timeline))
+            continue;
         const std::int64_t start = std::int64_t(cut.slug->Start());
         if (start > position)
             items.push_back({SlugPtr(), start - position});
@@ -181,8 +191,9 @@ void FcpXmlFileExporter::Private::writeClip(ClipPtr const& clip, QStringList con
     writer.writeAttribute(QStringLiteral("name"), clip->name());
     writer.writeAttribute(QStringLiteral("start"),
                           audio ? frameToTime(mediaStart(clip) + clip->getIn(), clipRate)
-                                : frameToTime(timecodeFrame(*clip, clip->getIn()), clipRate));
-    writer.writeAttribute(QStringLiteral("tcFormat"), tcFormat(clipRate));
+                                : frameToTime(clipTimeFrame(*clip, clip->getIn()), clipRate));
+    // Its time is counted from its non-drop time code at every rate, and shown so.
+    writer.writeAttribute(QStringLiteral("tcFormat"), QStringLiteral("NDF"));
     writer.writeAttribute(QStringLiteral("duration"), duration);
     if (format != formats.end())
         writer.writeAttribute(QStringLiteral("format"), format->second);
@@ -304,7 +315,7 @@ void FcpXmlFileExporter::Private::writeMarker(TOVA::Clip const& clip, K7QMarker 
     writer.writeEmptyElement(QStringLiteral("marker"));
     // In the clip's own time, which starts at its in point's time code as the clip's "start" does.
     writer.writeAttribute(QStringLiteral("start"),
-                          frameToTime(timecodeFrame(clip, long(marker.getFrameNumber())), rate));
+                          frameToTime(clipTimeFrame(clip, long(marker.getFrameNumber())), rate));
     writer.writeAttribute(QStringLiteral("duration"), frameToTime(1, rate));
     writer.writeAttribute(QStringLiteral("value"), value);
 }

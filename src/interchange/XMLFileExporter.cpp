@@ -110,7 +110,9 @@ bool XMLFileExporter::save(QString const& path)
     m_clipItemCounter = 0;
     m_sequenceCounter = 0;
     m_timelineRates.clear();
+    m_otherRateSound.clear();
     m_refusal.clear();
+    m_leftOut.clear();
     m_fileTable.clear();
     m_fileIds.clear();
     m_offlineUses = OfflineMediaUses();
@@ -298,10 +300,24 @@ QDomElement XMLFileExporter::createTrackNode(QDomDocument& doc, boost::shared_pt
     QDomElement element = doc.createElement(QStringLiteral("track"));
     // Readers lay clip items by their start and end: an overlap (a dissolve) is written as a cut.
     for (TrackCut const& cut : cutsOfTrack(*track, "XML"))
-        element.appendChild(createClipitemNode(doc, cut.slug, QString(), timeline, cut.frames));
+        if (!soundLeftOut(*cut.slug, *timeline))
+            element.appendChild(createClipitemNode(doc, cut.slug, QString(), timeline, cut.frames));
     element.appendChild(makeTextNode(doc, QStringLiteral("enabled"), trueFalse(track->isVisible())));
     element.appendChild(makeTextNode(doc, QStringLiteral("locked"), trueFalse(track->isLocked())));
     return element;
+}
+
+bool XMLFileExporter::soundLeftOut(TIMELINE::Slug const& slug, TIMELINE::TimeLine_Core const& timeline)
+{
+    auto found = m_otherRateSound.find(&timeline);
+    if (found == m_otherRateSound.end())
+        found = m_otherRateSound.emplace(&timeline, OtherRateSound(timeline)).first;
+    if (!found->second.leftOut(slug))
+        return false;
+    for (QString const& note : found->second.notes())
+        if (!m_leftOut.contains(note))
+            m_leftOut.append(note);
+    return true;
 }
 
 void XMLFileExporter::sendtoFCPviaAE(QString const& text)

@@ -66,6 +66,8 @@ public:
     // Refuses, writing nothing, a document holding a frame rate the format cannot state.
     bool save(QString const& path) override;
     QString refusal() const override { return m_refusal; }
+    // The sound of clips of another rate than their sequence's, left out of it.
+    QStringList leftOut() const override { return m_leftOut; }
 
     // The paths of the project documents a running Final Cut Pro has open.
     static QList<QString> requestFCPProjectList();
@@ -119,6 +121,8 @@ private:
     QString mediaFileName(TOVA::Clip const& clip, ClipPtr const& key) const;
     // The highest channel the sound edits of an offline medium play; 0 for one that is there or has none.
     std::uint64_t offlineChannelCount(TOVA::Clip const& clip) const;
+    // Whether the slug is sound of a clip of another rate than the timeline's, which is left out and named.
+    bool soundLeftOut(TIMELINE::Slug const& slug, TIMELINE::TimeLine_Core const& timeline);
 
     QList<TimelinePtr> m_sequences;
     QList<LazyClipPtr> m_binItems;
@@ -140,7 +144,9 @@ private:
     std::set<QString> m_fileIds;
     OfflineMediaUses m_offlineUses;
     TimelineRates m_timelineRates;
+    std::map<TIMELINE::TimeLine_Core const*, OtherRateSound> m_otherRateSound;
     QString m_refusal;
+    QStringList m_leftOut;
 };
 
 } // namespace fileexport

@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace fileexport {
 
 namespace {
@@ -235,7 +237,13 @@ void XMLFileExporter::buildClipLikeNode(QDomDocument& doc, QDomElement& element,
         element.appendChild(sourceTrack);
     }
     {
-        const QList<SlugPtr> members = linkedSlugs(*slug, timeline);
+        QList<SlugPtr> members = linkedSlugs(*slug, timeline);
+        // Sound left out of the sequence is no clip item to link to.
+        if (timeline)
+            members.erase(
+                std::remove_if(members.begin(), members.end(),
+                               [&](SlugPtr const& member) { return soundLeftOut(*member, *timeline); }),
+                members.end());
         if (members.size() >= 2) {
             for (SlugPtr const& member : members) {
                 QDomElement link = doc.createElement(QStringLiteral("link"));

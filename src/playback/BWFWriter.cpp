@@ -127,7 +127,9 @@ QByteArray BWFWriter::originationDate(QString const& recordingDate)
 bool BWFWriter::write_bwf_chunk(TimeCode const& start)
 {
     broadcast_chunk chunk;
-    TOVA::framerate_t const rate = m_clip ? m_clip->frame_rate_ex() : TOVA::framerate_t{};
+    TOVA::framerate_t const rate = m_timecodeRate.numerator != 0 ? m_timecodeRate
+                                   : m_clip                      ? m_clip->frame_rate_ex()
+                                                                 : TOVA::framerate_t{};
     uint64_t const reference = timeReference(start, rate.numerator, rate.denominator, m_sampleRate);
     chunk.time_reference_low = static_cast<uint32_t>(reference & 0xFFFFFFFFu);
     chunk.time_reference_high = static_cast<uint32_t>(reference >> 32);
@@ -148,13 +150,18 @@ bool BWFWriter::write_bwf_chunk(TimeCode const& start)
 
 QByteArray BWFWriter::ixmlText(TOVA::Clip const& clip)
 {
-    TOVA::framerate_t const rate = clip.frame_rate_ex();
+    return ixmlText(clip, clip.frame_rate_ex());
+}
+
+QByteArray BWFWriter::ixmlText(TOVA::Clip const& clip, TOVA::framerate_t const& rate)
+{
     ClipZarnInfo const* const info = clip.getZarnInfo();
     auto value = [info](char const* key) {
         return info ? info->getString(QString::fromLatin1(key)) : QString();
     };
     QString tape;
-    if (boost::shared_ptr<ClipMetadataStore> const metadata = clip.getMetadata())
+    if (boost::shared_ptr<ClipMetadataStore> const metadata = clip.getMetadata();
+        metadata && !TIMELINE::TimeLine_Core::runsAtOtherRate(clip, rate))
         tape = metadata->getItem(ClipMetadata::ReelIdFull).value.toString();
     bool circleIsNumber = false;
     int const circle = value("circle").toInt(&circleIsNumber, 10);
@@ -192,7 +199,8 @@ bool BWFWriter::write_ixml_chunk()
         return true;
     if (!m_clip)
         return false;
-    QByteArray const text = ixmlText(*m_clip);
+    QByteArray const text =
+        ixmlText(*m_clip, m_timecodeRate.numerator != 0 ? m_timecodeRate : m_clip->frame_rate_ex());
     m_ixmlLength = static_cast<uint64_t>(text.size());
     return write("iXML", 4) && write32(static_cast<uint32_t>(text.size())) &&
            write(text.constData(), text.size());
@@ -304,6 +312,8 @@ bool save_bwf_file(QString const& path, boost::shared_ptr<TIMELINE::TimeLine_Cor
 
     BWFWriter writer;
     writer.set_include_ixml(includeIxml);
+    // The file counts the timeline's frames: its start time code and its speed are at the timeline's rate.
+    writer.set_timecode_rate(exact);
     if (!writer.begin(metadataClip(*timeline, total, tracks), path, start, channels, 24, sampleRate)) {
         Logger::Instance().log(Logger::LevelSevere, "Failed to start BWF file.");
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frames/Mode.h"
+
 #include <QString>
 
 #include <boost/function.hpp>
@@ -36,6 +38,8 @@ public:
     BWFWriter& operator=(BWFWriter const&) = delete;
 
     void set_include_ixml(bool include) { m_includeIxml = include; }
+    // The rate the start time code counts at, which the file states: its clip's when none is set.
+    void set_timecode_rate(TOVA::framerate_t const& rate) { m_timecodeRate = rate; }
 
     bool begin(boost::shared_ptr<TOVA::Clip> clip, QString const& path, TimeCode const& start,
                unsigned long channels, unsigned long bitsPerSample, unsigned long sampleRate);
@@ -57,6 +61,9 @@ public:
     static QByteArray originationDate(QString const& recordingDate);
     // The iXML text (declaration, document) as UTF-8, padded with a space to an even length.
     static QByteArray ixmlText(TOVA::Clip const& clip);
+    // The same with the time code's rate: the clip's tape is named only where the clip runs at that rate,
+    // since its time code would count other frames.
+    static QByteArray ixmlText(TOVA::Clip const& clip, TOVA::framerate_t const& timecodeRate);
 
 private:
     bool write(void const* data, qint64 size);
@@ -70,6 +77,7 @@ private:
     uint64_t m_total = 0;
     uint64_t m_ixmlLength = 0;
     uint32_t m_sampleRate = 0;
+    TOVA::framerate_t m_timecodeRate{};
 };
 
 // Renders the timeline's selected audio tracks frame by frame as 24-bit PCM at the timeline's rate and

@@ -95,15 +95,21 @@ public:
 
     // Building from clips.
     void AppendVideoAudioClips(ClipList const& clips);
+    // `withSound` false makes the picture's slug alone, for a clip whose sound is left out.
     void generateVideoAudioGroup(ClipPtr const& clip, int const& audioTrackCount, SlugList& videoSlugs,
-                                 QList<SlugList>& audioLists, long& position, QList<SlugList>& groups);
-    // A clip of another rate than the timeline's plays a frame a timeline frame; its own sound cannot follow
-    // and is left out, whichever road brings the clip. The words naming it, or nothing when its sound stays.
+                                 QList<SlugList>& audioLists, long& position, QList<SlugList>& groups,
+                                 bool withSound = true);
+    // A clip of another rate than the timeline's plays a frame a timeline frame; its own sound (in camera or
+    // synced) cannot follow and is left out, whichever road brings the clip. The words naming it, or nothing
+    // when its sound stays. A sound file plays at its own pace at any rate: its sound stays.
     static QString otherRateSoundLeftOut(TOVA::Clip const& clip, TOVA::framerate_t const& timelineRate);
     // The same words for the sound of the file `fileName` whose clip runs at `own`, whether or not the
     // clip is there to say how many channels it has; nothing when the rates are one or either is unknown.
     static QString otherRateSoundNote(QString const& fileName, TOVA::framerate_t const& own,
                                       TOVA::framerate_t const& timelineRate);
+    // Whether the clip counts its frames at another rate than the timeline's (rates compared by value); a
+    // sound file never does, and a rate of zero is no other rate.
+    static bool runsAtOtherRate(TOVA::Clip const& clip, TOVA::framerate_t const& timelineRate);
     void AppendClip(ClipPtr const& clip, unsigned long trackIndex);
     void AppendClips(ClipList const& clips, unsigned long trackIndex);
 

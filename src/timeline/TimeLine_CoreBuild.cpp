@@ -103,9 +103,21 @@ void TimeLine_Core::AppendVideoAudioClips(ClipList const& clips)
     }
 }
 
+bool TimeLine_Core::runsAtOtherRate(TOVA::Clip const& clip, TOVA::framerate_t const& timelineRate)
+{
+    TOVA::framerate_t const own = clip.frame_rate_ex();
+    return clip.getClipType() != kClipTypeAudio && timelineRate.numerator != 0 &&
+           timelineRate.denominator != 0 && own.numerator != 0 && own.denominator != 0 &&
+           std::uint64_t(own.numerator) * timelineRate.denominator !=
+               std::uint64_t(timelineRate.numerator) * own.denominator;
+}
+
 QString TimeLine_Core::otherRateSoundLeftOut(TOVA::Clip const& clip, TOVA::framerate_t const& timelineRate)
 {
-    if (clip.audio_channel_count() == 0)
+    // In-camera or synced sound; a sound file plays at its own pace, whatever rate its frames count at.
+    boost::shared_ptr<ClipBaseAudio> const attached = clipBaseAudio(clip);
+    bool const sound = clip.audio_channel_count() != 0 || (attached && attached->audio_channel_count() != 0);
+    if (!sound || clip.getClipType() == kClipTypeAudio)
         return QString();
     return otherRateSoundNote(QFileInfo(clip.path()).fileName(), clip.frame_rate_ex(), timelineRate);
 }
@@ -132,14 +144,14 @@ QString TimeLine_Core::otherRateSoundNote(QString const& fileName, TOVA::framera
 
 void TimeLine_Core::generateVideoAudioGroup(ClipPtr const& clip, int const& audioTrackCount,
                                             SlugList& videoSlugs, QList<SlugList>& audioLists, long& position,
-                                            QList<SlugList>& groups)
+                                            QList<SlugList>& groups, bool withSound)
 {
     long const in = clip->getIn();
     long const out = clip->getOut();
     long const pos = position;
-    long const c = laidOutChannels(clip->audio_channel_count(), clip->path());
+    long const c = withSound ? laidOutChannels(clip->audio_channel_count(), clip->path()) : 0;
     unsigned long const m = clip->audio_channel_mask();
-    boost::shared_ptr<ClipBaseAudio> const attached = clipBaseAudio(*clip);
+    boost::shared_ptr<ClipBaseAudio> const attached = withSound ? clipBaseAudio(*clip) : nullptr;
     long const e = attached ? laidOutChannels(attached->audio_channel_count(), attached->getFileName()) : 0;
     unsigned long const p =
         attached

@@ -51,9 +51,23 @@ protected:
     FileTree tree;
 };
 
+// A document of version 1.3 holds its resources and then a library's event beside them; an older one a
+// project holding both.
 QDomElement resourcesOf(QDomDocument const& doc)
 {
-    return doc.documentElement().firstChildElement("project").firstChildElement("resources");
+    const QDomElement own = doc.documentElement().firstChildElement("resources");
+    return own.isNull() ? doc.documentElement().firstChildElement("project").firstChildElement("resources")
+                        : own;
+}
+
+// The element that holds the project data: the project of a sequence, or where a list's clips stand.
+QDomElement projectDataOf(QDomDocument const& doc)
+{
+    const QDomElement event = doc.documentElement().firstChildElement("library").firstChildElement("event");
+    if (event.isNull())
+        return doc.documentElement().firstChildElement("project");
+    const QDomElement project = event.firstChildElement("project");
+    return project.isNull() ? event : project;
 }
 
 QStringList attributeTexts(QDomElement const& element)
@@ -69,8 +83,7 @@ QStringList attributeTexts(QDomElement const& element)
 // The compound clip of a sequence document.
 QDomElement compoundClip(QDomDocument const& doc)
 {
-    return doc.documentElement()
-        .firstChildElement("project")
+    return projectDataOf(doc)
         .firstChildElement("sequence")
         .firstChildElement("spine")
         .firstChildElement("clip");
@@ -80,18 +93,26 @@ TEST_F(FcpXmlFileExporterTest, WithoutInputTheProjectIsNamedAfterTheFileAndHolds
 {
     FcpXmlFileExporter exporter;
     const QDomDocument doc = write(exporter);
+    // Version 1.3 holds its resources and a library beside them, the library's event named as the project.
     EXPECT_EQ(readFileBytes(tree.path("out.fcpxml")),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n"
-              "<fcpxml version=\"1.3\">\n    <project name=\"out\">\n"
-              "        <resources/>\n    </project>\n</fcpxml>\n");
+              "<fcpxml version=\"1.3\">\n    <resources/>\n    <library>\n"
+              "        <event name=\"out\"/>\n    </library>\n</fcpxml>\n");
     EXPECT_EQ(doc.doctype().name(), "fcpxml");
     EXPECT_EQ(doc.documentElement().tagName(), "fcpxml");
     EXPECT_EQ(doc.documentElement().attribute("version"), "1.3");
-    EXPECT_EQ(childNames(doc.documentElement()), QStringList({"project"}));
-    const QDomElement project = doc.documentElement().firstChildElement();
-    EXPECT_EQ(project.attribute("name"), "out");
-    EXPECT_EQ(childNames(project), QStringList({"resources"}));
+    EXPECT_EQ(childNames(doc.documentElement()), QStringList({"resources", "library"}));
     EXPECT_FALSE(resourcesOf(doc).hasChildNodes());
+    // Up to 1.2 a project holds its resources.
+    {
+        FcpXmlFileExporter older;
+        older.setFcpXmlVersion(12);
+        const QDomDocument twelve = write(older, "older.fcpxml");
+        EXPECT_EQ(childNames(twelve.documentElement()), QStringList({"project"}));
+        const QDomElement project = twelve.documentElement().firstChildElement();
+        EXPECT_EQ(project.attribute("name"), "older");
+        EXPECT_EQ(childNames(project), QStringList({"resources"}));
+    }
 
     const std::pair<int, char const*> versions[] = {{10, "1.0"}, {11, "1.1"}, {12, "1.2"},
                                                     {13, "1.3"}, {9, "1.3"},  {14, "1.3"}};
@@ -100,9 +121,7 @@ TEST_F(FcpXmlFileExporterTest, WithoutInputTheProjectIsNamedAfterTheFileAndHolds
         versioned.setFcpXmlVersion(version.first);
         EXPECT_EQ(write(versioned, "My.Cut.fcpxml").documentElement().attribute("version"), version.second);
     }
-    EXPECT_EQ(
-        parseDocumentFile(tree.path("My.Cut.fcpxml")).documentElement().firstChildElement().attribute("name"),
-        "My.Cut");
+    EXPECT_EQ(projectDataOf(parseDocumentFile(tree.path("My.Cut.fcpxml"))).attribute("name"), "My.Cut");
 }
 
 TEST_F(FcpXmlFileExporterTest, FormatsAndAssetsShareOneIdCounter)
@@ -127,8 +146,7 @@ TEST_F(FcpXmlFileExporterTest, FormatsAndAssetsShareOneIdCounter)
     EXPECT_EQ(asset.attribute("hasVideo"), "1");
     EXPECT_EQ(asset.attribute("duration"), "500500/24000s");
     EXPECT_EQ(asset.attribute("src"), QString::fromLatin1(QUrl::fromLocalFile(clip->path()).toEncoded()));
-    EXPECT_EQ(doc.documentElement().firstChildElement().firstChildElement("sequence").attribute("format"),
-              "r1");
+    EXPECT_EQ(projectDataOf(doc).firstChildElement("sequence").attribute("format"), "r1");
     // The asset and the media element start at the media's first frame, the clip at its in point.
     EXPECT_EQ(asset.attribute("start"), "240240/24000s");
     const QDomElement node = compoundClip(doc).firstChildElement("spine").firstChildElement("clip");
@@ -372,6 +390,28 @@ TEST_F(FcpXmlFileExporterTest, AssetsAndClipsStartAtTheAbsoluteTimeCode)
     EXPECT_EQ(node.firstChildElement("video").attribute("start"), "864000/24s");
 }
 
+// A clip whose time code passes midnight goes on counting on its own time: its start, its picture's and its
+// markers' stand that far past its asset's start, as its asset's duration reaches, where its time code's
+// label starts again at 00:00:00:00.
+TEST_F(FcpXmlFileExporterTest, AClipPastMidnightStartsAsFarPastItsAssetsStart)
+{
+    auto clip = boost::make_shared<ExportTestClip>(tree.make("midnight.K7Q"), 100);
+    // 23:59:58:00 at 24, cut from two seconds in.
+    clip->startFrame = 2073552;
+    clip->in = 48;
+    clip->out = 71;
+    clip->markers.append(MarkerFactory::makeMarker(50, 0, "After", QString(), QString()));
+    auto timeline = exportTimeline("Midnight", 1, 0);
+    place(*timeline, 0, clip, 0);
+    const QDomDocument doc = writeSequence(timeline);
+    ASSERT_EQ(elementsNamed(doc, "asset").size(), 1);
+    EXPECT_EQ(elementsNamed(doc, "asset")[0].attribute("start"), "2073552/24s");
+    const QDomElement node = compoundClip(doc).firstChildElement("spine").firstChildElement("clip");
+    EXPECT_EQ(node.attribute("start"), "2073600/24s");
+    EXPECT_EQ(node.firstChildElement("video").attribute("start"), "2073552/24s");
+    EXPECT_EQ(node.firstChildElement("marker").attribute("start"), "2073602/24s");
+}
+
 TEST_F(FcpXmlFileExporterTest, ClipElementsCarryConformRateRatingMarkersAndMetadata)
 {
     struct Row
@@ -387,7 +427,8 @@ TEST_F(FcpXmlFileExporterTest, ClipElementsCarryConformRateRatingMarkersAndMetad
     const Row rows[] = {
         {"24 on 23.976, v13", 24000, 1000, 13, 1, "24", "NDF", "reject"},
         {"24 on 23.976, v10", 24000, 1000, 10, 2, nullptr, "NDF", "reject"},
-        {"29.97", 30000, 1001, 13, 4, "29.97", "DF", "favorite"},
+        // Its time is counted from its non-drop time code, and says so.
+        {"29.97", 30000, 1001, 13, 4, "29.97", "NDF", "favorite"},
         {"59.94", 60000, 1001, 13, 5, "59.94", "NDF", "favorite"},
         {"same rate", 24000, 1001, 13, 3, nullptr, "NDF", nullptr},
         {"25 over one", 25, 1, 13, 0, "25", "NDF", nullptr},
@@ -506,7 +547,7 @@ TEST_F(FcpXmlFileExporterTest, ClipListsNameProjectsByTheirFirstBinAndKeywordThe
         FcpXmlFileExporter exporter;
         exporter.setClips(row.entries);
         const QDomDocument doc = write(exporter, "list.fcpxml");
-        const QDomElement project = doc.documentElement().firstChildElement("project");
+        const QDomElement project = projectDataOf(doc);
         EXPECT_EQ(project.attribute("name"), row.project);
         for (QDomElement clip = project.firstChildElement("clip"); !clip.isNull();
              clip = clip.nextSiblingElement("clip")) {

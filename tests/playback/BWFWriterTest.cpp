@@ -3,6 +3,7 @@
 #include "audio/WavFileBuilder.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/kinds/AudioClip.h"
+#include "clip/kinds/ClipBase.h"
 #include "support/TempDir.h"
 #include "time/FrameSampleRule.h"
 #include "time/TimeCode.h"
@@ -368,4 +369,71 @@ TEST_F(BWFExport, IxmlChunkAndWriterRefusals)
     EXPECT_FALSE(QFile::exists(partial)); // not there until end
     ASSERT_TRUE(writer.end());
     EXPECT_EQ(readAll(dir.file("partial.wav")).size(), 654 + 6);
+}
+
+namespace {
+
+// A picture clip of its own rate whose metadata names its tape.
+class TapeClip : public TOVA::ClipBase
+{
+public:
+    TapeClip(QString const& tape, TOVA::framerate_t rate)
+        : ClipBase(QStringLiteral("/media/clip.K7Q")), m_rate(rate)
+    {
+        getMetadata()->items[ClipMetadata::ReelIdFull] = MetadataStoreItem{QString(), tape};
+    }
+    int getClipType() const override { return 2; }
+    long frame_count() const override { return 100; }
+    long getIn() const override { return 0; }
+    long getOut() const override { return 9; }
+    TOVA::framerate_t frame_rate() const override { return m_rate; }
+    TOVA::framerate_t frame_rate_ex() const override { return m_rate; }
+
+private:
+    TOVA::framerate_t m_rate;
+};
+
+} // namespace
+
+// A timeline's sound counts the timeline's frames from its start time code: the file's time reference and
+// its iXML speed are at the timeline's rate, and it names its first clip's tape only where that clip runs at
+// that rate, since the tape's time code would count other frames.
+TEST_F(BWFExport, ATimelinesFileStatesTheTimelinesRateAndNamesATapeOnlyAtIt)
+{
+    struct Case
+    {
+        TOVA::framerate_t clip;
+        char const* tape;
+    };
+    Case const cases[] = {
+        {{24, 1, 24.0}, ""},
+        {{25, 1, 25.0}, "A001_C001_0101AB"},
+        {{25000, 1000, 25.0}, "A001_C001_0101AB"},
+        {{50, 1, 50.0}, ""},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.clip.numerator);
+        buildTimeline(30, 30, 25, 1);
+        auto const picture = boost::make_shared<TapeClip>(QStringLiteral("A001_C001_0101AB"), c.clip);
+        TIMELINE::TrackPtr const video = timeline->AppendNewTrack(TIMELINE::TrackVideo, false);
+        ASSERT_EQ(timeline->indexOfTrack(video), 0);
+        video->Insert(TIMELINE::SlugPtr(new TIMELINE::Slug(picture, 0, 0, 9)));
+        timeline->setOwnFrameRate(TOVA::framerate_t{25, 1, 25.0});
+        std::string const path = dir.file("timeline.wav");
+        TimeCode start;
+        ASSERT_TRUE(start.parse(25.0f, QStringLiteral("01:00:00:10")));
+        ASSERT_TRUE(bwf::save_bwf_file(QString::fromStdString(path), timeline, start, 0b11, true, {}, 0, -1));
+        QByteArray const bytes = readAll(path);
+        ASSERT_EQ(bytes.mid(646, 4), QByteArray("iXML"));
+        QByteArray const text = bytes.mid(654, int(le32(bytes, 650)));
+        EXPECT_TRUE(text.contains("<TIMECODE_RATE>25/1</TIMECODE_RATE>")) << text.constData();
+        EXPECT_TRUE(text.contains(QByteArray("<TAPE>") + c.tape + "</TAPE>") ||
+                    (*c.tape == 0 && text.contains("<TAPE/>")))
+            << text.constData();
+        // bext: the time reference, 90010 frames of 25 of 1920 samples each.
+        std::uint64_t const reference =
+            std::uint64_t(le32(bytes, 12 + 8 + 16 + 8 + 256 + 32 + 32 + 10 + 8)) |
+            std::uint64_t(le32(bytes, 12 + 8 + 16 + 8 + 256 + 32 + 32 + 10 + 8 + 4)) << 32;
+        EXPECT_EQ(reference, 90010ull * 1920ull);
+    }
 }

@@ -395,7 +395,13 @@ bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, l
         columns << column;
 
     QString const reel = reelName(metadata, settings);
-    float const clipRate = metadata ? metadata->getItem(ClipMetadata::Framerate).value.toFloat() : 0.0f;
+    // The row counts at the clip's own rate, as its first frame's time code does, and goes under a heading
+    // of that rate: a time code written at another rate names another frame.
+    float clipRate = metadata ? metadata->getItem(ClipMetadata::Framerate).value.toFloat() : 0.0f;
+    if (clipRate <= 0.0f)
+        clipRate = float(clip->frame_rate().fps);
+    if (clipRate <= 0.0f)
+        clipRate = frameRate;
     TimeCode absolute;
     absolute.parse(clipRate, item(metadata, ClipMetadata::AbsoluteTimecodeStart), true);
     TimeCode edge;
@@ -405,9 +411,9 @@ bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, l
 
     Row row;
     row << reel + mediaSuffix << reel << item(metadata, ClipMetadata::CameraId)
-        << item(metadata, ClipMetadata::ClipId) << timeCodeAt(frameRate, first + in)
-        << absolute.toLabelString() << timeCodeAt(frameRate, first + out + 1)
-        << timeCodeAt(frameRate, first + duration) << edge.toLabelString() << tracks(audioTracks)
+        << item(metadata, ClipMetadata::ClipId) << timeCodeAt(clipRate, first + in)
+        << absolute.toLabelString() << timeCodeAt(clipRate, first + out + 1)
+        << timeCodeAt(clipRate, first + duration) << edge.toLabelString() << tracks(audioTracks)
         << reel + QStringLiteral("-000000") << item(metadata, ClipMetadata::LocalDate) << reel + mediaSuffix
         << item(metadata, ClipMetadata::LocalTime) << integerItem(metadata, ClipMetadata::ImageWidth)
         << integerItem(metadata, ClipMetadata::ImageHeight);
@@ -420,7 +426,7 @@ bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, l
         row << value;
     for (char const* key : UserKeys)
         row << userValue(*clip, key);
-    return appendRowAtItsRate(path, frameRate, columns, row, result);
+    return appendRowAtItsRate(path, clipRate, columns, row, result);
 }
 
 bool saveAle3D(QString const& path, boost::shared_ptr<TOVA::Clip3d> clip,
@@ -570,7 +576,9 @@ bool saveAle3D(QString const& path, boost::shared_ptr<TOVA::Clip3d> clip,
         row << QStringLiteral("\"%1\"").arg(userValue(*eye, "notes"));
     for (char const* key : UserKeys)
         row << userValue(pair, key) << userValue(left, key) << userValue(right, key);
-    return appendRowAtItsRate(path, frameRate, columns, row, result);
+    // The pair's time codes count at its own rate: the heading names it.
+    float const pairRate = float(pair.frame_rate().fps);
+    return appendRowAtItsRate(path, pairRate > 0.0f ? pairRate : frameRate, columns, row, result);
 }
 
 } // namespace Avid

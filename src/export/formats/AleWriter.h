@@ -31,15 +31,17 @@ struct AleRowResult
 
 // The row of one clip (61 columns): its time codes from `in`, `out` and `length`, look values, external
 // audio and logging columns. `mediaSuffix` follows the reel name in the Name and Filename columns: the
-// unique suffix of media that took a name of their own (empty for none).
+// unique suffix of media that took a name of their own (empty for none). The row counts at the clip's own
+// rate and goes under a heading of it; `frameRate` stands in only for a clip that names none.
 bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, long out, long length,
              boost::shared_ptr<ClipMetadataStore> const& metadata,
              boost::shared_ptr<ExportOutputOptions> options, QString const& mediaSuffix, int audioTracks,
              bool useExternalAudio, unsigned int externalAudioMask, float frameRate,
              AleRowResult* result = nullptr);
 
-// The row of a stereo pair (136 columns): pair, left-eye and right-eye values. The rate only sets the
-// FPS line of a new file. `mediaSuffix` follows the pair's reel name in the Name column, as above.
+// The row of a stereo pair (136 columns): pair, left-eye and right-eye values, under a heading of the
+// pair's own rate; `frameRate` stands in only for a pair that names none. `mediaSuffix` follows the pair's
+// reel name in the Name column, as above.
 bool saveAle3D(QString const& path, boost::shared_ptr<TOVA::Clip3d> clip,
                boost::shared_ptr<ExportOutputOptions> options, int audioTracks, bool useExternalAudio,
                unsigned int externalAudioMask, float frameRate, QString const& mediaSuffix = QString(),

@@ -13,9 +13,10 @@ MediaFrame::MediaFrame(boost::shared_ptr<TOVA::Clip> clip_, SettingsGroup const&
                        boost::shared_ptr<TOVA::TovaZarnImage> image_, std::int64_t exportFrameIndex_,
                        std::int64_t clipFrame_,
                        OutputTransformSettings::OutputTransformSettings_t const& outputTransform_,
-                       std::optional<TimeCode> const& recordTimeCode_)
+                       std::optional<TimeCode> const& recordTimeCode_, TOVA::framerate_t const& recordRate_)
     : clip(std::move(clip_)), exportFrameIndex(exportFrameIndex_), clipFrame(clipFrame_), settings(settings_),
-      image(std::move(image_)), recordTimeCode(recordTimeCode_), outputTransform(outputTransform_)
+      image(std::move(image_)), recordTimeCode(recordTimeCode_),
+      recordRate(recordTimeCode_ ? recordRate_ : TOVA::framerate_t()), outputTransform(outputTransform_)
 {
     TimeCode code;
     if (recordTimeCode) {
@@ -34,8 +35,8 @@ MediaFrame make_mediaframe(boost::shared_ptr<TOVA::Clip> clip, SettingsGroup con
                            boost::shared_ptr<TOVA::TovaZarnImage> image, std::int64_t exportFrameIndex,
                            std::int64_t clipFrame,
                            OutputTransformSettings::OutputTransformSettings_t const& outputTransform,
-                           std::optional<TimeCode> const& recordTimeCode)
+                           std::optional<TimeCode> const& recordTimeCode, TOVA::framerate_t const& recordRate)
 {
     return MediaFrame(std::move(clip), settings, std::move(image), exportFrameIndex, clipFrame,
-                      outputTransform, recordTimeCode);
+                      outputTransform, recordTimeCode, recordRate);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frames/Mode.h"
 #include "look/OutputTransformSettings.h"
 #include "time/TimeCode.h"
 
@@ -38,7 +39,8 @@ public:
                boost::shared_ptr<TOVA::TovaZarnImage> image, std::int64_t exportFrameIndex,
                std::int64_t clipFrame,
                OutputTransformSettings::OutputTransformSettings_t const& outputTransform,
-               std::optional<TimeCode> const& recordTimeCode = std::nullopt);
+               std::optional<TimeCode> const& recordTimeCode = std::nullopt,
+               TOVA::framerate_t const& recordRate = TOVA::framerate_t());
 
     boost::shared_ptr<TOVA::Clip> clip;
     std::int64_t exportFrameIndex = 0;
@@ -49,6 +51,8 @@ public:
     QString timecode;
     // Set when the frame carries its timeline's record time code in place of its clip's.
     std::optional<TimeCode> recordTimeCode;
+    // The rate that record time code counts at, the timeline's; all zero without one.
+    TOVA::framerate_t recordRate{};
     OutputTransformSettings::OutputTransformSettings_t outputTransform{};
 };
 
@@ -56,4 +60,5 @@ MediaFrame make_mediaframe(boost::shared_ptr<TOVA::Clip> clip, SettingsGroup con
                            boost::shared_ptr<TOVA::TovaZarnImage> image, std::int64_t exportFrameIndex,
                            std::int64_t clipFrame,
                            OutputTransformSettings::OutputTransformSettings_t const& outputTransform,
-                           std::optional<TimeCode> const& recordTimeCode = std::nullopt);
+                           std::optional<TimeCode> const& recordTimeCode = std::nullopt,
+                           TOVA::framerate_t const& recordRate = TOVA::framerate_t());

@@ -73,6 +73,7 @@
 #include "ui/tools/look/LookMemoryBank.h"
 #include "ui/tools/markers/MarkerWidget.h"
 #include "ui/tools/relink/ClipRelinkingTool.h"
+#include "ui/tools/relink/RelinkerSearchDialog.h"
 #include "ui/tools/scopes/ScopesTool.h"
 #include "ui/viewer/VideoWindow.h"
 #include "ui/widgets/DockPanel.h"
@@ -197,6 +198,7 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
     if (m_surfacesEnabled)
         ZarnUiDevice::UserInterfaceDeviceHandler::Instance().initialize(this);
     preferences = new ZarnTovaPreferences(this);
+    RelinkerSearchDialog::useImportPreferences(preferences);
     if (crashed)
         disableGpusAfterCrash();
     initGpus();

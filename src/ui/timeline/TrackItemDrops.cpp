@@ -37,6 +37,7 @@
 #include <QUrl>
 
 #include <boost/make_shared.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -58,9 +59,12 @@ bool isAudioClip(TOVA::Clip const& clip)
     return clip.getClipType() == AudioClipType;
 }
 
-// The audio tracks a clip's slugs take: one for a chosen playback mix, else one per channel.
-int audioRowCount(TOVA::Clip const& clip)
+// The audio tracks a clip's slugs take on a sequence of the rate: one for a chosen playback mix, else one per
+// channel; none for a clip of another rate, whose sound is left out.
+int audioRowCount(TOVA::Clip const& clip, TOVA::framerate_t const& sequenceRate)
 {
+    if (TIMELINE::TimeLine_Core::runsAtOtherRate(clip, sequenceRate))
+        return 0;
     if (boost::shared_ptr<ClipBaseAudio> const attached = TIMELINE::clipBaseAudio(clip)) {
         // The model reads the mask as 32 bits, and so does this count.
         if ((attached->getPlaybackAudioChannelMask() & 0xFFFFFFFFul) != 0)
@@ -70,19 +74,39 @@ int audioRowCount(TOVA::Clip const& clip)
     return int(clip.audio_channel_count());
 }
 
-bool sameRate(TOVA::framerate_t const& a, TOVA::framerate_t const& b)
+// The rate a drop counts against: the sequence's, or for an empty one that of the first picture dropped (a
+// sound file counts at any rate).
+TOVA::framerate_t dropRate(TOVA::framerate_t const& sequenceRate, TOVA::Clip const& clip)
 {
-    return a.numerator == b.numerator && a.denominator == b.denominator;
+    return sequenceRate.numerator != 0 || isAudioClip(clip) ? sequenceRate : clip.frame_rate_ex();
 }
 
-// A conformed clip plays its frames at the sequence's rate; its own sound cannot follow and is left out.
-// Answers what the user is told then, or nothing.
-QString conform(TOVA::K7QClip& clip, TOVA::framerate_t const& rate)
+// The rate a sequence keeps as its own once a drop mixes clips of another rate into it: its first clip,
+// which it would otherwise follow, may change with a later edit.
+class KeepSequenceRate : public QUndoCommand
 {
-    QString const note = TIMELINE::TimeLine_Core::otherRateSoundLeftOut(clip, rate);
-    clip.set_frame_rate(rate);
-    return clip.audio_channel_count() != 0 ? QString() : note;
-}
+public:
+    KeepSequenceRate(boost::shared_ptr<TIMELINE::TimeLine_Core> const& sequence,
+                     TOVA::framerate_t const& rate, QUndoCommand* parent)
+        : QUndoCommand(parent), m_sequence(sequence), m_rate(rate), m_before(sequence->ownFrameRate())
+    {
+    }
+    void redo() override
+    {
+        if (boost::shared_ptr<TIMELINE::TimeLine_Core> const sequence = m_sequence.lock())
+            sequence->setOwnFrameRate(m_rate);
+    }
+    void undo() override
+    {
+        if (boost::shared_ptr<TIMELINE::TimeLine_Core> const sequence = m_sequence.lock())
+            sequence->setOwnFrameRate(m_before);
+    }
+
+private:
+    boost::weak_ptr<TIMELINE::TimeLine_Core> m_sequence;
+    TOVA::framerate_t m_rate;
+    TOVA::framerate_t m_before;
+};
 
 ClipMimeData const* clipData(QMimeData const* data)
 {
@@ -189,6 +213,7 @@ void TrackItem::addClipPlaceholders(ClipMimeData const* data, long frame)
     QList<PlaceholderPtr> video;
     QList<QList<PlaceholderPtr>> rows;
     long position = frame;
+    TOVA::framerate_t rate = sequence->getFrameRateEx();
     for (LazyClipPtr const& lazy : data->getClips()) {
         long length = mapToModel(100.0);
         bool known = false;
@@ -204,7 +229,8 @@ void TrackItem::addClipPlaceholders(ClipMimeData const* data, long frame)
             if (!isAudioClip(*clip))
                 video.append(
                     boost::make_shared<TIMELINE::TrackPlaceholder>(position, length, known, SlugPtr()));
-            int const count = audioRowCount(*clip);
+            rate = dropRate(rate, *clip);
+            int const count = audioRowCount(*clip, rate);
             while (rows.size() < count)
                 rows.append(QList<PlaceholderPtr>());
             for (int i = 0; i < count; ++i)
@@ -422,7 +448,7 @@ void TrackItem::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
     }
     QMimeData const* const data = event->mimeData();
     ClipMimeData const* const clips = clipData(data);
-    // The dragged clips keep their frame rate: the drop conforms the copies it places.
+    // The dragged clips keep their frame rate, and so do the copies the drop places.
     if (clips != nullptr && !suitsTrack(clips)) {
         event->ignore();
         return;
@@ -760,6 +786,7 @@ bool TrackItem::dropClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips, lon
     long running = position;
     bool tracksAdded = false;
     TOVA::framerate_t rate = sequence->getFrameRateEx();
+    bool mixedRates = false;
     QStringList leftOut;
     for (boost::shared_ptr<TOVA::Clip> const& clip : clips) {
         if (!clip)
@@ -776,19 +803,19 @@ bool TrackItem::dropClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips, lon
         boost::shared_ptr<TOVA::Clip> const copy = clip->copy(false, false);
         if (!copy)
             continue;
-        // An empty sequence takes the rate of the first clip placed; the rest of the batch conforms to it as
-        // a later drop would.
-        if (rate.numerator == 0)
-            rate = copy->frame_rate_ex();
-        if (boost::shared_ptr<TOVA::K7QClip> const raw = boost::dynamic_pointer_cast<TOVA::K7QClip>(copy)) {
+        // An empty sequence takes the rate of the first clip placed; the rest of the batch plays at it as a
+        // later drop would. Each copy keeps its own rate, at which its source frames and time codes count.
+        rate = dropRate(rate, *copy);
+        if (boost::shared_ptr<TOVA::K7QClip> const raw = boost::dynamic_pointer_cast<TOVA::K7QClip>(copy))
             raw->setStandAloneClip(false);
-            if (rate.numerator != 0 && !sameRate(raw->frame_rate_ex(), rate)) {
-                QString const note = conform(*raw, rate);
-                if (!note.isEmpty())
-                    leftOut << note;
-            }
+        bool const otherRate = TIMELINE::TimeLine_Core::runsAtOtherRate(*copy, rate);
+        if (otherRate) {
+            mixedRates = true;
+            QString const note = TIMELINE::TimeLine_Core::otherRateSoundLeftOut(*copy, rate);
+            if (!note.isEmpty())
+                leftOut << note;
         }
-        int const count = audioRowCount(*copy);
+        int const count = audioRowCount(*copy, rate);
         while (rows.size() < count) {
             if (rows.size() >= available) {
                 TimelineCommands::makeAppendTrackCommand(sequence, TIMELINE::TrackAudio, addTracks.get());
@@ -797,7 +824,7 @@ bool TrackItem::dropClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips, lon
             }
             rows.append(SlugList());
         }
-        sequence->generateVideoAudioGroup(copy, available, video, rows, running, groups);
+        sequence->generateVideoAudioGroup(copy, available, video, rows, running, groups, !otherRate);
     }
     if (video.isEmpty() && rows.isEmpty())
         return false;
@@ -831,6 +858,8 @@ bool TrackItem::dropClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips, lon
     }
 
     QUndoCommand* const command = new QUndoCommand(QStringLiteral("Drop clips onto timeline"));
+    if (mixedRates && sequence->ownFrameRate().numerator == 0)
+        new KeepSequenceRate(sequence, rate, command);
     if (ripple) {
         TimelineCommands::makeSplitAllTracksCommand(tracks, position, QString(), command);
         TimelineCommands::makeShiftAllTracksCommand(tracks, drop, command);

@@ -11,6 +11,7 @@
 
 #include <ImfHeader.h>
 #include <ImfInputFile.h>
+#include <ImfRationalAttribute.h>
 #include <ImfTimeCodeAttribute.h>
 
 #include <algorithm>
@@ -286,4 +287,119 @@ TEST_F(TimelineExportSyncTest, ATimelineCountsItsRecordTimeCodeAcrossCutsAndACli
     ASSERT_EQ(clipFrames.size(), 4);
     EXPECT_EQ(dpxTimeCode(clipFrames.first()), QStringLiteral("09:00:02:01"));
     EXPECT_EQ(dpxTimeCode(clipFrames.last()), QStringLiteral("09:00:02:04"));
+}
+
+namespace {
+
+// The frame rates of a DPX file's headers: the film header's (offset 1724) and the television header's
+// (offset 1936), as single-precision floats in the file's byte order.
+std::pair<float, float> dpxRates(QString const& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {-1.0f, -1.0f};
+    QByteArray const header = file.read(1940);
+    if (header.size() < 1940)
+        return {-1.0f, -1.0f};
+    bool const big = header.startsWith("SDPX");
+    auto const at = [&](int offset) {
+        std::uint32_t bits = 0;
+        for (int k = 0; k < 4; ++k)
+            bits = bits << 8 | std::uint32_t(std::uint8_t(header[offset + (big ? k : 3 - k)]));
+        float value = 0.0f;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    };
+    return {at(1724), at(1936)};
+}
+
+// The standard frame rate attribute of an OpenEXR file, as "25/1".
+QString exrRate(QString const& path)
+{
+    try {
+        Imf::InputFile file(path.toLocal8Bit().constData());
+        auto const* attribute = file.header().findTypedAttribute<Imf::RationalAttribute>("framesPerSecond");
+        if (!attribute)
+            return QStringLiteral("(none)");
+        return QStringLiteral("%1/%2").arg(attribute->value().n).arg(attribute->value().d);
+    } catch (std::exception const& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+} // namespace
+
+// A 25 fps timeline led by a 24 fps clip: every DPX and OpenEXR frame states 25 beside the record time
+// code it carries, which counts at 25 (00:00:00:24, then 00:00:01:00 over the cut), whichever clip lies
+// under it; and the DNx export's ALE logs its first clip at the clip's own 24, from its own 10:00:00:00.
+TEST_F(TimelineExportSyncTest, ATimelinesFramesStateTheRateTheirTimeCodeCountsAndItsAleTheClipsOwn)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    JobsClipOptions film;
+    film.frames = 40;
+    film.fpsNumerator = 24;
+    film.absTimecodeStart = 10 * 3600 * 24;
+    JobsClipOptions pal = film;
+    pal.fpsNumerator = 25;
+    pal.absTimecodeStart = 12 * 3600 * 25;
+    boost::shared_ptr<TOVA::Clip> const first = generatedClip(film);
+    boost::shared_ptr<TOVA::Clip> const second = generatedClip(pal);
+    ASSERT_TRUE(first && second);
+    std::vector<Placement> const cut = {{0, 0, 24}, {25, 0, 9}};
+    auto const timelineAt25 = [&] {
+        auto const timeline = placedTimeline({first, second}, cut);
+        timeline->setOwnFrameRate(TOVA::framerate_t{25, 1, 25.0});
+        return timeline;
+    };
+    struct Row
+    {
+        int frame;
+        char const* timecode;
+    };
+    Row const rows[] = {{0, "00:00:00:00"}, {24, "00:00:00:24"}, {25, "00:00:01:00"}, {34, "00:00:01:09"}};
+
+    QString const dpxOut = folder(QStringLiteral("dpx25")) + QLatin1Char('/');
+    auto const stills = exportTimeline(timelineAt25(), ExportFormat::DPX, dpxOut);
+    ASSERT_TRUE(stills);
+    ASSERT_EQ(stills->getStatus(), BatchJob::Finished) << stills->getDescription().toStdString();
+    QStringList const frames = filesBelow(dpxOut, QStringLiteral("*.dpx"));
+    ASSERT_EQ(frames.size(), 35);
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.frame);
+        EXPECT_EQ(dpxTimeCode(frames[row.frame]), QString::fromLatin1(row.timecode));
+        EXPECT_EQ(dpxRates(frames[row.frame]), std::make_pair(25.0f, 25.0f));
+    }
+
+    QString const exrOut = folder(QStringLiteral("exr25")) + QLatin1Char('/');
+    auto const exr = exportTimeline(timelineAt25(), ExportFormat::OpenEXR, exrOut);
+    ASSERT_TRUE(exr);
+    ASSERT_EQ(exr->getStatus(), BatchJob::Finished) << exr->getDescription().toStdString();
+    QStringList const exrFrames = filesBelow(exrOut, QStringLiteral("*.exr"));
+    ASSERT_EQ(exrFrames.size(), 35);
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.frame);
+        EXPECT_EQ(exrTimeCode(exrFrames[row.frame]), QString::fromLatin1(row.timecode));
+        EXPECT_EQ(exrRate(exrFrames[row.frame]), QStringLiteral("25/1"));
+    }
+
+    QString const dnxOut = folder(QStringLiteral("dnx25")) + QLatin1Char('/');
+    auto const dnx = exportTimeline(timelineAt25(), ExportFormat::AvidDNX, dnxOut,
+                                    [](ExportFormat& format) { format.exporterData = dnxLowBandwidth(); });
+    ASSERT_TRUE(dnx);
+    ASSERT_EQ(dnx->getStatus(), BatchJob::Finished) << dnx->getDescription().toStdString();
+    QStringList const lists = filesBelow(dnxOut, QStringLiteral("*.ale"));
+    ASSERT_EQ(lists.size(), 1) << filesBelow(dnxOut, QStringLiteral("*")).join(' ').toStdString();
+    QFile list(lists.first());
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    QStringList const lines = QString::fromLatin1(list.readAll()).split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(5), QStringLiteral("FPS\t24.000"));
+    QStringList const columns = lines.value(8).split(QLatin1Char('\t'));
+    QStringList const values = lines.value(11).split(QLatin1Char('\t'));
+    auto const value = [&](char const* column) {
+        return values.value(columns.indexOf(QLatin1String(column)));
+    };
+    EXPECT_EQ(value("Original_Start"), QStringLiteral("10:00:00:00"));
+    EXPECT_EQ(value("Start"), QStringLiteral("10:00:00:00"));
+    EXPECT_EQ(value("End"), QStringLiteral("10:00:01:01"));
 }

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QStringList>
 
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -53,6 +54,11 @@ public:
         getZarnInfo()->setValue(QStringLiteral("copyright"), QStringLiteral("Zarn"),
                                 QStringLiteral("string"));
     }
+    // The rate the clip's metadata names, at which its time codes count.
+    void setRate(float fps)
+    {
+        getMetadata()->items[ClipMetadata::Framerate] = MetadataStoreItem{QString(), fps};
+    }
     long frame_count() const override { return m_frames; }
     long getIn() const override { return m_in; }
     long getOut() const override { return m_out; }
@@ -91,6 +97,7 @@ bool save(QString const& path, boost::shared_ptr<AleClip> const& clip, int reelI
 {
     boost::shared_ptr<ExportOutputOptions> options(new ExportOutputOptions);
     options->reelIdFormat = reelIdFormat;
+    clip->setRate(rate);
     return Avid::saveAle(path, clip, clip->getIn(), clip->getOut(), clip->frame_count(), clip->getMetadata(),
                          options, QString(), 2, true, 0xFFFFFFFFu, rate);
 }
@@ -231,6 +238,7 @@ TEST(AleWriter, ARowOfAnotherRateGoesIntoAListOfItsOwnRate)
     clip->setInAndOut(0, 24);
     auto saveAt = [&](QString const& path, float rate, Avid::AleRowResult* result) {
         boost::shared_ptr<ExportOutputOptions> options(new ExportOutputOptions);
+        clip->setRate(rate);
         return Avid::saveAle(path, clip, clip->getIn(), clip->getOut(), clip->frame_count(),
                              clip->getMetadata(), options, QString(), 2, false, 0, rate, result);
     };
@@ -297,6 +305,53 @@ TEST(AleWriter, ARowOfAnotherRateGoesIntoAListOfItsOwnRate)
                        .arg(path, beside));
         EXPECT_EQ(readFile(path), before);
         EXPECT_EQ(readFile(link ? elsewhere : beside), thirty);
+    }
+}
+
+// A media export of a timeline asks for the row of its first clip at the timeline's rate: the row still
+// counts the clip's frames at the clip's own rate, from its own first time code, under a heading of that
+// rate.
+TEST(AleWriter, ARowCountsAtItsClipsOwnRateWhateverRateItIsAskedFor)
+{
+    struct Case
+    {
+        float clipRate;
+        float asked;
+        char const* fps;
+        char const* start;
+        char const* end;
+        char const* originalEnd;
+    };
+    // From 10:00:00:00 of the clip's count, in 3 and out 26 of 100 frames.
+    Case const cases[] = {
+        {24.0f, 25.0f, "24.000", "10:00:00:03", "10:00:01:03", "10:00:01:00"},
+        {23.976f, 25.0f, "23.976", "10:00:00:03", "10:00:01:03", "10:00:01:00"},
+        {25.0f, 24.0f, "25.000", "10:00:00:03", "10:00:01:02", "10:00:00:24"},
+        {29.97f, 25.0f, "29.970", "10:00:00:03", "10:00:00:27", "10:00:00:24"},
+        {50.0f, 25.0f, "50.000", "10:00:00:03", "10:00:00:27", "10:00:00:24"},
+        {59.94f, 24.0f, "59.940", "10:00:00:03", "10:00:00:27", "10:00:00:24"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.fps);
+        TempDir dir;
+        QString const path = QString::fromStdString(dir.file("AvidExport.ale"));
+        boost::shared_ptr<AleClip> const clip(new AleClip(QStringLiteral("R"), 100));
+        clip->setInAndOut(3, 26);
+        clip->setRate(c.clipRate);
+        // Above 30 a second the clip's own text marks the first of a pair with a dot.
+        clip->getMetadata()->items[ClipMetadata::AbsoluteTimecodeStart] = MetadataStoreItem{
+            QString(), c.clipRate > 30.0f ? QStringLiteral("10:00:00.00") : QStringLiteral("10:00:00:00")};
+        Avid::AleRowResult result;
+        ASSERT_TRUE(Avid::saveAle(path, clip, clip->getIn(), clip->getOut(), clip->frame_count(),
+                                  clip->getMetadata(), boost::make_shared<ExportOutputOptions>(), QString(),
+                                  0, false, 0, c.asked, &result));
+        EXPECT_EQ(result.path, path);
+        AleFile const file(readFile(path));
+        EXPECT_EQ(file.lines.value(5), QStringLiteral("FPS\t") + c.fps);
+        EXPECT_EQ(file.value(0, "Original_Start"), "10:00:00:00");
+        EXPECT_EQ(file.value(0, "Start"), c.start);
+        EXPECT_EQ(file.value(0, "End"), c.end);
+        EXPECT_EQ(file.value(0, "Original_End"), c.originalEnd);
     }
 }
 

@@ -238,8 +238,9 @@ TEST(OutsideListRoundTripTest, ListsOfClipsOfOtherRatesAndDissolvesIntoItselfRea
         return clips;
     };
     // The sequence of the last import received, sent to the timeline or as the document's bin.
-    auto const lastSequence = [](Receiver const& receiver) -> SequencePtr {
-        if (!receiver.sequences.isEmpty())
+    // `sequences`: how many the receiver held before the import; one more is the import's.
+    auto const lastSequence = [](Receiver const& receiver, int sequences) -> SequencePtr {
+        if (receiver.sequences.size() > sequences)
             return receiver.sequences.last();
         if (receiver.clipLists.isEmpty())
             return {};
@@ -261,7 +262,7 @@ TEST(OutsideListRoundTripTest, ListsOfClipsOfOtherRatesAndDissolvesIntoItselfRea
         script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
         f.manager->importFrom(f.write(QString::fromLatin1(c.fixture),
                                       pellix::test::interchangeFixture(QString::fromLatin1(c.fixture))));
-        SequencePtr const imported = lastSequence(f.receiver);
+        SequencePtr const imported = lastSequence(f.receiver, 0);
         ASSERT_TRUE(imported && imported->mainTrack());
         ASSERT_EQ(clipsOf(*imported->mainTrack()), c.cuts);
 
@@ -277,9 +278,10 @@ TEST(OutsideListRoundTripTest, ListsOfClipsOfOtherRatesAndDissolvesIntoItselfRea
             ASSERT_TRUE(writer->save(path)) << writer->refusal().toStdString();
             pellix::test::ModalScript const noMessage;
             int const before = f.receiver.received();
+            int const sequences = int(f.receiver.sequences.size());
             f.manager->importFrom(path);
             ASSERT_EQ(f.receiver.received(), before + 1);
-            SequencePtr const back = lastSequence(f.receiver);
+            SequencePtr const back = lastSequence(f.receiver, sequences);
             ASSERT_TRUE(back && back->mainTrack());
             EXPECT_EQ(clipsOf(*back->mainTrack()), c.cuts) << pellix::test::readFileBytes(path).toStdString();
         }
@@ -368,8 +370,9 @@ TEST(OutsideListRoundTripTest, ASequenceKeepsItsOwnRateThroughTheProjectAndEachO
                 clips.push_back(slug);
         return clips;
     };
-    auto const lastSequence = [](Receiver const& receiver) -> SequencePtr {
-        if (!receiver.sequences.isEmpty())
+    // `sequences`: how many the receiver held before the import; one more is the import's.
+    auto const lastSequence = [](Receiver const& receiver, int sequences) -> SequencePtr {
+        if (receiver.sequences.size() > sequences)
             return receiver.sequences.last();
         if (receiver.clipLists.isEmpty())
             return {};
@@ -402,7 +405,7 @@ TEST(OutsideListRoundTripTest, ASequenceKeepsItsOwnRateThroughTheProjectAndEachO
         script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
         f.manager->importFrom(f.write(QString::fromLatin1(c.fixture),
                                       pellix::test::interchangeFixture(QString::fromLatin1(c.fixture))));
-        SequencePtr const imported = lastSequence(f.receiver);
+        SequencePtr const imported = lastSequence(f.receiver, 0);
         ASSERT_TRUE(imported && imported->mainTrack());
         EXPECT_DOUBLE_EQ(rateOf(*imported), c.rate);
         ASSERT_EQ(clipsOf(*imported->mainTrack()), c.cuts);
@@ -462,9 +465,10 @@ TEST(OutsideListRoundTripTest, ASequenceKeepsItsOwnRateThroughTheProjectAndEachO
             pellix::test::ModalScript noMessage;
             noMessage.answer(QStringLiteral("Import"), QStringLiteral("OK"));
             int const before = f.receiver.received();
+            int const sequences = int(f.receiver.sequences.size());
             f.manager->importFrom(path);
             ASSERT_EQ(f.receiver.received(), before + 1);
-            SequencePtr const back = lastSequence(f.receiver);
+            SequencePtr const back = lastSequence(f.receiver, sequences);
             ASSERT_TRUE(back && back->mainTrack());
             EXPECT_DOUBLE_EQ(rateOf(*back), c.rate);
             EXPECT_EQ(clipsOf(*back->mainTrack()), c.cuts) << text.toStdString();
@@ -479,30 +483,54 @@ TEST(OutsideListRoundTripTest, ASequenceKeepsItsOwnRateThroughTheProjectAndEachO
         }
 }
 
-class AleRoundTripTest : public testing::TestWithParam<unsigned>
+// A clip's rate, and the rate its row is asked to be written at: the clip's own, or its timeline's, as a
+// media export of a timeline led by it asks.
+struct AleRate
+{
+    unsigned numerator;
+    unsigned denominator;
+    float asked;
+};
+
+void PrintTo(AleRate const& r, std::ostream* os)
+{
+    *os << r.numerator << "/" << r.denominator << " asked at " << r.asked;
+}
+
+class AleRoundTripTest : public testing::TestWithParam<AleRate>
 {
 };
 
 // The log's End is the frame after the last, so it is read as exclusive, as the import settings show it
-// before anything is chosen there, and when Exclusive is chosen.
+// before anything is chosen there, and when Exclusive is chosen. The row counts at the clip's own rate
+// whatever rate it is asked for, and its heading says so.
 TEST_P(AleRoundTripTest, AnAleOfOurWriterImportsAsTheSameClipsAndPoints)
 {
+    AleRate const rate = GetParam();
+    unsigned const rounded = (rate.numerator + rate.denominator / 2) / rate.denominator;
     for (bool const chosen : {false, true}) {
         SCOPED_TRACE(chosen ? "Exclusive chosen" : "nothing chosen");
-        RoundTripCase const c{GetParam(), ExportTimeCodeInterpretation::Exclusive};
         ImportFixture f;
-        std::int64_t const tenHours = 10 * 3600 * std::int64_t(c.fps);
+        std::int64_t const tenHours = 10 * 3600 * std::int64_t(rounded);
         const QString path = f.tree.path(QStringLiteral("log.ale"));
         QStringList names;
         std::vector<std::pair<long, long>> points{{3, 20}, {0, 59}};
         for (unsigned i = 0; i < 2; ++i) {
-            auto clip = ClipFactory::clip(f.makeClip(i + 1, tenHours + 30 * i, c.fps, 60), 0);
+            auto clip = ClipFactory::clip(
+                f.makeClip(i + 1, tenHours + 30 * i, rate.numerator, 60, rate.denominator), 0);
             ASSERT_TRUE(clip && clip->is_loaded());
             names << clip->name();
             ASSERT_TRUE(Avid::saveAle(path, clip, points[i].first, points[i].second, 60, clip->getMetadata(),
                                       boost::make_shared<ExportOutputOptions>(), clip->name(), 0, false, 0,
-                                      float(c.fps)));
+                                      rate.asked));
         }
+        QString const text = QString::fromLatin1(pellix::test::readFileBytes(path));
+        EXPECT_TRUE(text.contains(
+            QStringLiteral("\nFPS\t%1\n").arg(double(rate.numerator) / rate.denominator, 0, 'f', 3)))
+            << text.toStdString();
+        // The first clip's Start is its 10:00:00:00 and three frames, at its own rate.
+        EXPECT_TRUE(text.contains(QStringLiteral("\t10:00:00:03\t10:00:00:00\t10:00:00:21\t")))
+            << text.toStdString();
         f.settings().destination = 0;
         f.settings().tcSourceOut = chosen ? 1 : 0;
         f.settings().tcSourceOutChosen = chosen;
@@ -521,7 +549,10 @@ TEST_P(AleRoundTripTest, AnAleOfOurWriterImportsAsTheSameClipsAndPoints)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, AleRoundTripTest, testing::Values(24u, 25u));
+INSTANTIATE_TEST_SUITE_P(Rates, AleRoundTripTest,
+                         testing::Values(AleRate{24, 1, 24.0f}, AleRate{25, 1, 25.0f}, AleRate{24, 1, 25.0f},
+                                         AleRate{25, 1, 24.0f}, AleRate{24000, 1001, 24.0f},
+                                         AleRate{30000, 1001, 25.0f}));
 
 // A dissolve is two clips overlapping on a track; an edit list holds cuts. The outgoing clip ends where the
 // incoming one begins, so that no two record ranges overlap and every later cut keeps its place, in the EDL

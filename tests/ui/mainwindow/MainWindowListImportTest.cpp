@@ -18,16 +18,23 @@
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 #include "support/SyncedSoundRecords.h"
+#include "time/TimeCode.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/panel/ExportViewAggregate.h"
 #include "ui/mainwindow/MainMenu.h"
+#include "ui/timeline/TimelineMasterView.h"
+#include "ui/timeline/TimelineView.h"
+#include "ui/timeline/TrackItem.h"
 #include "ui/timeline/timeline_win.h"
+#include "ui/widgets/TovaMessageBox.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QGraphicsSceneDragDropEvent>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -330,12 +337,15 @@ TEST_F(MainWindowListImportTest, ChildOpensTheSequenceAtItsRateAndWritesItsLists
     ASSERT_TRUE(xml.save(out + QStringLiteral("/ours.xml")));
     ASSERT_TRUE(fcpxml.save(out + QStringLiteral("/ours.fcpxml")));
     QString const pictures = spans.section(QLatin1Char('|'), 0, 0);
+    // Each list read shows a sequence of its own: one that failed leaves the last one shown.
+    auto shown = sequence;
     for (char const* name : {"ours.xml", "ours.fcpxml"}) {
         SCOPED_TRACE(name);
         importWithCtrlI(w, out + QLatin1Char('/') + QLatin1String(name),
                         QString::fromLocal8Bit(std::getenv(kMedia)), true);
         auto const back = shownSequence(w);
-        ASSERT_TRUE(back && back != sequence);
+        ASSERT_TRUE(back && back != shown);
+        shown = back;
         EXPECT_EQ(rateOf(*back), rate);
         EXPECT_EQ(spansOf(*back).section(QLatin1Char('|'), 0, 0), pictures);
     }
@@ -652,4 +662,279 @@ TEST_F(MainWindowListImportTest, TheSoundOfClipsOfOtherRatesIsLeftOutOfBothXmlLi
         SCOPED_TRACE(c.list);
         check(c);
     }
+}
+
+namespace {
+
+char const* const kRates = "PELLIX_LIST_IMPORT_RATES";
+char const* const kSources = "PELLIX_LIST_IMPORT_SOURCES";
+
+// The main edit's clips: each one's rate in lowest terms and its source as its own time codes at its in and
+// out, "25/1 12:00:00:10-12:00:01:14", in start order.
+QString clipRatesAndSources(TIMELINE::TimeLine_Core const& sequence)
+{
+    QStringList clips;
+    TIMELINE::TrackPtr const main = sequence.mainTrack();
+    if (!main)
+        return QString();
+    for (TIMELINE::SlugPtr const& slug : main->getSortedSlugs()) {
+        boost::shared_ptr<TOVA::Clip> const clip = slug->getClip();
+        if (!clip)
+            continue;
+        TOVA::framerate_t const rate = clip->frame_rate_ex();
+        std::uint64_t const divisor = std::max<std::uint64_t>(1, std::gcd(rate.numerator, rate.denominator));
+        TimeCode in, out;
+        clip->getAbsoluteTimeCode(in, clip->getIn());
+        clip->getAbsoluteTimeCode(out, clip->getOut());
+        clips << QStringLiteral("%1/%2 %3-%4")
+                     .arg(rate.numerator / divisor)
+                     .arg(rate.denominator / divisor)
+                     .arg(in.toLabelString(), out.toLabelString());
+    }
+    return clips.join(QLatin1Char(' '));
+}
+
+// The bin's rows `chosen` takes, selected, as the bin's "Copy to Timeline" and a drag from it take them.
+void selectInBin(BinBrowserWidget& bins, std::function<bool(TOVA::LazyClip const&)> const& chosen)
+{
+    BinBrowser* const bin = bins.getActiveBin();
+    ASSERT_NE(bin, nullptr);
+    BinTreeModel* const model = bins.getActiveProject()->getModel();
+    bin->getSelectionModel()->clearSelection();
+    for (int row = 0; row < model->rowCount(bin->getRootIndex()); ++row) {
+        QModelIndex const index = model->index(row, 0, bin->getRootIndex());
+        auto const item = model->getItemPtr(index);
+        if (item && chosen(*item))
+            bin->getSelectionModel()->select(bin->getSortModel()->mapFromSource(index),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+// A drag of the bin's rows `chosen` takes, from the bin onto the shown sequence's first track at `frame`, as
+// the view's scene hands it to the track: enter, a move and the drop, in the track's overwrite zone.
+void dropFromBin(WiredWindow& w, BinBrowserWidget& bins, std::function<bool(TOVA::Clip const&)> const& chosen,
+                 long frame)
+{
+    BinBrowser* const bin = bins.getActiveBin();
+    ASSERT_NE(bin, nullptr);
+    BinTreeModel* const model = bins.getActiveProject()->getModel();
+    QModelIndexList rows;
+    for (int row = 0; row < model->rowCount(bin->getRootIndex()); ++row) {
+        QModelIndex const index = model->index(row, 0, bin->getRootIndex());
+        auto const item = model->getItemPtr(index);
+        if (item && !item->isBinClip() && !item->isSequenceClip() && item->getClip() &&
+            chosen(*item->getClip()))
+            rows << index;
+    }
+    ASSERT_FALSE(rows.isEmpty());
+    std::unique_ptr<QMimeData> const data(model->mimeData(rows));
+    ASSERT_TRUE(data);
+    TimelineMasterView* const master = Access::timelineWindow(*w.window)->currentView();
+    ASSERT_NE(master, nullptr);
+    TimelineView* const view = master->getView();
+    ASSERT_NE(view, nullptr);
+    TrackItem* const track = view->getTrackItems().value(0);
+    ASSERT_NE(track, nullptr);
+    QPointF const pos =
+        track->mapToScene(QPointF(view->scale().mapToView(frame), track->boundingRect().height() * 0.75));
+    for (QEvent::Type type :
+         {QEvent::GraphicsSceneDragEnter, QEvent::GraphicsSceneDragMove, QEvent::GraphicsSceneDrop}) {
+        QGraphicsSceneDragDropEvent event(type);
+        event.setScenePos(pos);
+        event.setScreenPos(view->viewport()->mapToGlobal(view->mapFromScene(pos)));
+        event.setMimeData(data.get());
+        event.setButtons(Qt::LeftButton);
+        event.setPossibleActions(Qt::CopyAction | Qt::MoveAction);
+        event.setProposedAction(Qt::CopyAction);
+        event.setDropAction(Qt::CopyAction);
+        event.setWidget(view->viewport());
+        event.setAccepted(false);
+        QApplication::sendEvent(view->scene(), &event);
+        EXPECT_TRUE(event.isAccepted()) << int(type);
+    }
+    QCoreApplication::processEvents();
+}
+
+// The words of each box over the window, and the boxes closed.
+QString closeBoxes(TovaMainWindow& window)
+{
+    QStringList texts;
+    for (TovaMessageBox* box : window.findChildren<TovaMessageBox*>()) {
+        texts << box->text();
+        box->close();
+        box->deleteLater();
+    }
+    QCoreApplication::processEvents();
+    return texts.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// The child's half of the case below: the saved project opened from disk holds each clip at its own rate
+// and source; our EDL, xmeml and fcpxml of it, written from the File menu, taken in again with Ctrl+I each
+// give the same main edit and, but for the EDL's, the same sound.
+TEST_F(MainWindowListImportTest, ChildWritesTheDroppedClipsListsAndReadsThemBack)
+{
+    if (!std::getenv(kChild))
+        GTEST_SKIP() << "run by the case below";
+    WiredWindow w;
+    ASSERT_TRUE(w.startShownActive());
+    {
+        ModalScript script;
+        script.chooseFile(QString::fromLocal8Bit(std::getenv(kProject)));
+        w.menu()->openProjectAction->trigger();
+        ASSERT_TRUE(script.done());
+    }
+    auto const sequence = shownSequence(w);
+    ASSERT_TRUE(sequence);
+    QString const spans = QString::fromLocal8Bit(std::getenv(kSpans));
+    EXPECT_EQ(spansOf(*sequence), spans);
+    EXPECT_EQ(rateOf(*sequence), QString::fromLocal8Bit(std::getenv(kRate)));
+    QString const sources = QString::fromLocal8Bit(std::getenv(kSources));
+    EXPECT_EQ(clipRatesAndSources(*sequence), sources);
+
+    QString const out = QString::fromLocal8Bit(std::getenv(kOut));
+    QString const media = QString::fromLocal8Bit(std::getenv(kMedia));
+    BinBrowserWidget* const bins = w.window->getBrowserView()->getBinBrowserWidget();
+    auto const write = [&](QAction* action, QString const& path) {
+        ModalScript script;
+        script.chooseFile(path);
+        // What the list cannot hold (the EDL's sound), or where the sequence went (the fcpxml's), is said.
+        script.then([](QWidget* shown) {
+            shown->close();
+            return true;
+        });
+        action->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    };
+    // The sequence alone is chosen in the bin for the two documents of bin items.
+    ASSERT_NO_FATAL_FAILURE(
+        selectInBin(*bins, [](TOVA::LazyClip const& item) { return item.isSequenceClip(); }));
+    write(w.menu()->exportEdlAction, out + QStringLiteral("/ours.edl"));
+    write(w.menu()->exportXmlAction, out + QStringLiteral("/ours.xml"));
+    write(w.menu()->exportFcpxXmlAction, out + QStringLiteral("/ours.fcpxml"));
+
+    QString const pictures = spans.section(QLatin1Char('|'), 0, 0);
+    QString const sound = spans.section(QLatin1Char('|'), 1);
+    // The fcpxml of bin items writes the sequence into a document of its own beside the one chosen. Each
+    // list read shows a sequence of its own, and our own lists come in with nothing to say.
+    auto shown = sequence;
+    for (char const* name : {"ours.edl", "ours.xml", "ours-sequence-1.fcpxml"}) {
+        SCOPED_TRACE(name);
+        QString const list = out + QLatin1Char('/') + QLatin1String(name);
+        ASSERT_TRUE(QFileInfo::exists(list));
+        EXPECT_EQ(importWithCtrlI(w, list, media, true), QString());
+        auto const back = shownSequence(w);
+        ASSERT_TRUE(back && back != shown);
+        shown = back;
+        EXPECT_EQ(rateOf(*back), QString::fromLocal8Bit(std::getenv(kRate)));
+        EXPECT_EQ(clipRatesAndSources(*back), sources)
+            << pellix::test::readFileBytes(list.toStdString()).toStdString();
+        QString const backSpans = spansOf(*back);
+        // Empty space comes back as black from the EDL: only the clips are held against the cut.
+        QStringList clips;
+        for (QString const& slug : backSpans.section(QLatin1Char('|'), 0, 0).mid(2).split(QLatin1Char(' ')))
+            if (!slug.endsWith(QLatin1String("@-1")))
+                clips << slug;
+        EXPECT_EQ(QStringLiteral("V:") + clips.join(QLatin1Char(' ')), pictures) << backSpans.toStdString();
+        if (QLatin1String(name) != QLatin1String("ours.edl")) {
+            EXPECT_EQ(backSpans.section(QLatin1Char('|'), 1), sound) << backSpans.toStdString();
+        }
+    }
+}
+
+// Clips of every rate a camera writes, with sound, in the bin of a new sequence: the 25 fps clip and the
+// 23.976 and 24 fps ones (the last from 23:59:58:00, cut from past midnight) copied to the timeline with the
+// bin's "Copy to Timeline", the 29.97, 30, 50 and 59.94 fps ones dragged from the bin onto the timeline. The
+// sequence runs at 25 fps; each clip keeps its own rate, its source time codes at it, and but for the 25 fps
+// clip's its sound is left out and named over the window. Saved and opened in a fresh process, they stand
+// so, and our lists of the sequence read back as cut.
+TEST_F(MainWindowListImportTest, ClipsOfEveryRateFromTheBinKeepTheirRatesThroughTheProjectAndEveryList)
+{
+    QString const card = folder(QStringLiteral("card"));
+    struct Clip
+    {
+        unsigned numerator;
+        unsigned denominator;
+        std::int64_t startSeconds;
+        long in;
+        bool dropped;
+    };
+    Clip const made[] = {
+        {25, 1, 12 * 3600, 10, false},      {24000, 1001, 10 * 3600, 10, false},
+        {24, 1, 24 * 3600 - 2, 48, false},  {30000, 1001, 13 * 3600, 10, true},
+        {30, 1, 14 * 3600, 10, true},       {50, 1, 15 * 3600, 10, true},
+        {60000, 1001, 16 * 3600, 10, true},
+    };
+    QList<boost::shared_ptr<TOVA::Clip>> const clips = soundClips(
+        card.toStdString(), unsigned(std::size(made)), 150, [&](k7q::ClipSpec& spec, unsigned number) {
+            Clip const& c = made[number - 1];
+            spec.fpsNumerator = c.numerator;
+            spec.fpsDenominator = c.denominator;
+            spec.absTimecodeStart = c.startSeconds * ((c.numerator + c.denominator / 2) / c.denominator);
+        });
+    ASSERT_EQ(clips.size(), int(std::size(made)));
+    for (int i = 0; i < clips.size(); ++i)
+        clips[i]->setInAndOut(made[i].in, made[i].in + 29);
+
+    WiredWindow w;
+    ASSERT_TRUE(w.startShownActive());
+    BinBrowserWidget* const bins = w.window->getBrowserView()->getBinBrowserWidget();
+    bins->addClipsToActiveBin(clips);
+    QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+N")));
+    QCoreApplication::processEvents();
+    auto const among = [&](bool dropped) {
+        return [&, dropped](TOVA::Clip const& clip) {
+            for (int i = 0; i < clips.size(); ++i)
+                if (clips[i]->path() == clip.path())
+                    return made[i].dropped == dropped;
+            return false;
+        };
+    };
+    copyToTimeline(*bins, among(false));
+    auto const sequence = shownSequence(w);
+    ASSERT_TRUE(sequence);
+    ASSERT_EQ(std::int64_t(sequence->Total()), 90);
+    ASSERT_NO_FATAL_FAILURE(dropFromBin(w, *bins, among(true), 90));
+    ASSERT_EQ(std::int64_t(sequence->Total()), 210);
+
+    // One box for each road that left a clip's sound out, naming each such clip.
+    QString said;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += closeBoxes(*w.window);
+            return said.count(QStringLiteral("is left out")) >= 6;
+        },
+        60000))
+        << said.toStdString();
+    for (int i = 1; i < clips.size(); ++i)
+        EXPECT_TRUE(said.contains(
+            QStringLiteral("The sound of %1 is left out").arg(QFileInfo(clips[i]->path()).fileName())))
+            << said.toStdString();
+    EXPECT_FALSE(said.contains(QFileInfo(clips[0]->path()).fileName())) << said.toStdString();
+
+    EXPECT_EQ(rateOf(*sequence), QStringLiteral("25/1"));
+    QString const sources = clipRatesAndSources(*sequence);
+    EXPECT_EQ(sources, QStringLiteral("25/1 12:00:00:10-12:00:01:14 24000/1001 10:00:00:10-10:00:01:15 "
+                                      "24/1 00:00:00:00-00:00:01:05 30000/1001 13:00:00:10-13:00:01:09 "
+                                      "30/1 14:00:00:10-14:00:01:09 50/1 15:00:00:10-15:00:00:39 "
+                                      "60000/1001 16:00:00:10-16:00:00:39"));
+    QString const spans = spansOf(*sequence);
+    EXPECT_EQ(spans.section(QLatin1Char('|'), 0, 0),
+              QStringLiteral("V:0+30@10 30+30@10 60+30@48 90+30@10 120+30@10 150+30@10 180+30@10"));
+    // The 25 fps clip's two channels, nothing else.
+    QStringList sound;
+    for (QString const& track : spans.section(QLatin1Char('|'), 1).split(QLatin1Char('|')))
+        if (track.size() > 2)
+            sound << track.mid(2);
+    EXPECT_EQ(sound, (QStringList{QStringLiteral("0+30@10"), QStringLiteral("0+30@10")}))
+        << spans.toStdString();
+
+    QString const out = folder(QStringLiteral("lists"));
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen(w, QString::fromStdString(dir.file("rates.plx")), spans, out,
+                                          QStringLiteral("ChildWritesTheDroppedClipsListsAndReadsThemBack"),
+                                          {{QString::fromLatin1(kRate), QStringLiteral("25/1")},
+                                           {QString::fromLatin1(kSources), sources},
+                                           {QString::fromLatin1(kMedia), card}}));
 }

@@ -1,5 +1,6 @@
 // Clips of another rate copied from the bin onto a 24 fps sequence in the assembled window: their pictures
-// come in at the sequence's rate, and a box over the window names each clip whose sound is left out.
+// play at the sequence's rate, each clip keeping its own, and a box over the window names each clip whose
+// sound is left out.
 #include "MainWindowBinCopy.h"
 #include "MainWindowFixture.h"
 
@@ -29,7 +30,8 @@ class MainWindowOtherRateClipTest : public MainWindowTest
 };
 
 // A 24 fps clip copied to a new sequence, then a 25 fps and a 23.976 fps clip with sound: both come in as
-// pictures at 24 fps, no sound slug is made of them, and one box names both clips and their rates.
+// pictures played at 24 fps, at their own rates, no sound slug is made of them, and one box names both
+// clips and their rates.
 TEST_F(MainWindowOtherRateClipTest, ASoundLeftOutIsNamedOverTheWindow)
 {
     WiredWindow w;
@@ -89,15 +91,18 @@ TEST_F(MainWindowOtherRateClipTest, ASoundLeftOutIsNamedOverTheWindow)
                              "to the sequence's 24.00 fps.")
                   .arg(name25, name23));
 
-    // Their pictures follow the first clip at 24 fps; the sound tracks hold only the first clip's sound.
+    // Their pictures follow the first clip a frame a sequence frame, each at its own rate, at which its
+    // source counts; the sequence keeps its 24; the sound tracks hold only the first clip's sound.
     QList<TIMELINE::TrackPtr> const tracks = sequence->getTracks();
     TIMELINE::SlugList const pictures = tracks.front()->getSortedSlugs();
     ASSERT_EQ(pictures.size(), 3);
     for (int i = 1; i < 3; ++i) {
         EXPECT_EQ(pictures.at(i)->Start(), 12u * unsigned(i));
-        EXPECT_EQ(pictures.at(i)->getClip()->frame_rate_ex().numerator, 24u);
-        EXPECT_EQ(pictures.at(i)->getClip()->frame_rate_ex().denominator, 1u);
+        EXPECT_EQ(pictures.at(i)->getClip()->frame_rate_ex().numerator, rates[i].numerator);
+        EXPECT_EQ(pictures.at(i)->getClip()->frame_rate_ex().denominator, rates[i].denominator);
     }
+    EXPECT_EQ(sequence->getFrameRateEx().numerator, 24u);
+    EXPECT_EQ(sequence->getFrameRateEx().denominator, 1u);
     for (TIMELINE::TrackPtr const& track : tracks) {
         if (track->trackType() != TIMELINE::TrackAudio)
             continue;

@@ -9,7 +9,9 @@
 #include "look/ClipLookSettings.h"
 #include "support/K7QFixture.h"
 #include "support/SidecarAutoSaveOn.h"
+#include "time/TimeCode.h"
 #include "timeline/SharedTimelineContext.h"
+#include "timeline/SlugGroup.h"
 #include "timeline/TrackPlaceholder.h"
 #include "ui/timeline/DraggableSlugButton.h"
 #include "ui/timeline/SlugItem.h"
@@ -471,8 +473,9 @@ TEST_F(TrackItemDropsTest, PlaceholdersSnapToSlugEdgesTheScrubberAndFrameZero)
     }
 }
 
-// The drop conforms the copy it places; the dragged clip keeps its rate.
-TEST_F(TrackItemDropsTest, ARawClipKeepsItsRateWhileTheDroppedCopyTakesTheSequences)
+// The dragged clip and the copy the drop places both keep their own rate, at which their source frames and
+// time codes count; the sequence keeps its own rate, which its first clip no longer decides.
+TEST_F(TrackItemDropsTest, ARawClipAndItsDroppedCopyKeepTheirRateAndTheSequenceItsOwn)
 {
     pellix::test::startSharedTimelineContext();
     pellix::test::TempDir dir;
@@ -496,18 +499,27 @@ TEST_F(TrackItemDropsTest, ARawClipKeepsItsRateWhileTheDroppedCopyTakesTheSequen
     TIMELINE::SlugPtr const dropped = tracks.at(0)->findSlug(20);
     ASSERT_TRUE(dropped);
     ASSERT_NE(dropped->getClip(), lazy->getClip());
-    EXPECT_EQ(dropped->getClip()->frame_rate_ex().numerator, 25u);
+    EXPECT_EQ(dropped->getClip()->frame_rate_ex().numerator, 24u);
+    EXPECT_EQ(dropped->getClip()->frame_rate_ex().denominator, 1u);
+    TimeCode code;
+    ASSERT_TRUE(dropped->getClip()->getAbsoluteTimeCode(code, 5));
+    EXPECT_EQ(code.toString().toStdString(), "10:00:00:05") << "counted at the clip's own 24";
+    EXPECT_EQ(timeline->ownFrameRate().numerator, 25u);
+    stack.undo();
+    EXPECT_EQ(timeline->ownFrameRate().numerator, 0u) << "the drop's undo takes the rate it kept back";
+    EXPECT_FALSE(tracks.at(0)->findSlug(20));
 }
 
 // A 59.94 fps clip with sound beside a 24 fps one: dropped with it in the first batch of an empty sequence,
-// or alone into the sequence the 24 fps clip made, its copy is conformed to 24 fps both times, and the
-// warning says its sound is left out.
-TEST_F(TrackItemDropsTest, AClipAtAnotherRateIsConformedAlikeInTheFirstBatchAndLaterAndItsLostSoundIsSaid)
+// or alone into the sequence the 24 fps clip made, its copy keeps its 59.94 both times, it comes without its
+// sound, and the warning says its sound is left out; the 24 fps clip keeps its sound.
+TEST_F(TrackItemDropsTest, AClipAtAnotherRateKeepsItsRateAndLosesItsSoundAlikeInTheFirstBatchAndLater)
 {
     pellix::test::startSharedTimelineContext();
     pellix::test::TempDir dir;
     k7q::ClipSpec film = pellix::test::tinySpec();
     film.clip = 1;
+    film.audio = true;
     k7q::ClipSpec sport = pellix::test::tinySpec();
     sport.clip = 2;
     sport.fpsNumerator = 60000;
@@ -536,13 +548,22 @@ TEST_F(TrackItemDropsTest, AClipAtAnotherRateIsConformedAlikeInTheFirstBatchAndL
             ASSERT_TRUE(band(0)->dropClips(QList<boost::shared_ptr<TOVA::Clip>>{sportClip}, 24, false));
         }
         EXPECT_EQ(timeline->getFrameRateEx().numerator, 24u);
+        EXPECT_EQ(timeline->ownFrameRate().numerator, 24u) << "a sequence of mixed rates keeps its own";
         TIMELINE::SlugPtr const placed = tracks.at(0)->findSlug(30);
         ASSERT_TRUE(placed);
         ASSERT_TRUE(placed->getClip());
         EXPECT_EQ(placed->getClip()->path(), sportPath);
-        EXPECT_EQ(placed->getClip()->frame_rate_ex().numerator, 24u);
-        EXPECT_EQ(placed->getClip()->frame_rate_ex().denominator, 1u);
+        EXPECT_EQ(placed->getClip()->frame_rate_ex().numerator, 60000u);
+        EXPECT_EQ(placed->getClip()->frame_rate_ex().denominator, 1001u);
         EXPECT_EQ(sportClip->frame_rate_ex().numerator, 60000u) << "the dropped clip itself keeps its rate";
+        // The film's sound under its picture; nothing under the sport clip's, and no group beyond its
+        // picture.
+        for (int t = 1; t < int(timeline->getTracks().size()); ++t) {
+            EXPECT_FALSE(timeline->getTracks().at(t)->findSlug(30)) << "track " << t;
+            EXPECT_TRUE(timeline->getTracks().at(t)->findSlug(5)) << "track " << t;
+        }
+        SlugGroup* const group = placed->getSlugGroup();
+        EXPECT_TRUE(!group || group->getGroupSlugList().size() == 1);
         EXPECT_EQ(warnings->count(said), ++expectedWarnings);
         // Over the view's window, once the drop has returned: one box, naming the clip.
         QList<TovaMessageBox*> boxes;

@@ -797,6 +797,8 @@ bool ExportJobTimeLine::startJob()
     unsigned long const refusedAtStart = pool ? pool->refusals() : 0;
     mRefusedAtStart.store(refusedAtStart);
     std::uint64_t const offset = std::uint64_t(std::max(0, options->sourceFrameOffset));
+    // The rate the record time codes count at, which the frames' headers state beside them.
+    TOVA::framerate_t const timelineRate = timeline->getFrameRateEx();
     for (std::uint64_t i = 0; i <= last; ++i) {
         Logger::Instance().log(11, "Export Job: Starting Frame: %d", int(i));
         boost::shared_ptr<TOVA::Clip> const clip = clipAt(i);
@@ -910,7 +912,7 @@ bool ExportJobTimeLine::startJob()
         bool result = false;
         if (!handOverFrame(*chain,
                            make_mediaframe(clip, frameGroup, image, std::int64_t(i), std::int64_t(i + offset),
-                                           transform, record),
+                                           transform, record, timelineRate),
                            length, debayerProgress, result))
             return result;
     }

@@ -689,7 +689,8 @@ bool AvidMediaExporter::buildFolders(SettingsGroup const& group)
             channels += std::popcount(std::uint32_t(mask));
         }
         auto const aleOptions = boost::make_shared<ExportOutputOptions>(options);
-        float const rate = mTimeline->getFrameRate();
+        // The row logs the clip at its own rate, whatever rate the timeline's media run at.
+        float const rate = float(clip->frame_rate().fps);
         bool saved = false;
         Avid::AleRowResult row;
         // A link of that name leads to a file that is not the folder's list: no row goes into it.

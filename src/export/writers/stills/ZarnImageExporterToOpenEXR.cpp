@@ -141,8 +141,13 @@ void writeExr(EXRExportData const& data, ZarnImageProcessor::ProcessingError& fa
     QString const exposureText = item(ClipMetadata::ExposureTime).toString();
     float const exposure = exposureText.isEmpty() ? 0.0f : exposureText.toFloat() / 1000000.0f;
     float const iso = item(ClipMetadata::Iso).toFloat();
-    int const rateNumerator = item(ClipMetadata::FramerateNumerator).toInt();
-    int const rateDenominator = item(ClipMetadata::FramerateDenominator).toInt();
+    // The rate the frame's time code counts at: a timeline's for its record time code, else the clip's.
+    bool const atRecordRate = data.frame.recordTimeCode && data.frame.recordRate.numerator != 0 &&
+                              data.frame.recordRate.denominator != 0;
+    int const rateNumerator =
+        atRecordRate ? int(data.frame.recordRate.numerator) : item(ClipMetadata::FramerateNumerator).toInt();
+    int const rateDenominator = atRecordRate ? int(data.frame.recordRate.denominator)
+                                             : item(ClipMetadata::FramerateDenominator).toInt();
     bool const stereoPair =
         data.frame.settings.outputOptions && data.frame.settings.outputOptions->stereoPair;
 

@@ -105,6 +105,9 @@ bool ZarnImageExporterToThrummDPX::process(MediaFrame const& frame)
         if (!ok)
             header.frameRate = 0;
     }
+    // A timeline's record time code counts at the timeline's rate: the header states that rate beside it.
+    if (frame.recordTimeCode && frame.recordRate.numerator != 0 && frame.recordRate.denominator != 0)
+        header.frameRate = float(double(frame.recordRate.numerator) / double(frame.recordRate.denominator));
     dpxColourCodes(frame, header.transfer, header.colorimetric);
     return queueFrame(frame, frame.clipFrame, false, [&](QString const& path) {
         return new DPXWriterThread(this, frame.image, path, std::uint64_t(frame.exportFrameIndex),

@@ -1,6 +1,8 @@
 #include "ui/tools/relink/RelinkerSearchDialog.h"
 
 #include "core/TovaSettings.h"
+#include "prefs/ImportGuiSettings.h"
+#include "prefs/ZarnTovaPreferences.h"
 #include "ui/widgets/DirectoryListModel.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
@@ -10,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListView>
+#include <QPointer>
 #include <QStringListModel>
 #include <QVBoxLayout>
 
@@ -18,7 +21,24 @@ namespace {
 QString const SettingsGroup = QStringLiteral("import");
 QString const SettingsKey = QStringLiteral("import_sources");
 
+QPointer<ZarnTovaPreferences>& importPreferences()
+{
+    static QPointer<ZarnTovaPreferences> preferences;
+    return preferences;
+}
+
+boost::shared_ptr<ImportGuiSettings> importSettings()
+{
+    ZarnTovaPreferences* const preferences = importPreferences();
+    return preferences ? preferences->getImportGuiSettings() : nullptr;
+}
+
 } // namespace
+
+void RelinkerSearchDialog::useImportPreferences(ZarnTovaPreferences* preferences)
+{
+    importPreferences() = preferences;
+}
 
 RelinkerSearchDialog::RelinkerSearchDialog(QWidget* parent)
     : TovaDialog(parent), m_model(new DirectoryListModel(this)), m_view(new QListView(this))
@@ -65,6 +85,10 @@ void RelinkerSearchDialog::accept()
 
 void RelinkerSearchDialog::loadSettings()
 {
+    if (boost::shared_ptr<ImportGuiSettings> const import = importSettings()) {
+        m_model->setStringList(import->sources);
+        return;
+    }
     boost::shared_ptr<TovaSettings> const settings = TovaWidgetFactory::newSettings();
     settings->beginGroup(SettingsGroup);
     m_model->setStringList(settings->value(SettingsKey).toStringList());
@@ -73,6 +97,13 @@ void RelinkerSearchDialog::loadSettings()
 
 void RelinkerSearchDialog::saveSettings()
 {
+    // The preferences hold the list the imports search and write to the file: the list goes there, or
+    // their next save would write the old one over it.
+    if (boost::shared_ptr<ImportGuiSettings> const import = importSettings()) {
+        import->sources = m_model->stringList();
+        importPreferences()->saveSettings();
+        return;
+    }
     boost::shared_ptr<TovaSettings> const settings = TovaWidgetFactory::newSettings();
     settings->beginGroup(SettingsGroup);
     settings->setValue(SettingsKey, m_model->stringList());
