@@ -25,18 +25,18 @@ using namespace interchangeui;
 
 namespace {
 
-struct Rate
+struct ClipRate
 {
     unsigned numerator;
     unsigned denominator;
 };
 
-TOVA::framerate_t exact(Rate const& rate)
+TOVA::framerate_t exact(ClipRate const& rate)
 {
     return TOVA::framerate_t{rate.numerator, rate.denominator, double(rate.numerator) / rate.denominator};
 }
 
-unsigned rounded(Rate const& rate)
+unsigned rounded(ClipRate const& rate)
 {
     return (rate.numerator + rate.denominator / 2) / rate.denominator;
 }
@@ -93,7 +93,7 @@ TEST(OtherRateListsTest, EveryWriterOfClipsOfEveryRateReadsBackAsCut)
 {
     struct Clip
     {
-        Rate rate;
+        ClipRate rate;
         std::int64_t startSeconds; // of its time code, at its own count
         long in;
     };
@@ -108,7 +108,7 @@ TEST(OtherRateListsTest, EveryWriterOfClipsOfEveryRateReadsBackAsCut)
         {{60000, 1001}, 16 * 3600, 10},
     };
     long const length = 30;
-    for (Rate const& sequenceRate : {Rate{25, 1}, Rate{24, 1}}) {
+    for (ClipRate const& sequenceRate : {ClipRate{25, 1}, ClipRate{24, 1}}) {
         SCOPED_TRACE(rounded(sequenceRate));
         ImportFixture f;
         auto timeline = pellix::test::exportTimeline(QStringLiteral("Rates"), 1, 2);
@@ -208,13 +208,13 @@ TEST(OtherRateListsTest, SoundOfAClipOfAnotherRateIsLeftOutOfOurListsAndNamed)
 {
     ImportFixture f;
     auto timeline = pellix::test::exportTimeline(QStringLiteral("Kept"), 1, 2);
-    timeline->setOwnFrameRate(exact(Rate{25, 1}));
+    timeline->setOwnFrameRate(exact(ClipRate{25, 1}));
     TIMELINE::SlugList video;
     QList<TIMELINE::SlugList> rows;
     QList<TIMELINE::SlugList> groups;
     long position = 0;
     QString fifty;
-    for (Rate const& rate : {Rate{25, 1}, Rate{50, 1}}) {
+    for (ClipRate const& rate : {ClipRate{25, 1}, ClipRate{50, 1}}) {
         unsigned const number = rate.numerator / 25;
         auto const clip = ClipFactory::clip(
             f.makeClip(number, 12 * 3600 * std::int64_t(rate.numerator), rate.numerator, 150, 1, true), 0);
