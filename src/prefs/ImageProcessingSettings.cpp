@@ -147,7 +147,7 @@ void ImageProcessingSettings::saveSettings(QSettings& settings)
 }
 
 std::string ImageProcessingSettings::keepToStartedEngine(TOVA::ProcessingEngine running, bool openCLFound,
-                                                        bool metalFound)
+                                                         bool metalFound)
 {
     bool const openCLRuns = running == TOVA::ProcessingEngine::OpenCL;
     bool const metalRuns = running == TOVA::ProcessingEngine::Metal;
@@ -159,11 +159,12 @@ std::string ImageProcessingSettings::keepToStartedEngine(TOVA::ProcessingEngine 
         if (!enabled)
             return;
         enabled = false;
-        said.push_back(name + " image processing could not start: " +
-                       (found ? "no " + name + " device could be opened" : "no " + name + " device was found") +
-                       ", so frames are processed " + instead + ". " + name +
-                       " is now off in the preferences; choose it again on their System page once a device "
-                       "works.");
+        said.push_back(
+            name + " image processing could not start: " +
+            (found ? "no " + name + " device could be opened" : "no " + name + " device was found") +
+            ", so frames are processed " + instead + ". " + name +
+            " is now off in the preferences; choose it again on their System page once a device "
+            "works.");
     };
     drop(openCLEnabled, "OpenCL", openCLFound);
     drop(metalEnabled, "Metal", metalFound);

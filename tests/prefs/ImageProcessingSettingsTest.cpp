@@ -191,11 +191,12 @@ TEST_F(ImageProcessingSettingsTest, ABackEndTheStartCouldNotOpenIsTurnedOffSayin
     using Engine = TOVA::ProcessingEngine;
     std::string const openCLNotFound =
         "OpenCL image processing could not start: no OpenCL device was found, so frames are processed on the "
-        "CPU. OpenCL is now off in the preferences; choose it again on their System page once a device works.";
-    std::string const openCLNotOpened =
-        "OpenCL image processing could not start: no OpenCL device could be opened, so frames are processed on "
-        "the CPU. OpenCL is now off in the preferences; choose it again on their System page once a device "
+        "CPU. OpenCL is now off in the preferences; choose it again on their System page once a device "
         "works.";
+    std::string const openCLNotOpened =
+        "OpenCL image processing could not start: no OpenCL device could be opened, so frames are processed "
+        "on the CPU. OpenCL is now off in the preferences; choose it again on their System page once a "
+        "device works.";
     std::string const metalNotFound =
         "Metal image processing could not start: no Metal device was found, so frames are processed on the "
         "CPU. Metal is now off in the preferences; choose it again on their System page once a device works.";

@@ -10,10 +10,10 @@
 #include "clip/kinds/BinClip.h"
 #include "core/Application.h"
 #include "core/Logger.h"
-#include "core/StatusPanelModel.h"
 #include "core/RawFileNames.h"
 #include "core/ScopedEnvironment.h"
 #include "core/ScopedLoggerState.h"
+#include "core/StatusPanelModel.h"
 #include "core/ZarnApplication.h"
 #include "decode/Context.h"
 #include "frames/Context.h"
@@ -2000,7 +2000,8 @@ public:
                 QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
                                   names->visualItemRect(system.front()).center());
             }
-            auto* const page = qobject_cast<ZarnTovaPreferencesIPSPage*>(dialog->pageStack()->currentWidget());
+            auto* const page =
+                qobject_cast<ZarnTovaPreferencesIPSPage*>(dialog->pageStack()->currentWidget());
             EXPECT_TRUE(page) << "the System page is not shown";
             if (page) {
                 shown = true;
@@ -2040,9 +2041,10 @@ QStringList panelWarnings(QString const& text)
     return found;
 }
 
-QString const gpuDroppedText = "OpenCL image processing could not start: no OpenCL device was found, so frames are "
-                               "processed on the CPU. OpenCL is now off in the preferences; choose it again on "
-                               "their System page once a device works.";
+QString const gpuDroppedText =
+    "OpenCL image processing could not start: no OpenCL device was found, so frames are "
+    "processed on the CPU. OpenCL is now off in the preferences; choose it again on "
+    "their System page once a device works.";
 
 void runGpuChoiceStage(QString const& stage)
 {
@@ -2102,12 +2104,15 @@ void runGpuChoiceStage(QString const& stage)
         // The driver is gone at this start: the panel says so, and the page shows what runs.
         run([](GpuChoiceWindow& window) {
             EXPECT_EQ(runningEngine(), TOVA::ProcessingEngine::Cpu);
-            EXPECT_TRUE(QTest::qWaitFor([] { return !panelWarnings(gpuDroppedText).isEmpty(); }, 20000 * SlowFactor));
+            EXPECT_TRUE(
+                QTest::qWaitFor([] { return !panelWarnings(gpuDroppedText).isEmpty(); }, 20000 * SlowFactor));
             EXPECT_EQ(panelWarnings(gpuDroppedText).join('|').toStdString(), gpuDroppedText.toStdString());
             pellix::test::ModalScript script;
             bool shown = false;
             script.then(GpuChoiceWindow::systemPage(
-                [](ZarnTovaPreferencesIPSPage& page) { EXPECT_EQ(page.modeBox()->currentText(), "Disable GPU"); },
+                [](ZarnTovaPreferencesIPSPage& page) {
+                    EXPECT_EQ(page.modeBox()->currentText(), "Disable GPU");
+                },
                 "Cancel", shown));
             window.openPreferences();
             EXPECT_TRUE(shown);
@@ -2154,11 +2159,12 @@ TEST(PellixProStartupTest, ABackEndChosenOnTheSystemPageRunsAfterTheRestartOrIsT
     freshLog();
     runCurrentCaseInChild({{GpuStageVariable, "restart"}});
     QString log = readLog(home.dataFolder());
-    EXPECT_TRUE(log.contains(QString("OpenCL image processing runs on %1, which is not a GPU: OpenCL GPU decode is "
-                                     "disabled.")
-                                 .arg(QString::fromStdString(device))) ||
-                log.contains("All the selected OpenCL devices are GPU Decode capable") ||
-                log.contains("Not all selected OpenCL devices are OpenCL GPU Decode capable"))
+    EXPECT_TRUE(
+        log.contains(QString("OpenCL image processing runs on %1, which is not a GPU: OpenCL GPU decode is "
+                             "disabled.")
+                         .arg(QString::fromStdString(device))) ||
+        log.contains("All the selected OpenCL devices are GPU Decode capable") ||
+        log.contains("Not all selected OpenCL devices are OpenCL GPU Decode capable"))
         << log.toStdString();
     EXPECT_FALSE(log.contains("disabling OpenCL image processing")) << log.toStdString();
     EXPECT_EQ(stored("open_cl_enabled").toString(), "true");
