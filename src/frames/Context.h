@@ -40,4 +40,15 @@ public:
     LUTLoader::TableHold* lutTables = nullptr;
 };
 
+enum class ProcessingEngine
+{
+    Cpu,
+    OpenCL,
+    Metal
+};
+
+// What frames are processed on: OpenCL while its context is open, else Metal while its context is, else the
+// CPU. Every reader that asks which back end runs asks this.
+ProcessingEngine processingEngine(Context const& context);
+
 } // namespace TOVA

@@ -321,7 +321,13 @@ void TimelineContext::initGpuDecodeOptions(ZarnImageProcessing::ContextOptions* 
                "GPU Decode requires %s GB and one of the selected OpenCL devices only has %s GB.",
                "GPU Decode is unavailable. Insufficient OpenCL GPU memory.");
     } else {
-        if (openCLDeviceCount == 0)
+        // A device of another kind (a CPU driver's) processes frames but cannot decode them.
+        bool const processing = !openCLContexts.empty() && openCLContext->isEnabled();
+        if (processing)
+            logger.log(
+                8, "OpenCL image processing runs on %s, which is not a GPU: OpenCL GPU decode is disabled.",
+                openCLContext->device().name.c_str());
+        else if (openCLDeviceCount == 0)
             logger.log(8, "No OpenCL devices found, disabling OpenCL image processing%s.",
                        " and OpenCL GPU decode");
         else

@@ -145,3 +145,31 @@ void ImageProcessingSettings::saveSettings(QSettings& settings)
     }
     settings.endGroup();
 }
+
+std::string ImageProcessingSettings::keepToStartedEngine(TOVA::ProcessingEngine running, bool openCLFound,
+                                                         bool metalFound)
+{
+    bool const openCLRuns = running == TOVA::ProcessingEngine::OpenCL;
+    bool const metalRuns = running == TOVA::ProcessingEngine::Metal;
+    if ((openCLEnabled && openCLRuns) || (metalEnabled && metalRuns) || (!openCLEnabled && !metalEnabled))
+        return {};
+    std::string const instead = openCLRuns ? "with OpenCL" : metalRuns ? "with Metal" : "on the CPU";
+    std::vector<std::string> said;
+    auto drop = [&](bool& enabled, std::string const& name, bool found) {
+        if (!enabled)
+            return;
+        enabled = false;
+        said.push_back(
+            name + " image processing could not start: " +
+            (found ? "no " + name + " device could be opened" : "no " + name + " device was found") +
+            ", so frames are processed " + instead + ". " + name +
+            " is now off in the preferences; choose it again on their System page once a device "
+            "works.");
+    };
+    drop(openCLEnabled, "OpenCL", openCLFound);
+    drop(metalEnabled, "Metal", metalFound);
+    std::string joined;
+    for (std::string const& line : said)
+        joined += (joined.empty() ? "" : " ") + line;
+    return joined;
+}

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "frames/Context.h"
 #include "frames/GpuDeviceSelection.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class QSettings;
@@ -22,6 +24,11 @@ public:
     // Also clears cudaEnabled.
     void saveSettings(QSettings& settings);
     void notifyChanged() {}
+
+    // After the start, given what frames are processed on and whether devices of each kind were listed: when
+    // none of the back ends these settings choose runs, each is turned off, so that the settings hold what
+    // runs. Returns the warning that says so, empty when nothing changed.
+    std::string keepToStartedEngine(TOVA::ProcessingEngine running, bool openCLFound, bool metalFound);
 
     int simultaneousRenders;
     std::int64_t maxMemory = 2147483648ll;    // bytes

@@ -223,8 +223,9 @@ bool FrameListBuilder::makeFrameContext(TOVA::Context const& context, frame_t co
     fc.applyCrop = request.resizeToOutput;
     fc.borderlessResize = request.borderlessResize;
     bool const gpuAllowed = r != 7 && !request.noGpu;
-    fc.useOpenCL = gpuAllowed && context.openCLContext && context.openCLContext->isEnabled();
-    fc.useMetal = !fc.useOpenCL && gpuAllowed && context.metalContext && context.metalContext->isEnabled();
+    TOVA::ProcessingEngine const engine = TOVA::processingEngine(context);
+    fc.useOpenCL = gpuAllowed && engine == TOVA::ProcessingEngine::OpenCL;
+    fc.useMetal = gpuAllowed && engine == TOVA::ProcessingEngine::Metal;
     fc.cacheableRequest = cacheableRequest;
     fc.cacheDecodedFrames = cacheableRequest && !stillSequence;
     fc.requestKind = r;

@@ -3,6 +3,7 @@
 #include "core/CapturedLog.h"
 #include "core/Logger.h"
 #include "decode/Context.h"
+#include "frames/Context.h"
 #include "frames/sdi/SDIContext.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/ContextOptions.h"
@@ -112,16 +113,19 @@ TEST_F(TimelineContextTest, StartsOnPoclAndTheMetalLayerAndExplainsTheGpuDecodeV
     TimelineContext context;
     initialise(context);
 
-    // PoCL lists a CPU device: enabled for processing, but not a GPU, so not for GPU decoding.
+    // PoCL lists a CPU device: enabled for processing, but not a GPU, so not for GPU decoding; the log says
+    // so, and never that the processing was disabled.
     EXPECT_GT(context.openCLDeviceCount, 0);
     ASSERT_EQ(context.openCLContexts.size(), 1u);
     EXPECT_EQ(context.openCLContexts.front(), context.openCLContext.get());
     EXPECT_TRUE(context.openCLContext->isEnabled());
+    EXPECT_EQ(TOVA::processingEngine(*context.clipContext), TOVA::ProcessingEngine::OpenCL);
     EXPECT_GT(context.minOpenCLDeviceMemory, 0u);
     EXPECT_TRUE(log.contains("Using 1 OpenCL devices"));
     EXPECT_TRUE(log.contains("Using OpenCL device "));
-    EXPECT_TRUE(
-        log.contains("No OpenCL devices selected, disabling OpenCL image processing and OpenCL GPU decode."));
+    EXPECT_TRUE(log.contains("OpenCL image processing runs on " + context.openCLContext->device().name +
+                             ", which is not a GPU: OpenCL GPU decode is disabled."));
+    EXPECT_FALSE(log.contains("disabling OpenCL image processing"));
     EXPECT_FALSE(decode.openCLEnabled);
     EXPECT_FALSE(context.decodeContext->isOpenCLEnabled());
     EXPECT_EQ(openCL.queueCount, GpuDeviceSetup::queueCount(context.openCLContext->device().globalMemSize,
@@ -159,6 +163,7 @@ TEST_F(TimelineContextTest, WithNothingEnabledNoGpuDecoderIsSelected)
 
     EXPECT_TRUE(context.openCLContexts.empty());
     EXPECT_TRUE(context.metalContexts.empty());
+    EXPECT_EQ(TOVA::processingEngine(*context.clipContext), TOVA::ProcessingEngine::Cpu);
     EXPECT_TRUE(log.contains("No compatible OpenCL devices selected or found.  Queue Count is 0."));
     EXPECT_TRUE(log.contains("No compatible Metal devices selected or found.  Queue Count is 0."));
     EXPECT_TRUE(

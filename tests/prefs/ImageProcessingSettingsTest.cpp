@@ -184,4 +184,60 @@ TEST_F(ImageProcessingSettingsTest, StoredDeviceCountIsBounded)
     EXPECT_TRUE(settings.metalDevices[2].deviceName.empty());
 }
 
+// After a start the settings hold the back end that runs: one the start could not open is turned off,
+// saying why and what runs instead; a chosen back end that runs, or none chosen, changes nothing.
+TEST_F(ImageProcessingSettingsTest, ABackEndTheStartCouldNotOpenIsTurnedOffSayingWhy)
+{
+    using Engine = TOVA::ProcessingEngine;
+    std::string const openCLNotFound =
+        "OpenCL image processing could not start: no OpenCL device was found, so frames are processed on the "
+        "CPU. OpenCL is now off in the preferences; choose it again on their System page once a device "
+        "works.";
+    std::string const openCLNotOpened =
+        "OpenCL image processing could not start: no OpenCL device could be opened, so frames are processed "
+        "on the CPU. OpenCL is now off in the preferences; choose it again on their System page once a "
+        "device works.";
+    std::string const metalNotFound =
+        "Metal image processing could not start: no Metal device was found, so frames are processed on the "
+        "CPU. Metal is now off in the preferences; choose it again on their System page once a device works.";
+    struct Case
+    {
+        bool openCL, metal;
+        Engine running;
+        bool openCLFound, metalFound;
+        bool openCLAfter, metalAfter;
+        std::string said;
+    };
+    Case const cases[] = {
+        {true, false, Engine::OpenCL, true, true, true, false, ""},
+        {false, true, Engine::Metal, true, true, false, true, ""},
+        {false, false, Engine::Cpu, true, true, false, false, ""},
+        // Two chosen by hand: the one that runs keeps both as they are.
+        {true, true, Engine::OpenCL, true, true, true, true, ""},
+        {true, false, Engine::Cpu, false, false, false, false, openCLNotFound},
+        {true, false, Engine::Cpu, true, true, false, false, openCLNotOpened},
+        {false, true, Engine::Cpu, false, false, false, false, metalNotFound},
+        {true, true, Engine::Cpu, false, false, false, false, openCLNotFound + " " + metalNotFound},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.openCL << c.metal << int(c.running) << c.openCLFound);
+        QFile::remove(path());
+        ImageProcessingSettings settings;
+        settings.openCLEnabled = c.openCL;
+        settings.metalEnabled = c.metal;
+        settings.openCLDevices.resize(1);
+        settings.openCLDevices.front().deviceName = "chosen";
+        EXPECT_EQ(settings.keepToStartedEngine(c.running, c.openCLFound, c.metalFound), c.said);
+        EXPECT_EQ(settings.openCLEnabled, c.openCLAfter);
+        EXPECT_EQ(settings.metalEnabled, c.metalAfter);
+        // The device stays chosen for when the user turns the back end on again; the file holds what runs.
+        save(settings);
+        ImageProcessingSettings const reread = loaded();
+        EXPECT_EQ(reread.openCLEnabled, c.openCLAfter);
+        EXPECT_EQ(reread.metalEnabled, c.metalAfter);
+        ASSERT_EQ(reread.openCLDevices.size(), 1u);
+        EXPECT_EQ(reread.openCLDevices.front().deviceName, "chosen");
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/ZarnApplication.h"
 #include "decode/Context.h"
 #include "effects/EffectsSettings.h"
+#include "frames/Context.h"
 #include "frames/TimelineContext.h"
 #include "frames/sdi/SDIContext.h"
 #include "frames/sdi/SDIOutputDevice.h"
@@ -122,18 +123,31 @@ void TovaMainWindow::initGpus()
     boost::shared_ptr<TimelineContext> const context = TimelineContext::shared();
     // Once per process: a context that is already open keeps its devices. The shared context is made
     // ready for use but without its decode set-up, which only this takes.
-    if ((context->isShutDown() || !context->decodeContext || !context->decodeContext->isEnvironmentReady()) &&
-        !context->init(&options.processing, &options.decode, &options.openCL, ips->openCLDevices,
-                       &options.metal, ips->metalDevices))
-        Logger::Instance().log(1, "The raw-clip decoders could not start: clips will not play or export");
-
     Logger& logger = Logger::Instance();
-    if (context->openCLContext && context->openCLContext->isEnabled()) {
+    bool const starting =
+        context->isShutDown() || !context->decodeContext || !context->decodeContext->isEnvironmentReady();
+    if (starting && !context->init(&options.processing, &options.decode, &options.openCL, ips->openCLDevices,
+                                   &options.metal, ips->metalDevices))
+        logger.log(1, "The raw-clip decoders could not start: clips will not play or export");
+
+    TOVA::ProcessingEngine const engine =
+        context->clipContext ? TOVA::processingEngine(*context->clipContext) : TOVA::ProcessingEngine::Cpu;
+    // A back end this start could not open is not kept as chosen: the System page and the file say what
+    // runs, and the status panel says why.
+    if (starting) {
+        std::string const dropped =
+            ips->keepToStartedEngine(engine, context->openCLDeviceCount > 0, context->metalDeviceCount > 0);
+        if (!dropped.empty()) {
+            logger.log(2, "%s", dropped.c_str());
+            preferences->saveSettings();
+        }
+    }
+    if (engine == TOVA::ProcessingEngine::OpenCL) {
         logger.setProcessingPipe("OpenCL");
         OpenCL::Context::CL_DEVICE_ID_NAME const& device = context->openCLContext->device();
         logger.setGpu(device.name);
         logger.setGpuRam(std::to_string(device.globalMemSize));
-    } else if (context->metalContext && context->metalContext->isEnabled()) {
+    } else if (engine == TOVA::ProcessingEngine::Metal) {
         logger.setProcessingPipe("Metal");
         logger.setGpu(context->metalContext->deviceName());
     } else {

@@ -13,8 +13,10 @@
 #include "core/RawFileNames.h"
 #include "core/ScopedEnvironment.h"
 #include "core/ScopedLoggerState.h"
+#include "core/StatusPanelModel.h"
 #include "core/ZarnApplication.h"
 #include "decode/Context.h"
+#include "frames/Context.h"
 #include "frames/TimelineContext.h"
 #include "frames/TovaZarnImage.h"
 #include "imaging/opencl/Context.h"
@@ -48,6 +50,7 @@
 #include "ui/mainwindow/MenuTreeTable.h"
 #include "ui/mainwindow/TovaMainWindow.h"
 #include "ui/prefs/ZarnTovaPreferencesDialog.h"
+#include "ui/prefs/ZarnTovaPreferencesIPSPage.h"
 #include "ui/project/ZarnTovaProject.h"
 #include "ui/project/ZarnTovaProjectFactory.h"
 #include "ui/project/ZarnTovaProjectManager.h"
@@ -60,6 +63,8 @@
 #include "ui/widgets/TovaPushButton.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -1958,4 +1963,217 @@ TEST(PellixProStartupTest, ASigtermWhileAStartUpBoxIsShownEndsTheProgramAndAnswe
             }
         }
     }
+}
+
+namespace {
+
+char const* const GpuStageVariable = "PELLIX_GPU_CHOICE_STAGE";
+
+// The main window of one start of the journey: once built, it runs the stage and ends the event loop.
+class GpuChoiceWindow : public TovaMainWindow
+{
+public:
+    explicit GpuChoiceWindow(std::function<void(GpuChoiceWindow&)> stage) : m_stage(std::move(stage)) {}
+    void init() override
+    {
+        TovaMainWindow::init();
+        QTimer::singleShot(0, this, [this] {
+            m_stage(*this);
+            QCoreApplication::quit();
+        });
+    }
+
+    // The step that, on the preferences dialog, clicks "System", hands the page over and leaves the dialog
+    // by the button `leave`; `shown` tells whether the page came.
+    static pellix::test::ModalScript::Step systemPage(std::function<void(ZarnTovaPreferencesIPSPage&)> look,
+                                                      QString leave, bool& shown)
+    {
+        return [look, leave, &shown](QWidget* widget) {
+            auto* const dialog = qobject_cast<ZarnTovaPreferencesDialog*>(widget);
+            if (!dialog)
+                return false;
+            QListWidget* const names = dialog->tabList();
+            QList<QListWidgetItem*> const system = names->findItems("System", Qt::MatchExactly);
+            EXPECT_EQ(system.size(), 1);
+            if (!system.isEmpty()) {
+                names->scrollToItem(system.front());
+                QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
+                                  names->visualItemRect(system.front()).center());
+            }
+            auto* const page =
+                qobject_cast<ZarnTovaPreferencesIPSPage*>(dialog->pageStack()->currentWidget());
+            EXPECT_TRUE(page) << "the System page is not shown";
+            if (page) {
+                shown = true;
+                look(*page);
+            }
+            QAbstractButton* const button = pellix::test::findButton(dialog, leave);
+            EXPECT_TRUE(button) << leave.toStdString();
+            if (button)
+                button->click();
+            else
+                dialog->reject();
+            return true;
+        };
+    }
+
+    // Edit > Preferences..., as the menu opens it; the script answers what it shows.
+    void openPreferences() { getMenuBar()->preferencesAction->trigger(); }
+
+private:
+    std::function<void(GpuChoiceWindow&)> m_stage;
+};
+
+TOVA::ProcessingEngine runningEngine()
+{
+    boost::shared_ptr<TimelineContext> const context = TimelineContext::shared();
+    return context->clipContext ? TOVA::processingEngine(*context->clipContext) : TOVA::ProcessingEngine::Cpu;
+}
+
+// The warnings the status panel lists that hold the text.
+QStringList panelWarnings(QString const& text)
+{
+    QStringList found;
+    StatusPanelModel* const model = StatusPanelModel::instance();
+    for (int i = 0; i < model->lineCount(); ++i)
+        if (model->typeAt(i) == StatusPanelModel::Warning && model->textAt(i).contains(text))
+            found << model->textAt(i).trimmed();
+    return found;
+}
+
+QString const gpuDroppedText =
+    "OpenCL image processing could not start: no OpenCL device was found, so frames are "
+    "processed on the CPU. OpenCL is now off in the preferences; choose it again on "
+    "their System page once a device works.";
+
+void runGpuChoiceStage(QString const& stage)
+{
+    auto run = [](std::function<void(GpuChoiceWindow&)> body) {
+        std::vector<std::string> arguments{"PellixPro"};
+        std::vector<char*> argv{arguments[0].data(), nullptr};
+        PellixProHooks hooks;
+        hooks.createMainWindow = [&body] { return new GpuChoiceWindow(body); };
+        EXPECT_EQ(pellixProMain(1, argv.data(), hooks), 0);
+    };
+    if (stage == "choose") {
+        // OpenCL chosen with the driver's device, as the user does; OK asks for a restart.
+        run([](GpuChoiceWindow& window) {
+            pellix::test::ModalScript script;
+            bool shown = false;
+            script.then(GpuChoiceWindow::systemPage(
+                [](ZarnTovaPreferencesIPSPage& page) {
+                    QComboBox* const mode = page.modeBox();
+                    mode->setCurrentIndex(mode->findText("OpenCL"));
+                    EXPECT_EQ(page.deviceStack()->currentIndex(), 1);
+                    ASSERT_FALSE(page.openCLCheckBoxes().isEmpty());
+                    QCheckBox* const device = page.openCLCheckBoxes().front();
+                    EXPECT_TRUE(device->isEnabled()) << "the driver's device is offered";
+                    if (!device->isChecked())
+                        QTest::mouseClick(device, Qt::LeftButton, {}, device->rect().center());
+                    EXPECT_TRUE(device->isChecked());
+                },
+                "OK", shown));
+            script.answer("Notification", "OK");
+            window.openPreferences();
+            EXPECT_TRUE(shown);
+            EXPECT_TRUE(script.done());
+            ASSERT_EQ(script.seen().size(), 1u);
+            EXPECT_EQ(script.seen()[0].text,
+                      "Pellix Pro needs to be restarted before these settings will take effect.");
+        });
+    } else if (stage == "restart") {
+        // What was chosen runs, and the page shows it as chosen.
+        run([](GpuChoiceWindow& window) {
+            EXPECT_EQ(runningEngine(), TOVA::ProcessingEngine::OpenCL);
+            pellix::test::ModalScript script;
+            bool shown = false;
+            script.then(GpuChoiceWindow::systemPage(
+                [](ZarnTovaPreferencesIPSPage& page) {
+                    EXPECT_EQ(page.modeBox()->currentText(), "OpenCL");
+                    ASSERT_FALSE(page.openCLCheckBoxes().isEmpty());
+                    EXPECT_TRUE(page.openCLCheckBoxes().front()->isChecked());
+                },
+                "Cancel", shown));
+            window.openPreferences();
+            EXPECT_TRUE(shown);
+            EXPECT_TRUE(script.done());
+            // The start's lines have reached the panel while the dialog was up.
+            EXPECT_EQ(panelWarnings("image processing could not start"), QStringList());
+        });
+    } else if (stage == "gone") {
+        // The driver is gone at this start: the panel says so, and the page shows what runs.
+        run([](GpuChoiceWindow& window) {
+            EXPECT_EQ(runningEngine(), TOVA::ProcessingEngine::Cpu);
+            EXPECT_TRUE(
+                QTest::qWaitFor([] { return !panelWarnings(gpuDroppedText).isEmpty(); }, 20000 * SlowFactor));
+            EXPECT_EQ(panelWarnings(gpuDroppedText).join('|').toStdString(), gpuDroppedText.toStdString());
+            pellix::test::ModalScript script;
+            bool shown = false;
+            script.then(GpuChoiceWindow::systemPage(
+                [](ZarnTovaPreferencesIPSPage& page) {
+                    EXPECT_EQ(page.modeBox()->currentText(), "Disable GPU");
+                },
+                "Cancel", shown));
+            window.openPreferences();
+            EXPECT_TRUE(shown);
+            EXPECT_TRUE(script.done());
+        });
+    } else {
+        ADD_FAILURE() << "no stage " << stage.toStdString();
+    }
+}
+
+} // namespace
+
+// OpenCL chosen on the System page and OK'd is what the next start, a fresh process over the same settings,
+// processes frames with, and what its page shows; a start that finds no OpenCL device says so in the status
+// panel and leaves the page and the file saying what runs.
+TEST(PellixProStartupTest, ABackEndChosenOnTheSystemPageRunsAfterTheRestartOrIsTurnedOffSayingWhy)
+{
+    if (isStartupChild())
+        return runGpuChoiceStage(qEnvironmentVariable(GpuStageVariable));
+    OpenCL::Context probe;
+    probe.initPreContextInfo(false);
+    if (probe.devices().empty())
+        GTEST_SKIP() << "the OpenCL driver lists no device";
+    std::string const device = probe.devices().front().name;
+    if (probe.devices().front().globalMemSize < (2048ull << 20))
+        GTEST_SKIP() << "the driver's device is too small to be offered";
+    TemporaryHome home;
+    QString const noDriver = home.path() + "/no-opencl-driver";
+    ASSERT_TRUE(QDir().mkpath(noDriver));
+    QString const preferences = home.dataFolder() + "/Preferences/Preferences.ini";
+    auto stored = [&preferences](char const* key) {
+        return QSettings(preferences, QSettings::IniFormat).value(QString("image_processing/") + key);
+    };
+    auto freshLog = [&home] {
+        for (QString const& file : logFiles(home.dataFolder()))
+            QFile::remove(home.dataFolder() + "/Logs/" + file);
+    };
+
+    runCurrentCaseInChild({{GpuStageVariable, "choose"}});
+    EXPECT_EQ(stored("open_cl_enabled").toString(), "true");
+    EXPECT_EQ(stored("metal_enabled").toString(), "false");
+    EXPECT_EQ(stored("open_cl_device_name0").toString().toStdString(), device);
+
+    freshLog();
+    runCurrentCaseInChild({{GpuStageVariable, "restart"}});
+    QString log = readLog(home.dataFolder());
+    EXPECT_TRUE(
+        log.contains(QString("OpenCL image processing runs on %1, which is not a GPU: OpenCL GPU decode is "
+                             "disabled.")
+                         .arg(QString::fromStdString(device))) ||
+        log.contains("All the selected OpenCL devices are GPU Decode capable") ||
+        log.contains("Not all selected OpenCL devices are OpenCL GPU Decode capable"))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains("disabling OpenCL image processing")) << log.toStdString();
+    EXPECT_EQ(stored("open_cl_enabled").toString(), "true");
+
+    freshLog();
+    runCurrentCaseInChild({{GpuStageVariable, "gone"}, {"OCL_ICD_VENDORS", noDriver}});
+    EXPECT_TRUE(readLog(home.dataFolder()).contains(gpuDroppedText));
+    EXPECT_EQ(stored("open_cl_enabled").toString(), "false");
+    EXPECT_EQ(stored("metal_enabled").toString(), "false");
+    // The device stays chosen for when the user turns OpenCL on again.
+    EXPECT_EQ(stored("open_cl_device_name0").toString().toStdString(), device);
 }
