@@ -231,11 +231,14 @@ bool ZarnTovaProject::isLegacyFile(QString const& path)
 
 // ---- loading
 
-void ZarnTovaProject::load(QString const& path)
+void ZarnTovaProject::load(QString const& given)
 {
     if (m_busy)
         return;
     BusyScope const busy(*this);
+    // One name for the file however it was given (relative, "..", "//"): its saves, its backup and the
+    // recent list all compare it.
+    QString const path = RegularFile::canonicalName(given);
     // A project is a file or a folder; anything else is refused before it is opened.
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
@@ -253,6 +256,7 @@ void ZarnTovaProject::load(QString const& path)
         return;
     bool const legacy = isLegacyFile(path);
     m_path = path;
+    m_loadedFrom = RegularFile::finalTarget(path);
     m_name = QFileInfo(path).completeBaseName();
     if (legacy)
         loadLegacy(path);
@@ -632,7 +636,7 @@ bool ZarnTovaProject::saveAs()
     // when the file was written: after a failure its work is still where it was.
     QString const oldPath = m_path;
     QString const oldName = m_name;
-    m_path = answer;
+    m_path = RegularFile::canonicalName(answer);
     m_name = QFileInfo(answer).completeBaseName();
     ZarnTovaProjectPtr const self = shared_from_this();
     emit nameChanged(self, m_name);
@@ -653,7 +657,7 @@ bool ZarnTovaProject::saveTo(SaverPtr saver, QString const& path, bool markClean
     ZarnTovaProjectPtr const self = shared_from_this();
     // Nothing writes the legacy format, so the first save over such a file keeps a copy of it (its preset
     // trees live nowhere else).
-    if (markClean && path == m_path && isLegacyFile(path)) {
+    if (markClean && RegularFile::sameFile(path, m_path) && isLegacyFile(path)) {
         QString const archive = archiveProjectFile(QStringLiteral("Legacy"));
         if (!m_archiveSucceeded) {
             QString const error = QStringLiteral("The legacy project file could not be archived to \"%1\"; "
@@ -676,7 +680,9 @@ bool ZarnTovaProject::saveTo(SaverPtr saver, QString const& path, bool markClean
     QMetaObject::Connection const edits =
         connect(m_undoStack, &QUndoStack::indexChanged, [&editedMeanwhile] { editedMeanwhile = true; });
     emit projectAboutToBeSaved(self);
-    bool const replacesDamaged = markClean && path == m_path && m_loadedDamaged;
+    // The file the promise was made of, whichever name reaches it.
+    bool const replacesLoaded = markClean && RegularFile::sameFile(path, m_loadedFrom);
+    bool const replacesDamaged = replacesLoaded && m_loadedDamaged;
     if (replacesDamaged)
         saver->retainBackup();
     saver->saveZip(path, m_model->getLazyRoot());
@@ -694,11 +700,11 @@ bool ZarnTovaProject::saveTo(SaverPtr saver, QString const& path, bool markClean
         emit projectSaveError(self, error);
         return false;
     }
-    if (markClean && path == m_path)
+    if (markClean && RegularFile::sameFile(path, m_path))
         m_diskStamp = FileStamp::of(path);
     if (replacesDamaged)
         m_loadedDamaged = false;
-    if (markClean && path == m_path && !m_supersededCopy.isEmpty()) {
+    if (replacesLoaded && !m_supersededCopy.isEmpty()) {
         // The box that offered the newer save promised the older file until now.
         FileBackupUtilities::removeBackup(m_supersededCopy);
         m_supersededCopy.clear();
@@ -809,6 +815,7 @@ void ZarnTovaProject::markRestored()
     if (root && !root->name().isEmpty())
         m_name = root->name();
     m_path.clear();
+    m_loadedFrom.clear();
     markModified();
 }
 

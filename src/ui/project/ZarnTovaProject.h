@@ -149,6 +149,8 @@ private:
     bool m_busy = false;
     bool m_relinkedOnLoad = false;
     // The file holds parts that did not load: the first save over it keeps it as its backup.
+    // The file the project was opened from, as RegularFile::finalTarget names it.
+    QString m_loadedFrom;
     bool m_loadedDamaged = false;
     // The older file an interrupted save took the place of, kept until the project's next good save.
     QString m_supersededCopy;
