@@ -1388,6 +1388,12 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
                                       .arg(shown, shownId(child->getValue("id", QString())), id, lost));
             }
             noteSound(path, *clip, sequenceNode);
+            // The cut kept as it was made; what the file lacks now shows black until it holds it again.
+            if (QString const why = TOVA::pictureFileShortfall(*clip); !why.isEmpty())
+                reportNotice(path, QStringLiteral("The clip %1 is shorter than its cut: %2. The cut is kept; "
+                                                  "the frames its file lacks show black, and a render of "
+                                                  "them is refused, until the file holds them again.")
+                                       .arg(shown, why));
             // Away from its file, the clip counts its source from the time codes it was saved with.
             OfflineClipSource::hold(*clip, clipSourceOf(*child, faults));
             // A picture whose file is not there has the rate its sidecar kept: the sound after it counts in
