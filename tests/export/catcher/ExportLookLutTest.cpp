@@ -854,16 +854,18 @@ TEST_F(ExportLookLutTest, AnExportOfAClipWhoseOwnSidecarDoesNotReadEndsNamingIt)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(bytes), bytes.size());
     };
-    // Every look's white balance, the one read among them.
-    auto const kelvinOf = [&](QByteArray const& value) {
+    // The value of every look's element of the name and type, the one read among them.
+    auto const valueOf = [&](QByteArray const& name, QByteArray const& type, QByteArray const& value) {
         QByteArray bytes = whole;
-        QByteArray const element = "<kelvin type=\"float\" value=\"";
+        QByteArray const element = "<" + name + " type=\"" + type + "\" value=\"";
+        EXPECT_TRUE(bytes.contains(element)) << element.constData();
         for (int at = bytes.indexOf(element); at >= 0; at = bytes.indexOf(element, at + 1)) {
             int const from = at + element.size();
             bytes.replace(from, bytes.indexOf('"', from) - from, value);
         }
         return bytes;
     };
+    auto const kelvinOf = [&](QByteArray const& value) { return valueOf("kelvin", "float", value); };
     QByteArray const path = QFile::encodeName(own);
     struct Damage
     {
@@ -888,6 +890,16 @@ TEST_F(ExportLookLutTest, AnExportOfAClipWhoseOwnSidecarDoesNotReadEndsNamingIt)
          QStringLiteral("The value \"nan\" of kelvin is not a finite number")},
         {"an endless white balance", [&] { replaceWith(kelvinOf("inf")); },
          QStringLiteral("The value \"inf\" of kelvin is not a finite number")},
+        {"a white balance of nothing", [&] { replaceWith(kelvinOf("")); },
+         QStringLiteral("The value \"\" of kelvin is not a finite number")},
+        {"an ISO that is no number", [&] { replaceWith(valueOf("iso", "int", "abc")); },
+         QStringLiteral("The value \"abc\" of iso is not a whole number of 0 or more")},
+        {"an ISO below 0", [&] { replaceWith(valueOf("iso", "int", "-800")); },
+         QStringLiteral("The value \"-800\" of iso is not a whole number of 0 or more")},
+        {"a roll-off that is no number", [&] { replaceWith(valueOf("highlightrolloff", "int", "abc")); },
+         QStringLiteral("The value \"abc\" of highlightrolloff is not a whole number")},
+        {"a switch that is neither", [&] { replaceWith(valueOf("bypassqlm2outputtransform", "bool", "abc")); },
+         QStringLiteral("The value \"abc\" of bypassqlm2outputtransform is not true or false")},
         {"two roots", [&] { replaceWith(whole + "<sidecar version=\"2.0\" type=\"TLQ\"/>\n"); },
          QStringLiteral("the file holds more than one document: another element follows its <sidecar> root")},
     };
