@@ -27,11 +27,11 @@ void saveDamageExample(QString const& file)
     tree.addLinkedAudio();
     tree.timeline->AppendNewTrack(TIMELINE::TrackVideo, true)->setId("trackE");
     append(tree.root,
-           ProjectClipAccess::wrap(testClip("clipG", "/media/G001.K7Q", "G001", "<sidecar g='7'/>"), 2));
+           ProjectClipAccess::wrap(testClip("clipG", "/media/G001.K7Q", "G001", "<sidecar version='2.0' g='7'/>"), 2));
     LazyClipPtr const selects = makeBinEntry("sel", "Selects");
     append(tree.sub, selects);
     append(selects,
-           ProjectClipAccess::wrap(testClip("clipF", "/media/F001.K7Q", "F001", "<sidecar f='6'/>"), 2));
+           ProjectClipAccess::wrap(testClip("clipF", "/media/F001.K7Q", "F001", "<sidecar version='2.0' f='6'/>"), 2));
     ProjectSaver saver;
     saver.saveZip(file, tree.root);
     ASSERT_FALSE(saver.foundError()) << saver.getErrorMessages().join("\n").toStdString();
@@ -518,7 +518,7 @@ TEST(ProjectLoaderDamage, AnEntryThatDoesNotReadWholeIsNamedAndKeptAsTheFileHold
           "(*); it takes the sidecar beside its media, if any."},
          "clipA sub[clipB sel[clipF]] seq{V:slugC,gap1 V: A:slugD,slugE} *",
          {{" <child> listwidth=0 listheight=0 path=/media/G001.K7Q name=G001 type=clip sidecar=<sidecar "
-           "g='7'/>",
+           "version='2.0' g='7'/>",
            " <child> path=/media/G001.K7Q name=G001 type=clip " + sidecarXml}}},
         {"a slug given another's id",
          "seq/trackA/index.xml",
@@ -560,7 +560,7 @@ TEST(ProjectLoaderDamage, AnEntryThatDoesNotReadWholeIsNamedAndKeptAsTheFileHold
           "the bin's end."},
          "clipA sub[sel[clipF]] seq{V:slugC,gap1 V: A:slugD,slugE} clipG",
          {{"\nsub <child> listwidth=0 listheight=0 path=/media/B001.K7Q name=B001 type=clip sidecar=<sidecar "
-           "b='2'/>",
+           "version='2.0' b='2'/>",
            ""}}},
     };
     for (EntryRead const& c : cases) {

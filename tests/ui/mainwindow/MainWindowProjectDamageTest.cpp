@@ -703,6 +703,75 @@ TEST_F(MainWindowProjectDamageTest, AnEntryThatDoesNotReadWholeIsNamedAndKept)
          [](QString& saved) {
              editLine(saved, "name=S012_T003_ch2 start=100 end=200", "in:25 out:124", "in:0 out:99");
          }},
+        {"slug-group-below-zero",
+         [&](std::vector<ZipEntry>& entries, QStringList const& tracks) {
+             replaceInEntry(track(entries, tracks[1]), 1, "sluggroup=\"1\"", "sluggroup=\"-1\"");
+         },
+         {"Entry 1 of track 2 of the sequence \"Edit\" (edit), the clip S012_T003_ch1, does not read whole: its "
+          "\"sluggroup\" reads \"-1\". It is linked to no other slug."},
+         "V2 A2 A2",
+         [](QString& saved) {
+             // A group of its own, as the box said; the damaged file keeps the one it had.
+             editLine(saved, "name=S012_T003_ch1 start=0 end=100", "sluggroup=1 ", "sluggroup=3 ");
+         }},
+        {"slug-end-beyond-its-cut",
+         [&](std::vector<ZipEntry>& entries, QStringList const& tracks) {
+             replaceInEntry(track(entries, tracks[0]), 2, "end=\"200\"", "end=\"2147483647\"");
+         },
+         {"Entry 2 of track 1 of the sequence \"Edit\" (edit), the clip Second, does not read whole: its \"end\" "
+          "reads \"2147483647\", where its cut plays 100 frames. It ends at frame 200, where its start and its "
+          "length put it."},
+         "V2 A2 A2",
+         {}},
+        {"track-locked-maybe",
+         [&](std::vector<ZipEntry>& entries, QStringList const& tracks) {
+             replaceOnce(track(entries, tracks[0]), "track_locked=\"false\"", "track_locked=\"maybe\"");
+         },
+         {"Track 1 of the sequence \"Edit\" (edit) does not read whole: its \"track_locked\" reads \"maybe\". It was "
+          "left unlocked."},
+         "V2 A2 A2",
+         {}},
+        {"sequence-rate-beyond-any",
+         [&](std::vector<ZipEntry>& entries, QStringList const&) {
+             replaceOnce(entryNamed(entries, QStringLiteral("project.plx/edit/index.xml")).bytes,
+                         "<metadata audio_layout=", "<metadata frame_rate=\"4294967295/1\" audio_layout=");
+         },
+         {"The index of the sequence \"Edit\" (edit) does not read whole: its \"frame_rate\" reads "
+          "\"4294967295/1\". It runs at the rate of its first clip."},
+         "V2 A2 A2",
+         {}},
+        {"clip-sidecar-twice",
+         [&](std::vector<ZipEntry>& entries, QStringList const&) {
+             // As a zip tool writes an entry it updates: a second copy after the others.
+             ZipEntry updated = entryNamed(entries, QStringLiteral("project.plx/c1.VMK"));
+             ASSERT_TRUE(updated.bytes.contains("<kelvin type=\"float\" value=\"3200.00000\"/>"));
+             updated.bytes.replace("<kelvin type=\"float\" value=\"3200.00000\"/>",
+                                   "<kelvin type=\"float\" value=\"4100.00000\"/>");
+             entries.push_back(updated);
+         },
+         {"The project holds the sidecar project.plx/c1.VMK 2 times for 1 entry of that id: the clip First "
+          "was loaded with the last."},
+         "V2 A2 A2",
+         [](QString& saved) {
+             editLine(saved, "name=First type=clip", "kelvin:3200.00000", "kelvin:4100.00000");
+         }},
+        {"slug-sidecar-twice",
+         [&](std::vector<ZipEntry>& entries, QStringList const& tracks) {
+             QStringList const ids = trackIdsIn(track(entries, tracks[0]));
+             ASSERT_FALSE(ids.isEmpty());
+             ZipEntry updated =
+                 entryNamed(entries, "project.plx/edit/" + tracks[0] + "/" + ids[0] + ".VMK");
+             ASSERT_TRUE(updated.bytes.contains("<kelvin type=\"float\" value=\"3200.00000\"/>"));
+             updated.bytes.replace("<kelvin type=\"float\" value=\"3200.00000\"/>",
+                                   "<kelvin type=\"float\" value=\"4100.00000\"/>");
+             entries.push_back(updated);
+         },
+         {" 2 times for 1 entry of that id: the clip First at frames 0 to 99 of track 1 of the sequence "
+          "\"Edit\" (edit) was loaded with the last."},
+         "V2 A2 A2",
+         [](QString& saved) {
+             editLine(saved, "name=First start=", "kelvin:3200.00000", "kelvin:4100.00000");
+         }},
         {"nested-index-cut",
          [&](std::vector<ZipEntry>& entries, QStringList const&) {
              QByteArray& index = entryNamed(entries, QStringLiteral("project.plx/b1/index.xml")).bytes;
