@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QLocale>
 #include <QSet>
 #include <QThread>
@@ -78,7 +79,11 @@ public:
     {
         m_project.m_busy = true;
     }
-    ~BusyScope() { m_project.m_busy = false; }
+    ~BusyScope()
+    {
+        m_project.m_busy = false;
+        m_project.runAskedWhileBusy();
+    }
 
 private:
     ZarnTovaProject& m_project;
@@ -566,10 +571,37 @@ bool ZarnTovaProject::OkToSaveProject(ZarnProject::ProjectSaver&, ZarnProject::L
     return m_saveConfirmed;
 }
 
+void ZarnTovaProject::askWhileBusy(AskedWhileBusy asked)
+{
+    // Save As outranks Save: it asks for the name a Save of an untitled project would ask too.
+    if (asked > m_askedWhileBusy)
+        m_askedWhileBusy = asked;
+    logger().log(8, "A save of %s was asked while it saved or loaded: it runs once that ends",
+                 local(m_name).constData());
+}
+
+void ZarnTovaProject::runAskedWhileBusy()
+{
+    AskedWhileBusy const asked = m_askedWhileBusy;
+    m_askedWhileBusy = AskedWhileBusy::None;
+    if (asked == AskedWhileBusy::None)
+        return;
+    // Run from the event loop, once the work that held the project has returned to its caller.
+    QTimer::singleShot(0, this, [this, asked] {
+        if (asked == AskedWhileBusy::SaveAs)
+            saveAs();
+        else
+            save();
+    });
+}
+
 bool ZarnTovaProject::save()
 {
-    if (m_busy)
+    if (m_busy) {
+        // A Ctrl+S while an autosave writes: the user's save follows it rather than nothing at all.
+        askWhileBusy(AskedWhileBusy::Save);
         return false;
+    }
     if (m_path.isEmpty())
         return saveAs();
     if (QFileInfo(m_path).isDir())
@@ -616,8 +648,10 @@ bool ZarnTovaProject::overwriteChangedFile(bool& savedAs)
 
 bool ZarnTovaProject::saveAs()
 {
-    if (m_busy)
+    if (m_busy) {
+        askWhileBusy(AskedWhileBusy::SaveAs);
         return false;
+    }
     SaverPtr saver(new ZarnProject::ProjectSaver);
     if (!OkToSaveProject(*saver, m_model->getLazyRoot(), true))
         return false;

@@ -117,6 +117,16 @@ private:
     // The bins shown as saved while nothing the project holds changed.
     void showWhetherChanged();
     class BusyScope;
+    // A Save or Save As asked while the project saves (an autosave) or loads, run once that ends.
+    enum class AskedWhileBusy
+    {
+        None,
+        Save,
+        SaveAs,
+    };
+    void askWhileBusy(AskedWhileBusy asked);
+    void runAskedWhileBusy();
+    AskedWhileBusy m_askedWhileBusy = AskedWhileBusy::None;
     // A killed save that completed its archive but never renamed it: the user may open it instead.
     void offerInterruptedSave(QString const& path);
     void loadLegacy(QString const& path);
