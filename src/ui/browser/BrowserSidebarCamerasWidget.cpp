@@ -46,9 +46,14 @@ BrowserSidebarCamerasWidget::BrowserSidebarCamerasWidget(
     connect(this, &QListWidget::itemClicked, this, &BrowserSidebarCamerasWidget::onItemClicked);
     connect(this, &QListWidget::itemDoubleClicked, this, &BrowserSidebarCamerasWidget::onItemDoubleClicked);
     qRegisterMetaType<std::string>("std::string");
-    if (m_controller)
+    if (m_controller) {
         connect(m_controller, &CameraController::cameraConnected, this,
                 &BrowserSidebarCamerasWidget::onCameraConnectionStateChanged, Qt::QueuedConnection);
+        connect(m_controller, &CameraController::connectFailed, this, &BrowserSidebarCamerasWidget::onConnectFailed,
+                Qt::QueuedConnection);
+        connect(m_controller, &CameraController::cameraLost, this, &BrowserSidebarCamerasWidget::onCameraLost,
+                Qt::QueuedConnection);
+    }
     m_browser->start();
 }
 
@@ -189,9 +194,34 @@ bool BrowserSidebarCamerasWidget::connectToCamera(QListWidgetItem* entry)
     std::string const address = addressOf(entry);
     Logger::Instance().log(11, "BrowserSidebarCamerasWidget::connectToCamera: Connecting to %s",
                            address.c_str());
+    m_connectAsked = true;
     m_controller->setCameraIPAddress(address);
     m_controller->connect();
     return waitFor([this] { return sessionConnected(); });
+}
+
+void BrowserSidebarCamerasWidget::onConnectFailed(QString const& address, QString const& reason)
+{
+    // Retries the session makes on its own after a lost link say so in their own way.
+    if (!m_connectAsked)
+        return;
+    m_connectAsked = false;
+    std::string named = address.toStdString();
+    updateCameraItemTextStateIndicator(named, false, false);
+    TovaWidgetFactory::showMessageBox(
+        tr("Could not connect to the camera at %1: %2. Check the camera's network and that no other computer "
+           "holds its connection, then double-click it to try again.")
+            .arg(address, reason.isEmpty() ? tr("it did not answer") : reason),
+        tr("Camera Not Connected"), this);
+}
+
+void BrowserSidebarCamerasWidget::onCameraLost(QString const& address)
+{
+    TovaWidgetFactory::showMessageBox(
+        tr("The camera at %1 stopped answering and is disconnected. Check its network, then double-click it "
+           "to connect again.")
+            .arg(address),
+        tr("Camera Disconnected"), this);
 }
 
 bool BrowserSidebarCamerasWidget::disconnectFromCamera()
@@ -375,6 +405,8 @@ void BrowserSidebarCamerasWidget::onCameraConnectionStateChanged(bool connected,
     Logger::Instance().log(
         11, "BrowserSidebarCamerasWidget::onCameraConnectionStateChanged: Camera %s is now %s.",
         address.c_str(), connected ? "connected" : "disconnected");
+    if (connected)
+        m_connectAsked = false;
     updateCameraItemTextStateIndicator(address, false, connected);
 }
 

@@ -62,6 +62,9 @@ public slots:
     void onDisconnectFromCamera();
     void addCamerasToList(std::vector<K7QStreamServer::CamInfo> const& cameras);
     void onCameraConnectionStateChanged(bool connected, std::string address);
+    // A connection this list asked for that failed, or one that was lost: the user is told why.
+    void onConnectFailed(QString const& address, QString const& reason);
+    void onCameraLost(QString const& address);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -84,6 +87,8 @@ private:
     bool m_collapsed = false;
     Clock m_clock;
     int m_waiting = 0;
+    // Set while a connection this list asked for has not come up or failed.
+    bool m_connectAsked = false;
     // A discovery result that came during a wait; the entries in use stay until the wait ends.
     std::unique_ptr<std::vector<K7QStreamServer::CamInfo>> m_pendingCameras;
 };

@@ -4,6 +4,7 @@
 #include "ui/tether/CameraController.h"
 #include "ui/tether/TetherTestSupport.h"
 #include "core/CapturedLog.h"
+#include "support/ModalScript.h"
 #include "tools/camera-sim/CameraSimulator.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,49 @@ TEST_F(CamerasTest, ACameraThatDoesNotAnswerTimesOutWithoutFreezingTheList)
     EXPECT_FALSE(controller.camera->isConnected());
     ASSERT_TRUE(spin([&] { return list.count() == 2; }, 60000));
     EXPECT_EQ(texts(list), (QStringList{"GHOST", "OTHER"}));
+}
+
+// A connection the list asked for that fails is told to the user with the session's reason, as the log
+// alone did, and the entry shows no connection; a failure of a connection the list did not ask for (the
+// session's own retries) and a second report of the same one say nothing more. A lost camera is told too.
+TEST_F(CamerasTest, AConnectionThatFailsIsToldToTheUser)
+{
+    CameraController controller(nullptr, "Pellix test", "1.0");
+    BrowserSidebarCamerasWidget list(&controller, nullptr, nullptr, &noInterfaces);
+    settle(list);
+    auto now = std::make_shared<qint64>(0);
+    list.setClock([now] { return *now += 1000000; });
+    list.addCamerasToList({{"HELD", "P", "T", "V", "127.0.0.94"}});
+    std::vector<std::pair<QString, QString>> said;
+    pellix::test::ModalScript script;
+    for (char const* title : {"Camera Not Connected", "Camera Disconnected"})
+        script.then([&said, title](QWidget* dialog) {
+            if (dialog->windowTitle() != QLatin1String(title))
+                return false;
+            said.push_back({dialog->windowTitle(), pellix::test::dialogText(dialog)});
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            return true;
+        });
+    // Not asked for by the list: nothing said.
+    emit controller.connectFailed(QStringLiteral("127.0.0.94"), QStringLiteral("Connection refused"));
+    QTest::qWait(100);
+    EXPECT_TRUE(said.empty());
+    list.onItemDoubleClicked(list.item(0));
+    // As the session reports a connection another computer holds.
+    emit controller.connectFailed(QStringLiteral("127.0.0.94"), QStringLiteral("Connection refused"));
+    ASSERT_TRUE(spin([&] { return said.size() == 1; }, 60000)) << "nothing was said";
+    EXPECT_EQ(said[0].second, QStringLiteral("Could not connect to the camera at 127.0.0.94: Connection refused. "
+                                             "Check the camera's network and that no other computer holds its "
+                                             "connection, then double-click it to try again."));
+    EXPECT_EQ(list.item(0)->text(), QStringLiteral("HELD"));
+    emit controller.connectFailed(QStringLiteral("127.0.0.94"), QStringLiteral("Connection refused"));
+    emit controller.cameraLost(QStringLiteral("127.0.0.94"));
+    ASSERT_TRUE(spin([&] { return said.size() == 2; }, 60000));
+    EXPECT_EQ(said[1].first, QStringLiteral("Camera Disconnected"));
+    EXPECT_TRUE(said[1].second.startsWith(QStringLiteral("The camera at 127.0.0.94 stopped answering")));
+    QTest::qWait(100);
+    EXPECT_EQ(said.size(), 2u);
+    controller.disconnect();
 }
 
 TEST_F(CamerasTest, DoubleClicksConnectDisconnectAndSwitchCameras)
