@@ -286,9 +286,10 @@ OfflineClipSource::Told clipSourceOf(ChildXml& entry, QStringList& faults)
     std::optional<long> const width = numberIn(entry.getValue("listwidth", QString()), "listwidth", faults);
     std::optional<long> const height =
         numberIn(entry.getValue("listheight", QString()), "listheight", faults);
+    // No size (or 0 by 0, which an older save wrote of a clip it never opened) is no size told.
+    QSize const size = width && height ? QSize(int(*width), int(*height)) : QSize();
     return {entry.getValue("tcstart", QString()), entry.getValue("edgetcstart", QString()),
-            entry.getValue("listpath", QString()),
-            width && height ? QSize(int(*width), int(*height)) : QSize()};
+            entry.getValue("listpath", QString()), size.isEmpty() ? QSize() : size};
 }
 
 QString lastComponent(QString const& path)

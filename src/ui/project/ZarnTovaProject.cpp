@@ -254,8 +254,12 @@ void ZarnTovaProject::load(QString const& given)
             QStringLiteral("The project \"%1\" cannot be opened: it is not a regular file.").arg(path));
         return;
     }
-    if (!QFileInfo(path).isDir())
+    if (!QFileInfo(path).isDir()) {
         offerInterruptedSave(path);
+        // What a killed save left unfinished can never be opened: it goes now, not at a save that may
+        // never come.
+        ZarnProject::InterruptedSaves::removeUnfinished(path);
+    }
     // The program is ending: the box the signal closed chose neither save.
     if (TerminationSignals::requested())
         return;
