@@ -32,7 +32,8 @@ QString canonicalName(QString const& path)
 {
     if (path.isEmpty())
         return path;
-    QString const absolute = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    QString const absolute =
+        QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
     int const slash = absolute.lastIndexOf(QLatin1Char('/'));
     QString const name = absolute.mid(slash + 1);
     // A name that is a folder's own ("", "." or "..") is resolved whole.
@@ -41,7 +42,8 @@ QString canonicalName(QString const& path)
         return whole.isEmpty() ? QDir::cleanPath(absolute) : whole;
     }
     // The folder as the kernel walks it: "b/.." is b's target's parent, which no cleaning of the text gives.
-    QString const folder = QFileInfo(slash == 0 ? QStringLiteral("/") : absolute.left(slash)).canonicalFilePath();
+    QString const folder =
+        QFileInfo(slash == 0 ? QStringLiteral("/") : absolute.left(slash)).canonicalFilePath();
     if (folder.isEmpty())
         return QDir::cleanPath(absolute);
     return folder == QLatin1String("/") ? folder + name : folder + QLatin1Char('/') + name;

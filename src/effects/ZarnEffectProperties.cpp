@@ -65,7 +65,8 @@ QString unreadable(ZarnXML::TiXmlElement const* element, QString const& name, ch
         bool flag = false;
         ok = ZarnXML::parseFlag(value, flag);
     }
-    return ok ? QString() : QStringLiteral("the value \"%1\" of %2 is not %3").arg(value, name, QLatin1String(kind));
+    return ok ? QString()
+              : QStringLiteral("the value \"%1\" of %2 is not %3").arg(value, name, QLatin1String(kind));
 }
 
 void setBoolAttribute(ZarnXML::TiXmlElement* element, QString const& name, bool value)
@@ -190,7 +191,8 @@ QString FloatProperty::unreadableValue(ZarnXML::TiXmlElement const* element) con
 QString FloatEnableableProperty::unreadableValue(ZarnXML::TiXmlElement const* element) const
 {
     QString const value = FloatProperty::unreadableValue(element);
-    return value.isEmpty() ? unreadable(element, m_keyName + QStringLiteral("_enabled"), "true or false") : value;
+    return value.isEmpty() ? unreadable(element, m_keyName + QStringLiteral("_enabled"), "true or false")
+                           : value;
 }
 
 void FloatEnableableProperty::setEnabled(bool enabled)
@@ -217,7 +219,8 @@ QString FloatListProperty::unreadableValue(ZarnXML::TiXmlElement const* element)
 {
     std::size_t const count = getBound().size();
     for (std::size_t i = 0; i < count; ++i)
-        if (QString const value = unreadable(element, m_keyName + QString::number(i), "a number"); !value.isEmpty())
+        if (QString const value = unreadable(element, m_keyName + QString::number(i), "a number");
+            !value.isEmpty())
             return value;
     return {};
 }

@@ -113,8 +113,8 @@ QString ZarnImageCDLEffect::unreadableValue(QByteArray const& data) const
         char const* name;
         int count;
     };
-    for (Text const& text : {Text{"SOPNode", "Slope", 3}, Text{"SOPNode", "Offset", 3}, Text{"SOPNode", "Power", 3},
-                             Text{"SATNode", "Saturation", 1}}) {
+    for (Text const& text : {Text{"SOPNode", "Slope", 3}, Text{"SOPNode", "Offset", 3},
+                             Text{"SOPNode", "Power", 3}, Text{"SATNode", "Saturation", 1}}) {
         ZarnXML::TiXmlElement const* element = findValueElement(root, text.node, text.name);
         if (!element)
             continue;
@@ -123,10 +123,12 @@ QString ZarnImageCDLEffect::unreadableValue(QByteArray const& data) const
         for (int i = 0; i < text.count && i < pieces.size(); ++i) {
             float number = 0.0f;
             if (!toFloat(pieces.at(i), number) || !std::isfinite(number))
-                return QStringLiteral("the value \"%1\" of %2 is not a number").arg(pieces.at(i), QLatin1String(text.name));
+                return QStringLiteral("the value \"%1\" of %2 is not a number")
+                    .arg(pieces.at(i), QLatin1String(text.name));
         }
         if (pieces.size() < text.count)
-            return QStringLiteral("the value \"%1\" of %2 is not three numbers").arg(value, QLatin1String(text.name));
+            return QStringLiteral("the value \"%1\" of %2 is not three numbers")
+                .arg(value, QLatin1String(text.name));
     }
     return {};
 }

@@ -13,8 +13,8 @@
 #include <boost/thread/lock_guard.hpp>
 
 #include <map>
-#include <sys/stat.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <tuple>
 #include <utility>
 

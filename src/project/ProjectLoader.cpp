@@ -443,14 +443,14 @@ bool ProjectLoader::readSidecar(QString const& path, QString const& id, QString 
     // the last copies, and which was meant is the user's to see.
     if (int const held = m_bundle->FileCount(sidecarPath); held > sharing && sharing > 0) {
         if (occurrence == 0)
-            reportWarning(path,
-                          QStringLiteral("The project holds the sidecar %1 %2 times for %3 entr%4 of that id: "
-                                         "the clip %5 was loaded with the last%6.")
-                              .arg(sidecarPath)
-                              .arg(held)
-                              .arg(sharing)
-                              .arg(sharing == 1 ? QStringLiteral("y") : QStringLiteral("ies"), clip,
-                                   sharing == 1 ? QString() : QStringLiteral(" ones, in their order")));
+            reportWarning(
+                path, QStringLiteral("The project holds the sidecar %1 %2 times for %3 entr%4 of that id: "
+                                     "the clip %5 was loaded with the last%6.")
+                          .arg(sidecarPath)
+                          .arg(held)
+                          .arg(sharing)
+                          .arg(sharing == 1 ? QStringLiteral("y") : QStringLiteral("ies"), clip,
+                               sharing == 1 ? QString() : QStringLiteral(" ones, in their order")));
         occurrence += held - sharing;
     }
     // An entry the archive reads back whole can still hold junk or half a sidecar, which the clip would
@@ -1176,9 +1176,10 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
                 QString const text = entry.index->getMetadata(name, QString());
                 value = text == QLatin1String("true");
                 if (!value && !text.isEmpty() && text != QLatin1String("false"))
-                    reportWarning(trackPath, QStringLiteral("%1 does not read whole: its \"%2\" reads \"%3\". %4")
-                                                 .arg(trackName(entry, sequenceNode), QLatin1String(name),
-                                                      shownId(text), QLatin1String(done)));
+                    reportWarning(trackPath,
+                                  QStringLiteral("%1 does not read whole: its \"%2\" reads \"%3\". %4")
+                                      .arg(trackName(entry, sequenceNode), QLatin1String(name), shownId(text),
+                                           QLatin1String(done)));
             };
             flag("track_locked", track.locked, "It was left unlocked.");
             flag("track_hidden", track.hidden, "It is shown.");
@@ -1416,8 +1417,7 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
                     reportWarning(path, QStringLiteral("The clip %1 was loaded with only part of its sidecar "
                                                        "%2/%3.VMK: %4. What follows the damage went with it.")
                                             .arg(shown, path, id, clip->getVmkErrorMessage()));
-            }
-            else if (writesASidecar(clipPath) && start && end)
+            } else if (writesASidecar(clipPath) && start && end)
                 keepEditLength(*clip, *end - *start);
             if (occurrence > 0) {
                 id = ZarnUuid::generateUuid();

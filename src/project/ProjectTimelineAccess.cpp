@@ -60,7 +60,8 @@ std::optional<TOVA::framerate_t> frameRateOf(QString const& text)
     rate.fps = double(numerator) / double(denominator);
     // No picture runs at a frame in more than a second or above a thousand a second: such a rate counts
     // every time of the sequence wrong, and is damage.
-    if (rate.fps < kLowestRate || rate.fps > kHighestRate || numerator > kLargestTerm || denominator > kLargestTerm)
+    if (rate.fps < kLowestRate || rate.fps > kHighestRate || numerator > kLargestTerm ||
+        denominator > kLargestTerm)
         return std::nullopt;
     return rate;
 }

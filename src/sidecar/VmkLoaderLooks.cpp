@@ -4,9 +4,9 @@
 #include "core/Logger.h"
 #include "core/ZarnUuid.h"
 #include "effects/PreloadedEffects.h"
-#include "effects/ZarnXML.h"
 #include "effects/ZarnImageEffectFactory.h"
 #include "effects/ZarnImageEffectStack.h"
+#include "effects/ZarnXML.h"
 #include "look/ClipLookSettings.h"
 #include "look/K7QClipLookConversions.h"
 #include "sidecar/VmkXml.h"
@@ -269,10 +269,11 @@ void VmkLoader::Private::readHdrManualPairing(QXmlStreamReader& pairingReader)
             continue;
         QStringRef const name = pairingReader.name();
         QString const value = pairingReader.attributes().value(QLatin1String("value")).toString();
-        int* const number = name == QLatin1String("subclip_track_count")          ? &pairing.subClipTrackCount
-                            : name == QLatin1String("subclip_track_index")        ? &pairing.subClipTrackIndex
-                            : name == QLatin1String("subclip_track_index_offset") ? &pairing.subClipTrackIndexOffset
-                                                                                  : nullptr;
+        int* const number = name == QLatin1String("subclip_track_count")   ? &pairing.subClipTrackCount
+                            : name == QLatin1String("subclip_track_index") ? &pairing.subClipTrackIndex
+                            : name == QLatin1String("subclip_track_index_offset")
+                                ? &pairing.subClipTrackIndexOffset
+                                : nullptr;
         bool ok = true;
         if (number)
             *number = value.toInt(&ok, 10);

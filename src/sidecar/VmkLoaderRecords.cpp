@@ -65,7 +65,8 @@ void VmkLoader::Private::readPixelMask()
         QString const enabled = reader.attributes().value(QLatin1String("enabled")).toString();
         if (!enabled.isEmpty() && !ZarnXML::parseFlag(enabled, mask.enabled) && !reader.hasError())
             reader.raiseError(
-                QStringLiteral("The value \"%1\" of enabled in the pixel masks is not true or false").arg(enabled));
+                QStringLiteral("The value \"%1\" of enabled in the pixel masks is not true or false")
+                    .arg(enabled));
         mask.type = vmkAttributeAsInt(reader, "type");
         mask.x = vmkAttributeAsInt(reader, "x");
         mask.y = vmkAttributeAsInt(reader, "y");

@@ -3,10 +3,10 @@
 #include "clip/LookLutProblems.h"
 #include "core/Logger.h"
 #include "decode/sdk/LutFunctions.h"
+#include "effects/ZarnXML.h"
 #include "look/ClipLookSettings.h"
 #include "sidecar/VmkSettingsCodes.h"
 #include "sidecar/VmkXml.h"
-#include "effects/ZarnXML.h"
 
 #include <QDir>
 #include <QFileInfo>

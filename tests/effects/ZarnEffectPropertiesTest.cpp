@@ -201,13 +201,15 @@ TEST_F(ZarnEffectPropertiesTest, UnreadableTextLoadsAsZeroOrFalseAndIsNamed)
     };
     for (Case const& c :
          {Case{"<e value=\"abc\" count=\"x1\" flag=\"TRUE\"/>", 0.0f, 0, true,
-               "the value \"abc\" of value is not a number", "the value \"x1\" of count is not a whole number", ""},
+               "the value \"abc\" of value is not a number",
+               "the value \"x1\" of count is not a whole number", ""},
           Case{"<e value=\"1.5\" count=\"0x10\" flag=\"1\"/>", 1.5f, 0, true, "",
                "the value \"0x10\" of count is not a whole number", ""},
           Case{"<e value=\"-2e1\" count=\"-3\" flag=\"maybe\"/>", -20.0f, -3, false, "", "",
                "the value \"maybe\" of flag is not true or false"},
-          Case{"<e value=\"\" count=\"\" flag=\"\"/>", 0.0f, 0, false, "the value \"\" of value is not a number",
-               "the value \"\" of count is not a whole number", "the value \"\" of flag is not true or false"},
+          Case{"<e value=\"\" count=\"\" flag=\"\"/>", 0.0f, 0, false,
+               "the value \"\" of value is not a number", "the value \"\" of count is not a whole number",
+               "the value \"\" of flag is not true or false"},
           Case{"<e/>", 0.0f, 0, false, "", "", ""}}) {
         ZarnXML::Document document;
         ASSERT_TRUE(document.parse(QByteArray(c.xml)));

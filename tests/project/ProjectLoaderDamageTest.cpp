@@ -26,12 +26,12 @@ void saveDamageExample(QString const& file)
     ExampleTree tree;
     tree.addLinkedAudio();
     tree.timeline->AppendNewTrack(TIMELINE::TrackVideo, true)->setId("trackE");
-    append(tree.root,
-           ProjectClipAccess::wrap(testClip("clipG", "/media/G001.K7Q", "G001", "<sidecar version='2.0' g='7'/>"), 2));
+    append(tree.root, ProjectClipAccess::wrap(
+                          testClip("clipG", "/media/G001.K7Q", "G001", "<sidecar version='2.0' g='7'/>"), 2));
     LazyClipPtr const selects = makeBinEntry("sel", "Selects");
     append(tree.sub, selects);
-    append(selects,
-           ProjectClipAccess::wrap(testClip("clipF", "/media/F001.K7Q", "F001", "<sidecar version='2.0' f='6'/>"), 2));
+    append(selects, ProjectClipAccess::wrap(
+                        testClip("clipF", "/media/F001.K7Q", "F001", "<sidecar version='2.0' f='6'/>"), 2));
     ProjectSaver saver;
     saver.saveZip(file, tree.root);
     ASSERT_FALSE(saver.foundError()) << saver.getErrorMessages().join("\n").toStdString();

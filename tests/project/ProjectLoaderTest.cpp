@@ -543,7 +543,8 @@ TEST(ProjectLoader, ADamagedSidecarIsLeftOutWithAWarning)
         bool const binClipDamaged = QByteArray(c.sidecar) == "<sidecar version='2.0' a='1'/>";
         EXPECT_EQ(heldBy(root->getContentAt(0)),
                   binClipDamaged ? QByteArray() : QByteArray("<sidecar version='2.0' a='1'/>"));
-        EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)), "<sidecar version='2.0' b='2'/>");
+        EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)),
+                  "<sidecar version='2.0' b='2'/>");
         SequenceRecord const sequence = ProjectTimelineAccess::read(*root->getContentAt(2)->toSequenceClip());
         ASSERT_FALSE(sequence.tracks.isEmpty());
         ASSERT_EQ(sequence.tracks.first().slugs.size(), 2);
@@ -589,8 +590,10 @@ TEST(ProjectLoader, ASidecarTheProjectNamesButDoesNotHoldIsNamed)
         auto const root = loader.getProjectRoot()->toBinClip();
         ASSERT_EQ(root->getContents().size(), 3);
         bool const binClip = c.entry == "p.plx/clipA.VMK";
-        EXPECT_EQ(heldBy(root->getContentAt(0)), binClip ? QByteArray() : QByteArray("<sidecar version='2.0' a='1'/>"));
-        EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)), "<sidecar version='2.0' b='2'/>");
+        EXPECT_EQ(heldBy(root->getContentAt(0)),
+                  binClip ? QByteArray() : QByteArray("<sidecar version='2.0' a='1'/>"));
+        EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)),
+                  "<sidecar version='2.0' b='2'/>");
         SequenceRecord const sequence = ProjectTimelineAccess::read(*root->getContentAt(2)->toSequenceClip());
         ASSERT_FALSE(sequence.tracks.isEmpty());
         ASSERT_EQ(sequence.tracks.first().slugs.size(), 2);
@@ -694,7 +697,8 @@ TEST(ProjectLoader, AJunkOrCutSidecarEntryIsLeftOutWithTheSameWarning)
                       "The clip A001 was loaded without its sidecar: p.plx/clipA.VMK is damaged; it takes "
                       "the sidecar beside its media, if any."));
         EXPECT_TRUE(heldBy(root->getContentAt(0)).isEmpty());
-        EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)), "<sidecar version='2.0' b='2'/>");
+        EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)),
+                  "<sidecar version='2.0' b='2'/>");
     }
 }
 

@@ -181,8 +181,8 @@ TEST(ProjectSaver, ItemsOfOneIdInOneNodeAreWrittenUnderNamesOfTheirOwn)
     TIMELINE::TrackPtr const sound = tree.timeline->getTracks().last();
     sound->setId("trackV");
     sound->getSlugs().last()->setId("slugD");
-    append(tree.root,
-           ProjectClipAccess::wrap(testClip("clipA", "/media/A002.K7Q", "A002", "<sidecar version='2.0' a='2'/>"), 2));
+    append(tree.root, ProjectClipAccess::wrap(
+                          testClip("clipA", "/media/A002.K7Q", "A002", "<sidecar version='2.0' a='2'/>"), 2));
     append(tree.root, makeBinEntry("seq", "Bin"));
 
     SaveRun const run(tree);

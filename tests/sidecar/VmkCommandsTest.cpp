@@ -167,15 +167,16 @@ TEST(VmkCommands, RefusedAndUndefinedCommandsLeaveTheOthers)
 // command taking frame 0 or every command going.
 TEST(VmkCommands, ANumberThatDoesNotReadFailsTheLoadNamingIt)
 {
-    for (QByteArray const& command :
-         {QByteArray("<delete order=\"0\" begin=\"one\" end=\"2\"/>"),
-          QByteArray("<reverse order=\"\" begin=\"0\" end=\"2\"/>"),
-          QByteArray("<insert order=\"0\" insertion_point=\"2x\"><frame order=\"0\" file=\"/s/a.tif\"/></insert>")}) {
+    for (QByteArray const& command : {QByteArray("<delete order=\"0\" begin=\"one\" end=\"2\"/>"),
+                                      QByteArray("<reverse order=\"\" begin=\"0\" end=\"2\"/>"),
+                                      QByteArray("<insert order=\"0\" insertion_point=\"2x\"><frame "
+                                                 "order=\"0\" file=\"/s/a.tif\"/></insert>")}) {
         SCOPED_TRACE(command.constData());
         auto const clip = boost::make_shared<CommandClip>();
         VmkLoader loader;
         EXPECT_FALSE(loader.loadVmk(commandsDocument(command), clip));
-        EXPECT_TRUE(loader.getErrorMessage().contains(QStringLiteral("in a still-sequence command is not a whole number")))
+        EXPECT_TRUE(loader.getErrorMessage().contains(
+            QStringLiteral("in a still-sequence command is not a whole number")))
             << loader.getErrorMessage().toStdString();
         EXPECT_TRUE(clip->applied.empty());
     }

@@ -113,15 +113,19 @@ TEST(VmkSettingsTest, aValueThatDoesNotReadIsNamedNeverADefault)
          "The value \"on\" of beb is not true or false"},
         {"a switch written as text", settingsDocument("<cdlenabled type=\"string\" value=\"maybe\"/>"),
          "The value \"maybe\" of cdlenabled is not true or false"},
-        {"a colour space", settingsDocument("<colorversion type=\"int\" value=\"2\"/><colorspace type=\"string\" value=\"x9\"/>"),
+        {"a colour space",
+         settingsDocument(
+             "<colorversion type=\"int\" value=\"2\"/><colorspace type=\"string\" value=\"x9\"/>"),
          "The value \"x9\" of colorspace is not a whole number"},
         {"a gamma", settingsDocument("<gammaspace type=\"string\" value=\"\"/>"),
          "The value \"\" of gammaspace is not a whole number"},
         {"a CDL word",
-         settingsDocument("<cdl><ColorCorrection><SOPNode><Slope>1.5 1.2 abc</Slope></SOPNode></ColorCorrection></cdl>"),
+         settingsDocument(
+             "<cdl><ColorCorrection><SOPNode><Slope>1.5 1.2 abc</Slope></SOPNode></ColorCorrection></cdl>"),
          "The value \"abc\" of the CDL Slope is not a finite number"},
         {"an effect's number",
-         look("<module name=\"com.zarn.effect.levels.v1\" order=\"1\"><levels levels_rgb0=\"abc\"/></module>"),
+         look(
+             "<module name=\"com.zarn.effect.levels.v1\" order=\"1\"><levels levels_rgb0=\"abc\"/></module>"),
          "In the module com.zarn.effect.levels.v1, the value \"abc\" of levels_rgb0 is not a number"},
         {"an effect's empty number",
          look("<module name=\"com.zarn.effect.filmlook.v1\" order=\"1\"><filmgrain strength=\"\"/></module>"),
@@ -130,11 +134,13 @@ TEST(VmkSettingsTest, aValueThatDoesNotReadIsNamedNeverADefault)
          look("<module name=\"com.zarn.effect.lut3d\" order=\"1\"><lut3d edge_length=\"big\"/></module>"),
          "In the module com.zarn.effect.lut3d, the value \"big\" of edge_length is not a whole number"},
         {"an edit's frame",
-         document("<edits><editlist><edit><in type=\"int\" value=\"nan\"/><out type=\"int\" value=\"8\"/></edit>"
-                  "</editlist></edits>"),
+         document(
+             "<edits><editlist><edit><in type=\"int\" value=\"nan\"/><out type=\"int\" value=\"8\"/></edit>"
+             "</editlist></edits>"),
          "The value \"nan\" of in is not a whole number"},
         {"a marker's frame",
-         info("<markers><marker name=\"Slate\" types=\"general\"><in type=\"int\" value=\"abc\"/></marker></markers>"),
+         info("<markers><marker name=\"Slate\" types=\"general\"><in type=\"int\" "
+              "value=\"abc\"/></marker></markers>"),
          "The value \"abc\" of in is not a whole number"},
         {"a marker's rating",
          info("<markers><marker name=\"Slate\" types=\"general\"><in type=\"int\" value=\"3\"/>"

@@ -250,8 +250,9 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
         char const* const creative =
             settings.Creative3DLut ? K7QSDK::Get3DLutPath(settings.Creative3DLut) : nullptr;
         std::string const file = creative && *creative ? std::string(creative)
-                                 : settings.Creative3DLutEnabled ? look->unreadCreativeLut().path.toStdString()
-                                                                 : std::string();
+                                 : settings.Creative3DLutEnabled
+                                     ? look->unreadCreativeLut().path.toStdString()
+                                     : std::string();
         if (context->lutTables && !file.empty())
             settings.Creative3DLut = context->lutTables->creativeLut(file);
         if (auto const settings = hdrBlendOf(active))

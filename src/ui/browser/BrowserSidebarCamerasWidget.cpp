@@ -49,8 +49,8 @@ BrowserSidebarCamerasWidget::BrowserSidebarCamerasWidget(
     if (m_controller) {
         connect(m_controller, &CameraController::cameraConnected, this,
                 &BrowserSidebarCamerasWidget::onCameraConnectionStateChanged, Qt::QueuedConnection);
-        connect(m_controller, &CameraController::connectFailed, this, &BrowserSidebarCamerasWidget::onConnectFailed,
-                Qt::QueuedConnection);
+        connect(m_controller, &CameraController::connectFailed, this,
+                &BrowserSidebarCamerasWidget::onConnectFailed, Qt::QueuedConnection);
         connect(m_controller, &CameraController::cameraLost, this, &BrowserSidebarCamerasWidget::onCameraLost,
                 Qt::QueuedConnection);
     }

@@ -32,10 +32,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <QLocale>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
 #include <QUndoGroup>
 #include <QUndoStack>
 

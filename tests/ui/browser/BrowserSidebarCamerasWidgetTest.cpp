@@ -1,11 +1,11 @@
 #include "ui/browser/BrowserSidebarCamerasWidget.h"
 #include "BrowserTestSupport.h"
 #include "camera/stream/Camera.h"
-#include "ui/tether/CameraController.h"
-#include "ui/tether/TetherTestSupport.h"
 #include "core/CapturedLog.h"
 #include "support/ModalScript.h"
 #include "tools/camera-sim/CameraSimulator.h"
+#include "ui/tether/CameraController.h"
+#include "ui/tether/TetherTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -201,9 +201,10 @@ TEST_F(CamerasTest, AConnectionThatFailsIsToldToTheUser)
     // As the session reports a connection another computer holds.
     emit controller.connectFailed(QStringLiteral("127.0.0.94"), QStringLiteral("Connection refused"));
     ASSERT_TRUE(spin([&] { return said.size() == 1; }, 60000)) << "nothing was said";
-    EXPECT_EQ(said[0].second, QStringLiteral("Could not connect to the camera at 127.0.0.94: Connection refused. "
-                                             "Check the camera's network and that no other computer holds its "
-                                             "connection, then double-click it to try again."));
+    EXPECT_EQ(said[0].second,
+              QStringLiteral("Could not connect to the camera at 127.0.0.94: Connection refused. "
+                             "Check the camera's network and that no other computer holds its "
+                             "connection, then double-click it to try again."));
     EXPECT_EQ(list.item(0)->text(), QStringLiteral("HELD"));
     emit controller.connectFailed(QStringLiteral("127.0.0.94"), QStringLiteral("Connection refused"));
     emit controller.cameraLost(QStringLiteral("127.0.0.94"));

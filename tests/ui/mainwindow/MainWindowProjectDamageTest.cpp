@@ -6,9 +6,9 @@
 #include "MainWindowFixture.h"
 #include "ProjectOpenSteps.h"
 
+#include "clip/SyncedSoundFault.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
-#include "clip/SyncedSoundFault.h"
 #include "core/FileStamp.h"
 #include "look/ClipLookSettings.h"
 #include "support/ChildRun.h"
@@ -707,7 +707,8 @@ TEST_F(MainWindowProjectDamageTest, AnEntryThatDoesNotReadWholeIsNamedAndKept)
          [&](std::vector<ZipEntry>& entries, QStringList const& tracks) {
              replaceInEntry(track(entries, tracks[1]), 1, "sluggroup=\"1\"", "sluggroup=\"-1\"");
          },
-         {"Entry 1 of track 2 of the sequence \"Edit\" (edit), the clip S012_T003_ch1, does not read whole: its "
+         {"Entry 1 of track 2 of the sequence \"Edit\" (edit), the clip S012_T003_ch1, does not read whole: "
+          "its "
           "\"sluggroup\" reads \"-1\". It is linked to no other slug."},
          "V2 A2 A2",
          [](QString& saved) {
@@ -718,8 +719,10 @@ TEST_F(MainWindowProjectDamageTest, AnEntryThatDoesNotReadWholeIsNamedAndKept)
          [&](std::vector<ZipEntry>& entries, QStringList const& tracks) {
              replaceInEntry(track(entries, tracks[0]), 2, "end=\"200\"", "end=\"2147483647\"");
          },
-         {"Entry 2 of track 1 of the sequence \"Edit\" (edit), the clip Second, does not read whole: its \"end\" "
-          "reads \"2147483647\", where its cut plays 100 frames. It ends at frame 200, where its start and its "
+         {"Entry 2 of track 1 of the sequence \"Edit\" (edit), the clip Second, does not read whole: its "
+          "\"end\" "
+          "reads \"2147483647\", where its cut plays 100 frames. It ends at frame 200, where its start and "
+          "its "
           "length put it."},
          "V2 A2 A2",
          {}},
@@ -727,7 +730,8 @@ TEST_F(MainWindowProjectDamageTest, AnEntryThatDoesNotReadWholeIsNamedAndKept)
          [&](std::vector<ZipEntry>& entries, QStringList const& tracks) {
              replaceOnce(track(entries, tracks[0]), "track_locked=\"false\"", "track_locked=\"maybe\"");
          },
-         {"Track 1 of the sequence \"Edit\" (edit) does not read whole: its \"track_locked\" reads \"maybe\". It was "
+         {"Track 1 of the sequence \"Edit\" (edit) does not read whole: its \"track_locked\" reads "
+          "\"maybe\". It was "
           "left unlocked."},
          "V2 A2 A2",
          {}},
@@ -759,8 +763,7 @@ TEST_F(MainWindowProjectDamageTest, AnEntryThatDoesNotReadWholeIsNamedAndKept)
          [&](std::vector<ZipEntry>& entries, QStringList const& tracks) {
              QStringList const ids = trackIdsIn(track(entries, tracks[0]));
              ASSERT_FALSE(ids.isEmpty());
-             ZipEntry updated =
-                 entryNamed(entries, "project.plx/edit/" + tracks[0] + "/" + ids[0] + ".VMK");
+             ZipEntry updated = entryNamed(entries, "project.plx/edit/" + tracks[0] + "/" + ids[0] + ".VMK");
              ASSERT_TRUE(updated.bytes.contains("<kelvin type=\"float\" value=\"3200.00000\"/>"));
              updated.bytes.replace("<kelvin type=\"float\" value=\"3200.00000\"/>",
                                    "<kelvin type=\"float\" value=\"4100.00000\"/>");
@@ -899,7 +902,8 @@ void saveCutProject(QString const& file, QString const& card, std::uint64_t cutF
     settings->timelineView.activeSequenceId = QStringLiteral("edit");
     settings->timelineView.openSequenceIds = QStringList{QStringLiteral("edit")};
     root->toBinClip()->setProjectSettings(settings);
-    auto const sequence = ZarnProject::ProjectClipAccess::wrap(boost::make_shared<TOVA::SequenceClip>(timeline), 2);
+    auto const sequence =
+        ZarnProject::ProjectClipAccess::wrap(boost::make_shared<TOVA::SequenceClip>(timeline), 2);
     root->toBinClip()->appendClip(sequence);
     sequence->setParent(root);
     ZarnProject::ProjectSaver saver;
@@ -918,13 +922,14 @@ QString savedCut(QString const& file)
             continue;
         QXmlStreamReader reader(index.bytes);
         while (!reader.atEnd()) {
-            if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("child") ||
+            if (reader.readNext() != QXmlStreamReader::StartElement ||
+                reader.name() != QLatin1String("child") ||
                 reader.attributes().value(QLatin1String("name")) != QLatin1String("Cut"))
                 continue;
             QXmlStreamAttributes const a = reader.attributes();
             QString const folder = index.name.section(QLatin1Char('/'), 0, -2);
-            QXmlStreamReader sidecar(
-                pellix::test::zipEntry(entries, folder + '/' + a.value(QLatin1String("id")).toString() + ".VMK"));
+            QXmlStreamReader sidecar(pellix::test::zipEntry(
+                entries, folder + '/' + a.value(QLatin1String("id")).toString() + ".VMK"));
             QString in, out;
             while (!sidecar.atEnd())
                 if (sidecar.readNext() == QXmlStreamReader::StartElement) {
@@ -957,7 +962,8 @@ TEST_F(MainWindowProjectDamageTest, OneShortClipStepInTheWindow)
     ASSERT_NO_FATAL_FAILURE(openProjectInWindow(w, file, shortNow ? &warning : nullptr));
     if (shortNow) {
         EXPECT_TRUE(warning.contains(QStringLiteral(
-            "The clip Cut at frames 144 to 383 of track 1 of the sequence \"Edit\" (edit) is shorter than its "
+            "The clip Cut at frames 144 to 383 of track 1 of the sequence \"Edit\" (edit) is shorter than "
+            "its "
             "cut: its file holds frames 0 to 11 and the cut plays it to frame 239. The cut is kept")))
             << warning.toStdString();
         EXPECT_FALSE(warning.contains(QStringLiteral("The first save keeps"))) << warning.toStdString();
@@ -972,8 +978,9 @@ TEST_F(MainWindowProjectDamageTest, OneShortClipStepInTheWindow)
     EXPECT_EQ(cut->End(), 384u);
     ASSERT_TRUE(cut->getClip());
     EXPECT_EQ(cut->getClip()->fileHoldsFrame(239), !shortNow);
-    EXPECT_EQ(TOVA::lookFault(*cut->getClip()).contains(QStringLiteral("cannot be rendered: its file holds frames 0 "
-                                                                      "to 11 and the cut plays it to frame 239")),
+    EXPECT_EQ(TOVA::lookFault(*cut->getClip())
+                  .contains(QStringLiteral("cannot be rendered: its file holds frames 0 "
+                                           "to 11 and the cut plays it to frame 239")),
               shortNow);
     ZarnTovaProjectPtr const project = w->getBrowserView()->getBinBrowserWidget()->getActiveProject();
     EXPECT_FALSE(project->isModified()) << "the open changed the project";

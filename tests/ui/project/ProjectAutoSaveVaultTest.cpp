@@ -2,8 +2,8 @@
 #include "ProjectUiTestSupport.h"
 
 #include "clip/kinds/ClipBase.h"
-#include "ui/project/ZarnTovaProjectManager.h"
 #include "support/FileOpenSink.h"
+#include "ui/project/ZarnTovaProjectManager.h"
 #include "ui/widgets/TovaDialog.h"
 
 #include <QDateTime>

@@ -919,9 +919,9 @@ TEST_F(VoltrunOptionsTest, ALooksCreativeLutStaysWhereItIsAndTheClipsFolderIsLef
 }
 
 // Each number and switch a sidecar holds, written by the program for a look with every effect kind: a value
-// there that is no finite number (nan, inf, -inf), or no value of its kind at all, is damage. The reader refuses the file naming the value and what held
-// it, and the renderer ends before any frame naming the file and the value, as it does for any look that
-// does not read.
+// there that is no finite number (nan, inf, -inf), or no value of its kind at all, is damage. The reader
+// refuses the file naming the value and what held it, and the renderer ends before any frame naming the file
+// and the value, as it does for any look that does not read.
 TEST_F(VoltrunOptionsTest, ASidecarValueThatDoesNotReadEndsTheRunNamingTheFileAndTheValue)
 {
     addTiffPreset(QStringLiteral("Finite"));
@@ -1065,21 +1065,25 @@ TEST_F(VoltrunOptionsTest, ASidecarValueThatDoesNotReadEndsTheRunNamingTheFileAn
             found->second.spans.emplace_back(m.capturedStart(3), m.capturedEnd(3));
         else
             kinded.push_back({m.captured(2),
-                              {QStringLiteral("look %1 ").arg(m.captured(2)) + m.captured(1), m.captured(1),
+                              {QStringLiteral("look %1 ").arg(m.captured(2)) + m.captured(1),
+                               m.captured(1),
                                {{m.capturedStart(3), m.capturedEnd(3)}}}});
     }
-    for (char const* held : {"look int iso", "look int outputtonemap", "look bool bypassqlm2outputtransform",
-                             "look int in"})
-        EXPECT_TRUE(std::any_of(kinded.begin(), kinded.end(), [&](auto const& k) { return k.second.what == held; }))
-            << held;
+    for (char const* held :
+         {"look int iso", "look int outputtonemap", "look bool bypassqlm2outputtransform", "look int in"})
+        EXPECT_TRUE(std::any_of(kinded.begin(), kinded.end(), [&](auto const& k) {
+            return k.second.what == held;
+        })) << held;
     // Of a file that holds both lists of looks the first is not read: its values are no look's.
     int const read = std::max(0, text.indexOf(QLatin1String("<looks2")));
     std::set<QString> rendered;
     for (auto const& [kind, place] : kinded) {
-        if (std::none_of(place.spans.begin(), place.spans.end(), [&](auto const& span) { return span.first >= read; }))
+        if (std::none_of(place.spans.begin(), place.spans.end(),
+                         [&](auto const& span) { return span.first >= read; }))
             continue;
         for (char const* value : {"abc", ""}) {
-            SCOPED_TRACE((place.what + QStringLiteral(" \"") + QLatin1String(value) + QLatin1Char('"')).toStdString());
+            SCOPED_TRACE(
+                (place.what + QStringLiteral(" \"") + QLatin1String(value) + QLatin1Char('"')).toStdString());
             QString damaged = text;
             for (auto span = place.spans.rbegin(); span != place.spans.rend(); ++span)
                 damaged.replace(span->first, span->second - span->first, QLatin1String(value));
@@ -1092,7 +1096,8 @@ TEST_F(VoltrunOptionsTest, ASidecarValueThatDoesNotReadEndsTheRunNamingTheFileAn
             VmkLoader loader;
             EXPECT_FALSE(loader.loadVmk(damaged.toUtf8(), record));
             QString const why = loader.getErrorMessage();
-            EXPECT_TRUE(why.contains(named, Qt::CaseInsensitive) && why.contains(place.name)) << why.toStdString();
+            EXPECT_TRUE(why.contains(named, Qt::CaseInsensitive) && why.contains(place.name))
+                << why.toStdString();
             if (!rendered.insert(kind).second)
                 continue;
             {
