@@ -5,6 +5,7 @@
 #include "ui/tether/CameraController.h"
 #include "core/Logger.h"
 #include "ui/widgets/TovaMenu.h"
+#include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QContextMenuEvent>
@@ -51,8 +52,6 @@ BrowserSidebarCamerasWidget::BrowserSidebarCamerasWidget(
                 &BrowserSidebarCamerasWidget::onCameraConnectionStateChanged, Qt::QueuedConnection);
         connect(m_controller, &CameraController::connectFailed, this,
                 &BrowserSidebarCamerasWidget::onConnectFailed, Qt::QueuedConnection);
-        connect(m_controller, &CameraController::cameraLost, this, &BrowserSidebarCamerasWidget::onCameraLost,
-                Qt::QueuedConnection);
     }
     m_browser->start();
 }
@@ -202,26 +201,27 @@ bool BrowserSidebarCamerasWidget::connectToCamera(QListWidgetItem* entry)
 
 void BrowserSidebarCamerasWidget::onConnectFailed(QString const& address, QString const& reason)
 {
-    // Retries the session makes on its own after a lost link say so in their own way.
-    if (!m_connectAsked)
+    // Retries the session makes on its own after a lost link say so in their own way; a late report of
+    // another attempt (a camera switched from, one connected since) is not this one's.
+    std::string named = address.toStdString();
+    if (!m_connectAsked || named != sessionAddress() || sessionConnected())
         return;
     m_connectAsked = false;
-    std::string named = address.toStdString();
     updateCameraItemTextStateIndicator(named, false, false);
-    TovaWidgetFactory::showMessageBox(
-        tr("Could not connect to the camera at %1: %2. Check the camera's network and that no other computer "
-           "holds its connection, then double-click it to try again.")
-            .arg(address, reason.isEmpty() ? tr("it did not answer") : reason),
-        tr("Camera Not Connected"), this);
+    tell(tr("Could not connect to the camera at %1: %2. Check the camera's network and that no other computer "
+            "holds its connection, then double-click it to try again.")
+             .arg(address, reason.isEmpty() ? tr("it did not answer") : reason),
+         tr("Camera Not Connected"));
 }
 
-void BrowserSidebarCamerasWidget::onCameraLost(QString const& address)
+void BrowserSidebarCamerasWidget::tell(QString const& text, QString const& title)
 {
-    TovaWidgetFactory::showMessageBox(
-        tr("The camera at %1 stopped answering and is disconnected. Check its network, then double-click it "
-           "to connect again.")
-            .arg(address),
-        tr("Camera Disconnected"), this);
+    // Shown beside the window, never over its work: a box that waited for an answer would hold the
+    // connection's next steps.
+    TovaMessageBox* const box = TovaWidgetFactory::newMessageBox(text, title, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 bool BrowserSidebarCamerasWidget::disconnectFromCamera()

@@ -62,9 +62,8 @@ public slots:
     void onDisconnectFromCamera();
     void addCamerasToList(std::vector<K7QStreamServer::CamInfo> const& cameras);
     void onCameraConnectionStateChanged(bool connected, std::string address);
-    // A connection this list asked for that failed, or one that was lost: the user is told why.
+    // A connection this list asked for that failed: the user is told why.
     void onConnectFailed(QString const& address, QString const& reason);
-    void onCameraLost(QString const& address);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -78,6 +77,8 @@ private:
     // Runs a local event loop without user input, 50 ms at a time, until done or 7 s passed.
     bool waitFor(std::function<bool()> const& done);
     void addPlaceholder(QString const& text);
+    // A box that says it and waits for nothing.
+    void tell(QString const& text, QString const& title);
 
     CameraController* m_controller;
     K7QStreamServer::StreamServer* m_streamServer;

@@ -3,6 +3,8 @@
 #include "camera/stream/Camera.h"
 #include "core/CapturedLog.h"
 #include "support/ModalScript.h"
+
+#include <QMessageBox>
 #include "tools/camera-sim/CameraSimulator.h"
 #include "ui/tether/CameraController.h"
 #include "ui/tether/TetherTestSupport.h"
@@ -173,8 +175,9 @@ TEST_F(CamerasTest, ACameraThatDoesNotAnswerTimesOutWithoutFreezingTheList)
 }
 
 // A connection the list asked for that fails is told to the user with the session's reason, as the log
-// alone did, and the entry shows no connection; a failure of a connection the list did not ask for (the
-// session's own retries) and a second report of the same one say nothing more. A lost camera is told too.
+// alone did, in a box that holds nothing up, and the entry shows no connection; a failure of a connection
+// the list did not ask for (the session's own retries) and a second report of the same one say nothing
+// more.
 TEST_F(CamerasTest, AConnectionThatFailsIsToldToTheUser)
 {
     CameraController controller(nullptr, "Pellix test", "1.0");
@@ -183,16 +186,18 @@ TEST_F(CamerasTest, AConnectionThatFailsIsToldToTheUser)
     auto now = std::make_shared<qint64>(0);
     list.setClock([now] { return *now += 1000000; });
     list.addCamerasToList({{"HELD", "P", "T", "V", "127.0.0.94"}});
+    // The boxes shown beside the window, read and closed as they come: none of them holds the list.
     std::vector<std::pair<QString, QString>> said;
-    pellix::test::ModalScript script;
-    for (char const* title : {"Camera Not Connected", "Camera Disconnected"})
-        script.then([&said, title](QWidget* dialog) {
-            if (dialog->windowTitle() != QLatin1String(title))
-                return false;
-            said.push_back({dialog->windowTitle(), pellix::test::dialogText(dialog)});
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            return true;
-        });
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* const box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                EXPECT_FALSE(box->isModal()) << box->windowTitle().toStdString();
+                said.push_back({box->windowTitle(), pellix::test::dialogText(box)});
+                box->close();
+            }
+    });
+    look.start(10);
     // Not asked for by the list: nothing said.
     emit controller.connectFailed(QStringLiteral("127.0.0.94"), QStringLiteral("Connection refused"));
     QTest::qWait(100);
@@ -207,12 +212,8 @@ TEST_F(CamerasTest, AConnectionThatFailsIsToldToTheUser)
                              "connection, then double-click it to try again."));
     EXPECT_EQ(list.item(0)->text(), QStringLiteral("HELD"));
     emit controller.connectFailed(QStringLiteral("127.0.0.94"), QStringLiteral("Connection refused"));
-    emit controller.cameraLost(QStringLiteral("127.0.0.94"));
-    ASSERT_TRUE(spin([&] { return said.size() == 2; }, 60000));
-    EXPECT_EQ(said[1].first, QStringLiteral("Camera Disconnected"));
-    EXPECT_TRUE(said[1].second.startsWith(QStringLiteral("The camera at 127.0.0.94 stopped answering")));
     QTest::qWait(100);
-    EXPECT_EQ(said.size(), 2u);
+    EXPECT_EQ(said.size(), 1u);
     controller.disconnect();
 }
 
@@ -271,6 +272,14 @@ TEST_F(CamerasTest, DoubleClicksConnectDisconnectAndSwitchCameras)
     list.onItemDoubleClicked(entryAt(list, "127.0.0.193"));
     EXPECT_FALSE(controller.camera->isConnected());
     ASSERT_TRUE(spin([&] { return texts(list) == QStringList{"CAMA", "CAMB"}; }));
+    // Connections that came up and were let go said nothing of a failure.
+    QTest::qWait(200);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* const box = qobject_cast<QMessageBox*>(widget)) {
+            EXPECT_FALSE(box->isVisible()) << box->windowTitle().toStdString() << ": "
+                                           << box->text().toStdString();
+        }
+    }
 }
 
 TEST_F(CamerasTest, EveryBrowsedFolderBecomesTheOutputFolderWithoutACamera)
