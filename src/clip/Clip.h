@@ -170,6 +170,11 @@ public:
     virtual void setIn(unsigned long frame) = 0;
     virtual void setOut(unsigned long frame) = 0;
     virtual void setInAndOut(long in, long out) = 0;
+    // The points a project or sidecar saved. A clip whose file holds fewer frames now (copied in part,
+    // recorded again) keeps them as they are, so that a save writes the cut as it was made.
+    virtual void setSavedInAndOut(long in, long out) { setInAndOut(in, out); }
+    // Whether the clip's file holds the frame; past its end the clip keeps only its saved cut.
+    virtual bool fileHoldsFrame(long frame) const { return frame >= 0; }
     virtual long getHandleInSize() const = 0;
     virtual long getHandleOutSize() const = 0;
     virtual void setHandleInSize(unsigned long size) = 0;

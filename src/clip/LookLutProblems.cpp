@@ -105,19 +105,13 @@ std::vector<LookLutProblem> lookLutProblems(Clip const& clip, LUTLoader::TableHo
     if (!look)
         return problems;
     if (auto const raw = boost::dynamic_pointer_cast<K7QClipLookSettings>(look)) {
-        // The table the check finds is the one every frame of the render develops with.
-        if (raw->getCreativeLutEnabled() && !raw->getCreativeLutPath().isEmpty())
-            tables.creativeLut(raw->getCreativeLutPath().toStdString(), raw->getIps()->Creative3DLut);
-        // Switched on and named, but no LUT in the settings the decoder develops with.
-        if (raw->getCreativeLutEnabled() && raw->getCreativeLutPath().isEmpty()) {
-            QString const unread = raw->unreadCreativeLut().path;
-            if (!unread.isEmpty()) {
-                // A file that reads now was refused when the look took it.
-                QString reason = lutFileReason(unread);
-                if (reason.isEmpty())
-                    reason = QStringLiteral("it is not a LUT file that can be read");
-                problems.push_back({QStringLiteral("creative LUT"), unread, reason});
-            }
+        // The file as it stands now, whatever the look read of it before (a job that waited, a file revised
+        // or moved away since): the table the check finds is the one every frame of the render develops
+        // with.
+        if (QString const file = creativeLutState(clip).file; !file.isEmpty()) {
+            std::string why;
+            if (!tables.creativeLut(file.toStdString(), &why))
+                problems.push_back({QStringLiteral("creative LUT"), file, QString::fromStdString(why)});
         }
     }
     addEffectProblems(*look, tables, problems);

@@ -46,6 +46,15 @@ QString soundFileShortfall(AudioClip const& clip)
     return why;
 }
 
+QString pictureFileShortfall(Clip const& clip)
+{
+    if (!clip.is_loaded() || dynamic_cast<AudioClip const*>(&clip) || clip.fileHoldsFrame(clip.getOut()))
+        return {};
+    return QStringLiteral("its file holds frames 0 to %1 and the cut plays it to frame %2")
+        .arg(clip.frame_count() - 1)
+        .arg(clip.getOut());
+}
+
 namespace {
 
 // The pictures a render of the clip takes with their own looks: each eye of a pair, named, or the clip.
@@ -183,6 +192,9 @@ QString lookFaultOf(Clip const& clip, LUTLoader::TableHold& tables, std::optiona
             fault = lookLutFault(*own, owner, tables);
         if (fault.isEmpty())
             fault = syncedSoundFault(*own, owner);
+        // Black in place of what the file lacks would be another picture than the cut's.
+        if (QString const why = fault.isEmpty() ? pictureFileShortfall(*own) : QString(); !why.isEmpty())
+            fault = QStringLiteral("%1 cannot be rendered: %2").arg(owner, why);
         if (!fault.isEmpty())
             return fault;
     }

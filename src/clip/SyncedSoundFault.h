@@ -37,13 +37,19 @@ QString sidecarFault(Clip const& clip);
 // the file holds all of it, or is away.
 QString soundFileShortfall(AudioClip const& clip);
 
+// What a picture clip's cut plays that its file does not hold (a file copied in part, a take recorded
+// again shorter): "its file holds frames 0 to N and the cut plays it to frame M"; empty when the file holds
+// the cut, is away, or the clip is sound.
+QString pictureFileShortfall(Clip const& clip);
+
 // What a render of the clip says of the synced sound it renders as it reads: a sync recorded at another
 // rate than the file has now, converted or said to be off; empty for none.
 QString syncedSoundNote(Clip const& clip);
 
 // What keeps a render of the clip from being what its look asks, as the renders refuse it before any
 // frame: a raw file whose metadata is damaged (metadataFault), its own sidecar unread (sidecarFault), a LUT
-// it cannot apply (lookLutFault), else a synced sound it cannot read. Each eye of a pair renders with its
+// it cannot apply (lookLutFault), a synced sound it cannot read, else a cut its file no longer holds
+// whole (pictureFileShortfall). Each eye of a pair renders with its
 // own look, so each is asked, and the eye is named.
 QString lookFault(Clip const& clip);
 // The same for a render of the 3D mode that holds its LUT tables: the files it reads to check are those its

@@ -18,8 +18,17 @@ QString refusal(QString const& path);
 // The store then holds its defaults for the session and saves nothing.
 QString standInPath(QString const& refused);
 
-// Where the chain of links from `path` ends: the file a save of `path` writes, beside which its temporary
-// file and backup go, so that the link stays a link. `path` itself when it is no link.
+// The one name of what `path` names, as the kernel finds it: absolute, its folders taken through their links,
+// with no ".", ".." or repeated "/" left; the last name stays as it is, so a link stays a link. Relative
+// paths count from the working folder. Where the folder is not there, the absolute path, cleaned.
+QString canonicalName(QString const& path);
+
+// Where the chain of links from `path` ends, as its canonical name: the file a save of `path` writes,
+// beside which its temporary file and backup go, so that the link stays a link. The canonical name of
+// `path` itself when it is no link.
 QString finalTarget(QString const& path);
+
+// Whether the two paths name one file however each is spelled (relative, "..", "//", a link on the way).
+bool sameFile(QString const& first, QString const& second);
 
 } // namespace RegularFile

@@ -6,6 +6,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cmath>
 #include <cstring>
 
 namespace ZarnEffectProperties {
@@ -32,7 +33,7 @@ float getFloatValue(ZarnXML::TiXmlElement const* element, QString const& name, f
     return QString::fromUtf8(text).toFloat();
 }
 
-// True exactly for the text "true"; the default, logged, when the attribute is missing.
+// The switch as ZarnXML::parseFlag reads it, else false; the default, logged, when the attribute is missing.
 bool getBoolValue(ZarnXML::TiXmlElement const* element, QString const& name, bool fallback)
 {
     char const* text = ZarnXML::attribute(element, name);
@@ -42,7 +43,30 @@ bool getBoolValue(ZarnXML::TiXmlElement const* element, QString const& name, boo
                                name.toUtf8().constData(), elementName(element), fallback ? 1 : 0);
         return fallback;
     }
-    return std::strcmp(text, "true") == 0;
+    bool value = false;
+    ZarnXML::parseFlag(QString::fromUtf8(text), value);
+    return value;
+}
+
+// What the loaders above would read as 0, false or a default in place of the text: said in words.
+QString unreadable(ZarnXML::TiXmlElement const* element, QString const& name, char const* kind)
+{
+    char const* text = ZarnXML::attribute(element, name);
+    if (!text)
+        return {};
+    QString const value = QString::fromUtf8(text);
+    bool ok = false;
+    if (std::strcmp(kind, "a number") == 0) {
+        float const number = value.toFloat(&ok);
+        ok = ok && std::isfinite(number);
+    } else if (std::strcmp(kind, "a whole number") == 0)
+        value.toInt(&ok, 10);
+    else {
+        bool flag = false;
+        ok = ZarnXML::parseFlag(value, flag);
+    }
+    return ok ? QString()
+              : QStringLiteral("the value \"%1\" of %2 is not %3").arg(value, name, QLatin1String(kind));
 }
 
 void setBoolAttribute(ZarnXML::TiXmlElement* element, QString const& name, bool value)
@@ -159,6 +183,18 @@ void FloatEnableableProperty::loadSessionData(ZarnXML::TiXmlElement* element)
     setEnabled(getBoolValue(element, m_keyName + QStringLiteral("_enabled"), isEnabled()));
 }
 
+QString FloatProperty::unreadableValue(ZarnXML::TiXmlElement const* element) const
+{
+    return unreadable(element, m_keyName, "a number");
+}
+
+QString FloatEnableableProperty::unreadableValue(ZarnXML::TiXmlElement const* element) const
+{
+    QString const value = FloatProperty::unreadableValue(element);
+    return value.isEmpty() ? unreadable(element, m_keyName + QStringLiteral("_enabled"), "true or false")
+                           : value;
+}
+
 void FloatEnableableProperty::setEnabled(bool enabled)
 {
     QWriteLocker locker(&m_lock);
@@ -177,6 +213,21 @@ FloatListProperty::FloatListProperty(QString const& name, QString const& keyName
                                      FloatListXml::Load const& load)
     : TypedProperty(name, keyName, values, setter, getter, save, load)
 {
+}
+
+QString FloatListProperty::unreadableValue(ZarnXML::TiXmlElement const* element) const
+{
+    std::size_t const count = getBound().size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (QString const value = unreadable(element, m_keyName + QString::number(i), "a number");
+            !value.isEmpty())
+            return value;
+    return {};
+}
+
+QString IntProperty::unreadableValue(ZarnXML::TiXmlElement const* element) const
+{
+    return unreadable(element, m_keyName, "a whole number");
 }
 
 IntProperty::IntProperty(QString const& name, QString const& keyName, PossibleValues const& values,
@@ -200,6 +251,11 @@ void BoolProperty::saveSessionData(ZarnXML::TiXmlElement* element)
 void BoolProperty::loadSessionData(ZarnXML::TiXmlElement* element)
 {
     setValue(QVariant(getBoolValue(element, m_keyName, getValueInternal())));
+}
+
+QString BoolProperty::unreadableValue(ZarnXML::TiXmlElement const* element) const
+{
+    return unreadable(element, m_keyName, "true or false");
 }
 
 StringProperty::StringProperty(QString const& name, QString const& keyName, PossibleValues const& values,

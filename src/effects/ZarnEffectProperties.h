@@ -132,6 +132,8 @@ public:
     FloatProperty(QString const& name, QString const& keyName, ZarnEffectPropertyPossibleValues const& values,
                   FloatSetter const& setter, FloatGetter const& getter, FloatXml::Save const& save,
                   FloatXml::Load const& load);
+
+    QString unreadableValue(ZarnXML::TiXmlElement const* element) const override;
 };
 
 // A float with an on/off switch of its own; the switch is saved as key name + "_enabled" and kept out of
@@ -147,6 +149,7 @@ public:
 
     void saveSessionData(ZarnXML::TiXmlElement* element) override;
     void loadSessionData(ZarnXML::TiXmlElement* element) override;
+    QString unreadableValue(ZarnXML::TiXmlElement const* element) const override;
     bool canBeEnabled() const override { return true; }
     void setEnabled(bool enabled) override;
     bool isEnabled() const override;
@@ -163,6 +166,8 @@ public:
                       ZarnEffectPropertyPossibleValues const& values, FloatListSetter const& setter,
                       FloatListGetter const& getter, FloatListXml::Save const& save,
                       FloatListXml::Load const& load);
+
+    QString unreadableValue(ZarnXML::TiXmlElement const* element) const override;
 };
 
 class IntProperty : public TypedProperty<int, IntGetter, IntSetter>
@@ -171,6 +176,8 @@ public:
     IntProperty(QString const& name, QString const& keyName, ZarnEffectPropertyPossibleValues const& values,
                 IntSetter const& setter, IntGetter const& getter, IntXml::Save const& save,
                 IntXml::Load const& load);
+
+    QString unreadableValue(ZarnXML::TiXmlElement const* element) const override;
 };
 
 // Saved as "true" or "false"; loading goes through setValue, which takes the lock itself.
@@ -182,6 +189,7 @@ public:
 
     void saveSessionData(ZarnXML::TiXmlElement* element) override;
     void loadSessionData(ZarnXML::TiXmlElement* element) override;
+    QString unreadableValue(ZarnXML::TiXmlElement const* element) const override;
 };
 
 // A text parameter; it adds nothing to the effect's key.

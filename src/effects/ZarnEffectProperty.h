@@ -29,6 +29,13 @@ public:
     virtual void setId(int id) = 0;
     virtual void saveSessionData(ZarnXML::TiXmlElement* element) = 0;
     virtual void loadSessionData(ZarnXML::TiXmlElement* element) = 0;
+    // What of the property's session XML is there but does not read as its kind ("the value \"abc\" of
+    // gain is not a number"); empty when all of it reads or is missing (a missing value keeps the current).
+    virtual QString unreadableValue(ZarnXML::TiXmlElement const* element) const
+    {
+        (void)element;
+        return {};
+    }
     virtual bool canBeEnabled() const = 0;
     virtual void setEnabled(bool enabled) = 0;
     virtual bool isEnabled() const = 0;

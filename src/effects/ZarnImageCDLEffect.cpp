@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 #include <boost/make_shared.hpp>
 
 using namespace ZarnEffectProperties;
@@ -97,6 +99,38 @@ ZarnImageCDLEffect::ZarnImageCDLEffect() : ZarnImageEffectBase(ClassId, Name, QS
 boost::shared_ptr<ZarnImageEffect> ZarnImageCDLEffect::create() const
 {
     return boost::make_shared<ZarnImageCDLEffect>();
+}
+
+QString ZarnImageCDLEffect::unreadableValue(QByteArray const& data) const
+{
+    ZarnXML::Document document;
+    ZarnXML::TiXmlElement* root = document.parse(data) ? document.FirstChildElement("cdl") : nullptr;
+    if (!root)
+        return {};
+    struct Text
+    {
+        char const* node;
+        char const* name;
+        int count;
+    };
+    for (Text const& text : {Text{"SOPNode", "Slope", 3}, Text{"SOPNode", "Offset", 3},
+                             Text{"SOPNode", "Power", 3}, Text{"SATNode", "Saturation", 1}}) {
+        ZarnXML::TiXmlElement const* element = findValueElement(root, text.node, text.name);
+        if (!element)
+            continue;
+        QString const value = QString::fromUtf8(element->GetText() ? element->GetText() : "");
+        QStringList const pieces = value.split(QLatin1Char(' '));
+        for (int i = 0; i < text.count && i < pieces.size(); ++i) {
+            float number = 0.0f;
+            if (!toFloat(pieces.at(i), number) || !std::isfinite(number))
+                return QStringLiteral("the value \"%1\" of %2 is not a number")
+                    .arg(pieces.at(i), QLatin1String(text.name));
+        }
+        if (pieces.size() < text.count)
+            return QStringLiteral("the value \"%1\" of %2 is not three numbers")
+                .arg(value, QLatin1String(text.name));
+    }
+    return {};
 }
 
 void ZarnImageCDLEffect::saveXML(FloatGetter const& getter, QString const&, ZarnXML::TiXmlElement* root)

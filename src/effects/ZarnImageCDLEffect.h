@@ -18,6 +18,8 @@ public:
 
     boost::shared_ptr<ZarnImageEffect> create() const override;
     AvailableEffects getEffectId() const override { return CDL; }
+    // Its numbers stand as ASC CDL texts, not attributes: each text of three numbers, or one, that does not.
+    QString unreadableValue(QByteArray const& data) const override;
     bool supportsThumbnails() const override { return true; }
     bool hasOCLImplementation() const override { return true; }
     bool hasValidSettings() const override { return true; }

@@ -41,6 +41,13 @@ public:
     virtual AvailableEffects getEffectId() const = 0;
     virtual QByteArray getSessionData() const = 0;
     virtual void setSessionData(QByteArray const& data) = 0;
+    // What of the session data is there but would not read as its kind (a word where a number stands), in
+    // words that name the value and what holds it; empty when all of it reads.
+    virtual QString unreadableValue(QByteArray const& data) const
+    {
+        (void)data;
+        return {};
+    }
     virtual QByteArray getKey() const = 0;
     virtual bool supportsThumbnails() const = 0;
     virtual bool hasOCLImplementation() const = 0;

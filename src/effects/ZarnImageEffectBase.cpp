@@ -66,6 +66,20 @@ void ZarnImageEffectBase::setSessionData(QByteArray const& data)
         property->loadSessionData(root);
 }
 
+QString ZarnImageEffectBase::unreadableValue(QByteArray const& data) const
+{
+    ZarnXML::Document document;
+    if (!document.parse(data))
+        return {};
+    ZarnXML::TiXmlElement const* root = document.FirstChildElement(m_xmlRootName.toUtf8().constData());
+    if (!root)
+        return {};
+    for (auto const& property : m_properties)
+        if (QString const value = property->unreadableValue(root); !value.isEmpty())
+            return value;
+    return {};
+}
+
 QByteArray ZarnImageEffectBase::getKey() const
 {
     QByteArray key;

@@ -26,6 +26,7 @@ public:
     ShortString getClassID() const override { return m_classId; }
     QByteArray getSessionData() const override;
     void setSessionData(QByteArray const& data) override;
+    QString unreadableValue(QByteArray const& data) const override;
     QByteArray getKey() const override;
     bool supportsThumbnails() const override { return false; }
     bool isEnabled() const override;

@@ -8,6 +8,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -110,6 +111,20 @@ void ZarnImageHdrEffect::setSessionData(QByteArray const& data)
             m_settings->setBias(QString::fromUtf8(value).toFloat());
         }
     }
+}
+
+QString ZarnImageHdrEffect::unreadableValue(QByteArray const& data) const
+{
+    ZarnXML::Document document;
+    ZarnXML::TiXmlElement const* bias =
+        document.parse(data) ? document.FirstChildElement(BlendBias) : nullptr;
+    char const* value = bias ? bias->Attribute("value") : nullptr;
+    bool ok = false;
+    float const number = value ? QString::fromUtf8(value).toFloat(&ok) : 0.0f;
+    if (!value || (ok && std::isfinite(number)))
+        return {};
+    return QStringLiteral("the value \"%1\" of %2 is not a number")
+        .arg(QString::fromUtf8(value), QLatin1String(BlendBias));
 }
 
 int ZarnImageHdrEffect::apply(ZarnImage& image, Effect::Context& context)

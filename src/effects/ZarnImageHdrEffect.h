@@ -38,6 +38,7 @@ public:
     AvailableEffects getEffectId() const override { return Hdr; }
     QByteArray getSessionData() const override;
     void setSessionData(QByteArray const& data) override;
+    QString unreadableValue(QByteArray const& data) const override;
     QByteArray getKey() const override { return m_settings->getKey(); }
     bool supportsThumbnails() const override { return false; }
     bool hasOCLImplementation() const override { return false; }

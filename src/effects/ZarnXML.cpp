@@ -181,4 +181,15 @@ QByteArray TiXmlPrinter::printDocument(TiXmlDocument const& document)
     return QByteArray(m_buffer.data(), static_cast<int>(m_buffer.size()));
 }
 
+bool parseFlag(QString const& text, bool& value)
+{
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1"))
+        value = true;
+    else if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || text == QLatin1String("0"))
+        value = false;
+    else
+        return false;
+    return true;
+}
+
 } // namespace ZarnXML

@@ -74,4 +74,8 @@ void setAttribute(TiXmlElement* element, QString const& name, QString const& val
 // The attribute's value, or null when the element has none of that name.
 char const* attribute(TiXmlElement const* element, QString const& name);
 
+// A switch as our writers and other programs write one: "true" or "false" in any case, "1" or "0"; false,
+// the value untouched, for any other text.
+bool parseFlag(QString const& text, bool& value);
+
 } // namespace ZarnXML

@@ -1,9 +1,12 @@
 #include "lut/TableHold.h"
 
 #include "core/Logger.h"
+#include "core/RegularFile.h"
+#include "decode/sdk/LutFunctions.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/DemosaicCache.h"
+#include "lut/LutFileSupport.h"
 #include "lut/LutReading.h"
 
 #include <boost/make_shared.hpp>
@@ -11,6 +14,7 @@
 
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
 #include <tuple>
 #include <utility>
 
@@ -29,6 +33,13 @@ constexpr unsigned long kCheckPoolBytes = 16ul * 1024 * 1024;
 struct Reading3D
 {
     OCIO::ConstProcessorRcPtr read;
+    std::string why;
+};
+
+// A creative LUT as the decoder library read it at the first ask, or why it did not.
+struct Creative
+{
+    void* handle = nullptr;
     std::string why;
 };
 
@@ -121,7 +132,7 @@ struct TableHold::Readings
     std::map<std::pair<std::string, std::string>, OCIO::ConstTransformRcPtr> corrections;
     std::map<std::tuple<std::string, unsigned long, bool>, boost::shared_ptr<void>> lattices;
     std::map<std::pair<std::string, bool>, boost::shared_ptr<void>> chains;
-    std::map<std::string, void*> creative;
+    std::map<std::string, Creative> creative;
 };
 
 TableHold::TableHold(ZarnImageProcessing::Context* context) : d(std::make_unique<Readings>(context)) {}
@@ -137,10 +148,32 @@ std::string TableHold::check3DLUT(const std::string& path, long edgeLength)
     return d->file3D(path).why;
 }
 
-void* TableHold::creativeLut(const std::string& path, void* handle)
+void* TableHold::creativeLut(const std::string& path, std::string* why)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    return d->creative.emplace(path, handle).first->second;
+    auto found = d->creative.find(path);
+    if (found == d->creative.end()) {
+        Creative reading;
+        struct stat st
+        {
+        };
+        // Never a file grown past what a LUT can be, nor what is no file: the read would hold the render.
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            reading.why = RegularFile::refusal(QString::fromStdString(path)).toStdString();
+        else if (::stat(path.c_str(), &st) != 0 ||
+                 static_cast<unsigned long long>(st.st_size) > support::kMax3DFileBytes)
+            reading.why = describe3DCubeProblem(path);
+        else
+            reading.handle = K7QSDK::Load3DLut(path.c_str(), nullptr);
+        if (!reading.handle && reading.why.empty())
+            reading.why = describe3DCubeProblem(path);
+        if (!reading.handle && reading.why.empty())
+            reading.why = "it is not a LUT file that can be read";
+        found = d->creative.emplace(path, std::move(reading)).first;
+    }
+    if (why)
+        *why = found->second.why;
+    return found->second.handle;
 }
 
 std::string TableHold::check1DLUT(const std::string& path)

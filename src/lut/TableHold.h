@@ -42,10 +42,12 @@ public:
                              const std::string& path);
     boost::shared_ptr<void> combineLUTs(const std::vector<LUTListElement>& chain, bool rgba);
 
-    // The creative LUT table a frame's look holds for the file, as the check (or the first frame) found it:
-    // a look whose table was read again since develops the render's frames with the one it began with. The
-    // handles are the decoder library's, alive until it is finalised.
-    void* creativeLut(const std::string& path, void* handle);
+    // The creative LUT table of the file as the decoder library reads it at the first ask (the check before
+    // the first frame, else the first frame), whatever table a look held of it before: a file revised
+    // meanwhile gives its new table; one moved away, grown past a LUT's size or no longer a table gives
+    // none, and `why` says why in a user's words. Every later ask has the same answer. The handles are the
+    // decoder library's, alive until it is finalised.
+    void* creativeLut(const std::string& path, std::string* why = nullptr);
 
 private:
     struct Readings;

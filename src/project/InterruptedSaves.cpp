@@ -146,7 +146,7 @@ void InterruptedSaves::removeLeftovers(QString const& link, quint64 device, quin
     for (QString const& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         QString const path = dir.filePath(name);
         // A backup of its own is the user's to remove, even when it holds the same bytes as the file.
-        if (backup.match(name).hasMatch() && path != kept &&
+        if (backup.match(name).hasMatch() && !RegularFile::sameFile(path, kept) &&
             FileBackupUtilities::isSecondNameOf(path, device, inode))
             removeFile(path, "second name an interrupted save gave the file it replaced");
     }

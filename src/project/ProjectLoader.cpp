@@ -143,6 +143,15 @@ bool writesASidecar(QString const& clipPath)
 
 // A slug's clip that lost its points plays from its first frame: for no more frames than its slug holds in
 // the edit, so that it runs into no neighbour.
+// How many entries of the index have each id.
+QHash<QString, int> entriesById(IndexXml const& index)
+{
+    QHash<QString, int> counts;
+    for (IndexXml::Entry const& entry : index.getAllEntries())
+        ++counts[entry.element->getValue("id", QString())];
+    return counts;
+}
+
 void keepEditLength(TOVA::Clip& clip, long length)
 {
     long const in = clip.getIn();
@@ -280,9 +289,10 @@ OfflineClipSource::Told clipSourceOf(ChildXml& entry, QStringList& faults)
     std::optional<long> const width = numberIn(entry.getValue("listwidth", QString()), "listwidth", faults);
     std::optional<long> const height =
         numberIn(entry.getValue("listheight", QString()), "listheight", faults);
+    // No size (or 0 by 0, which an older save wrote of a clip it never opened) is no size told.
+    QSize const size = width && height ? QSize(int(*width), int(*height)) : QSize();
     return {entry.getValue("tcstart", QString()), entry.getValue("edgetcstart", QString()),
-            entry.getValue("listpath", QString()),
-            width && height ? QSize(int(*width), int(*height)) : QSize()};
+            entry.getValue("listpath", QString()), size.isEmpty() ? QSize() : size};
 }
 
 QString lastComponent(QString const& path)
@@ -428,10 +438,24 @@ bool ProjectLoader::childId(QString const& path, QString const& id, QString cons
 }
 
 bool ProjectLoader::readSidecar(QString const& path, QString const& id, QString const& clip,
-                                QString const& clipPath, QByteArray& bytes, int occurrence,
+                                QString const& clipPath, QByteArray& bytes, int occurrence, int sharing,
                                 QString const& lost)
 {
     QString const sidecarPath = QStringLiteral("%1/%2.VMK").arg(path, id);
+    // A copy added after the others is the later one (a tool updates an entry so): each entry reads one of
+    // the last copies, and which was meant is the user's to see.
+    if (int const held = m_bundle->FileCount(sidecarPath); held > sharing && sharing > 0) {
+        if (occurrence == 0)
+            reportWarning(
+                path, QStringLiteral("The project holds the sidecar %1 %2 times for %3 entr%4 of that id: "
+                                     "the clip %5 was loaded with the last%6.")
+                          .arg(sidecarPath)
+                          .arg(held)
+                          .arg(sharing)
+                          .arg(sharing == 1 ? QStringLiteral("y") : QStringLiteral("ies"), clip,
+                               sharing == 1 ? QString() : QStringLiteral(" ones, in their order")));
+        occurrence += held - sharing;
+    }
     // An entry the archive reads back whole can still hold junk or half a sidecar, which the clip would
     // drop without a word for its defaults.
     qint64 size = -1;
@@ -767,6 +791,7 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth, QString const
     LazyClipPtr const lazy = ProjectClipAccess::wrap(bin, colorVersion);
 
     QHash<QString, int> idsSeen;
+    QHash<QString, int> const sharingId = entriesById(index);
     // The folders the bin's entries lead to; a second entry of one of them is a repeat.
     QSet<QString> folders;
     int number = 0;
@@ -851,7 +876,7 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth, QString const
             QByteArray sidecar;
             // A bin entry left without its sidecar opens with the one beside its media: each warning says so.
             if (own)
-                readSidecar(path, id, shown, clipPath, sidecar, occurrence,
+                readSidecar(path, id, shown, clipPath, sidecar, occurrence, sharingId.value(id),
                             QStringLiteral("; it takes the sidecar beside its media, if any"));
             entry = ProjectClipAccess::makeEntry(clipPath, name, colorVersion, sidecar);
             // Given to the clip when it is opened, as a slug's clip is given it.
@@ -1156,9 +1181,19 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
             if (!loadTrack(trackPath, *entry.index, track, asides[i], unplaced, rate, sequenceNode,
                            trackName(entry, sequenceNode)))
                 return LazyClipPtr();
-            track.locked = entry.index->getMetadata("track_locked", QString()) == QLatin1String("true");
-            // Written since hidden tracks are kept; a project without it shows every track.
-            track.hidden = entry.index->getMetadata("track_hidden", QString()) == QLatin1String("true");
+            // A switch that is neither "true" nor "false" is named, and taken as off. Hidden is written
+            // since hidden tracks are kept; a project without it shows every track.
+            auto const flag = [&](char const* name, bool& value, char const* done) {
+                QString const text = entry.index->getMetadata(name, QString());
+                value = text == QLatin1String("true");
+                if (!value && !text.isEmpty() && text != QLatin1String("false"))
+                    reportWarning(trackPath,
+                                  QStringLiteral("%1 does not read whole: its \"%2\" reads \"%3\". %4")
+                                      .arg(trackName(entry, sequenceNode), QLatin1String(name), shownId(text),
+                                           QLatin1String(done)));
+            };
+            flag("track_locked", track.locked, "It was left unlocked.");
+            flag("track_hidden", track.hidden, "It is shown.");
         }
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -1271,6 +1306,7 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
     Logger::Instance().log(11, "ProjectLoader::loadTrack(%s)", loaderLocal(path).constData());
     QString const inTrack = trackNode.left(1).toLower() + trackNode.mid(1);
     QHash<QString, int> idsSeen;
+    QHash<QString, int> const sharingId = entriesById(index);
     int number = 0;
     for (IndexXml::Entry const& listedEntry : index.getAllEntries()) {
         if (canceled(path) || m_foundError)
@@ -1302,8 +1338,13 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
                              why);
         std::optional<long> start = frameIn(*child, "start", faults);
         std::optional<long> end = frameIn(*child, "end", faults);
-        std::optional<long> const group =
+        std::optional<long> const groupRead =
             numberIn(child->getValue("sluggroup", QString()), "sluggroup", faults);
+        // Groups count from 1 (0 is none): a key below would be a group of its own no save wrote.
+        if (groupRead && *groupRead < 0)
+            faults << QStringLiteral("its \"sluggroup\" reads \"%1\"").arg(*groupRead);
+        bool const grouped = groupRead && *groupRead >= 0;
+        long const group = grouped ? *groupRead : 0;
         SlugRecord slug;
         slug.id = id;
         bool placed = true;
@@ -1378,9 +1419,16 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
                              : QStringLiteral("%1 (entry %2 of %3)").arg(clipName).arg(number).arg(inTrack);
             QString const lost = QStringLiteral("; its source range and look went with it: it plays from the "
                                                 "clip's first frame, as shot");
-            if (own && readSidecar(path, id, shown, clipPath, slug.sidecar, occurrence, lost))
-                clip->loadVmk(slug.sidecar);
-            else if (writesASidecar(clipPath) && start && end)
+            bool sidecarRead = false;
+            if (own &&
+                readSidecar(path, id, shown, clipPath, slug.sidecar, occurrence, sharingId.value(id), lost)) {
+                // A value of it that does not read ends its reading there: what follows is not the slug's.
+                sidecarRead = clip->loadVmk(slug.sidecar);
+                if (!sidecarRead)
+                    reportWarning(path, QStringLiteral("The clip %1 was loaded with only part of its sidecar "
+                                                       "%2/%3.VMK: %4. What follows the damage went with it.")
+                                            .arg(shown, path, id, clip->getVmkErrorMessage()));
+            } else if (writesASidecar(clipPath) && start && end)
                 keepEditLength(*clip, *end - *start);
             if (occurrence > 0) {
                 id = ZarnUuid::generateUuid();
@@ -1399,6 +1447,12 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
                                       .arg(shown, shownId(child->getValue("id", QString())), id, lost));
             }
             noteSound(path, *clip, sequenceNode);
+            // The cut kept as it was made; what the file lacks now shows black until it holds it again.
+            if (QString const why = TOVA::pictureFileShortfall(*clip); !why.isEmpty())
+                reportNotice(path, QStringLiteral("The clip %1 is shorter than its cut: %2. The cut is kept; "
+                                                  "the frames its file lacks show black, and a render of "
+                                                  "them is refused, until the file holds them again.")
+                                       .arg(shown, why));
             // Away from its file, the clip counts its source from the time codes it was saved with.
             OfflineClipSource::hold(*clip, clipSourceOf(*child, faults));
             // A picture whose file is not there has the rate its sidecar kept: the sound after it counts in
@@ -1412,6 +1466,14 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
                 done << QStringLiteral("It was placed at frame %1, where its end and its length put it.")
                             .arg(*start);
             } else if (start && !end) {
+                end = *start + length;
+                done << QStringLiteral("It ends at frame %1, where its start and its length put it.")
+                            .arg(*end);
+            } else if (start && end && sidecarRead && clip->is_loaded() && *end != *start + length) {
+                // The slug plays its clip's cut: an end the index gives elsewhere is not the cut's.
+                faults << QStringLiteral("its \"end\" reads \"%1\", where its cut plays %2 frames")
+                              .arg(*end)
+                              .arg(length);
                 end = *start + length;
                 done << QStringLiteral("It ends at frame %1, where its start and its length put it.")
                             .arg(*end);
@@ -1435,9 +1497,9 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
             slug.clip = clip;
             slug.end = *end;
         }
-        if (!group)
+        if (!grouped)
             done << QStringLiteral("It is linked to no other slug.");
-        slug.groupKey = group && *group != 0 ? int(*group) : m_nextGroupKey++;
+        slug.groupKey = group != 0 ? int(group) : m_nextGroupKey++;
         if (!faults.isEmpty()) {
             QString const what =
                 slug.clip ? QStringLiteral("the clip %1")

@@ -114,9 +114,11 @@ private:
     ClipPtr openClip(QString const& path, QString const& kind, TOVA::framerate_t const& rate, bool& canceled);
     // The sidecar of a clip entry into the bytes; an unreadable one, or one missing for a clip that writes
     // one, is a warning naming the clip, the entry and, after them, what went with it (`lost`). The bytes
-    // are empty when it could not be read.
+    // are empty when it could not be read. `sharing` entries of the index have the id, and the `occurrence`th
+    // reads its copy of the file; more copies than entries (an entry added again, as a zip tool that
+    // updates an entry writes it) are damage named, and each entry reads one of the last copies.
     bool readSidecar(QString const& path, QString const& id, QString const& clip, QString const& clipPath,
-                     QByteArray& bytes, int occurrence, QString const& lost);
+                     QByteArray& bytes, int occurrence, int sharing, QString const& lost);
     void itemLoaded();
     void reportError(QString const& path, QString const& message);
     // A part of the file that was damaged or missing, left out or replaced.

@@ -140,7 +140,8 @@ void saveClipSource(ChildXml& entry, OfflineClipSource::Told const& told)
         entry.setValue("edgetcstart", told.edgeStart);
     if (!told.listPath.isEmpty())
         entry.setValue("listpath", told.listPath);
-    if (told.frameSize.isValid()) {
+    // A clip never opened has no size to tell: nothing is written, as an entry that never held one.
+    if (!told.frameSize.isEmpty()) {
         entry.setValue("listwidth", told.frameSize.width());
         entry.setValue("listheight", told.frameSize.height());
     }

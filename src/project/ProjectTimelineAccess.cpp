@@ -29,6 +29,15 @@ QString frameRateText(TOVA::framerate_t const& rate)
     return QStringLiteral("%1/%2").arg(rate.numerator).arg(rate.denominator);
 }
 
+namespace {
+
+constexpr double kLowestRate = 1.0;
+constexpr double kHighestRate = 1000.0;
+// A thousand frames a second over 1001.
+constexpr std::uint32_t kLargestTerm = 1001000;
+
+} // namespace
+
 std::optional<TOVA::framerate_t> frameRateOf(QString const& text)
 {
     QStringList const parts = text.split(QLatin1Char('/'));
@@ -49,6 +58,11 @@ std::optional<TOVA::framerate_t> frameRateOf(QString const& text)
     rate.numerator = numerator;
     rate.denominator = denominator;
     rate.fps = double(numerator) / double(denominator);
+    // No picture runs at a frame in more than a second or above a thousand a second: such a rate counts
+    // every time of the sequence wrong, and is damage.
+    if (rate.fps < kLowestRate || rate.fps > kHighestRate || numerator > kLargestTerm ||
+        denominator > kLargestTerm)
+        return std::nullopt;
     return rate;
 }
 

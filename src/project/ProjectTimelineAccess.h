@@ -57,7 +57,8 @@ struct SequenceRecord
     QList<TrackRecord> tracks;
 };
 
-// A rate as a project file keeps it ("24000/1001"), and back; none for a text that is no such rate.
+// A rate as a project file keeps it ("24000/1001"), and back; none for a text that is no such rate, or one
+// no picture runs at (below 1 or above 1000 frames a second).
 QString frameRateText(TOVA::framerate_t const& rate);
 std::optional<TOVA::framerate_t> frameRateOf(QString const& text);
 

@@ -245,11 +245,8 @@ long ClipVmkAdapter::getOut() const
 }
 void ClipVmkAdapter::setInAndOut(long in, long out)
 {
-    // A sound file shorter than when its edit was saved keeps the edit: the next save would cut it.
-    if (auto* const audio = dynamic_cast<TOVA::AudioClip*>(&m_clip))
-        audio->setSavedInAndOut(in, out);
-    else
-        m_clip.setInAndOut(in, out);
+    // A file shorter than when its edit was saved keeps the edit: the next save would cut it.
+    m_clip.setSavedInAndOut(in, out);
 }
 
 bool ClipVmkAdapter::readTlqFile(QString const& path, K7QSDK::ImageProcessingSettings& settings,

@@ -18,9 +18,26 @@
 
 namespace {
 
+// A command's number that does not read: the whole sidecar is named as damaged, not the commands left out.
+struct UnreadNumber : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
 int intAttribute(QXmlStreamAttributes const& attributes, char const* name)
 {
-    return attributes.value(QLatin1String(name)).toInt();
+    // A missing one is the commands' own rule (0, or the command refused).
+    if (!attributes.hasAttribute(QLatin1String(name)))
+        return 0;
+    QString const text = attributes.value(QLatin1String(name)).toString();
+    bool ok = false;
+    int const value = text.toInt(&ok, 10);
+    if (!ok)
+        throw UnreadNumber(QStringLiteral("The value \"%1\" of %2 in a still-sequence command is not a whole "
+                                          "number")
+                               .arg(text, QLatin1String(name))
+                               .toStdString());
+    return value;
 }
 
 bool hasAttributes(QXmlStreamAttributes const& attributes, std::initializer_list<char const*> names)
@@ -208,6 +225,9 @@ void VmkLoader::Private::readStillSequenceCommands()
             }
             commands.emplace(command.first, command.second);
         }
+    } catch (UnreadNumber const& error) {
+        reader.raiseError(QString::fromStdString(error.what()));
+        return;
     } catch (std::runtime_error const& error) {
         std::string const text =
             std::string("VmkLoader::readStillSequenceCommands failed: \"") + error.what() + "\".";

@@ -6,6 +6,7 @@
 #include "effects/PreloadedEffects.h"
 #include "effects/ZarnImageEffectFactory.h"
 #include "effects/ZarnImageEffectStack.h"
+#include "effects/ZarnXML.h"
 #include "look/ClipLookSettings.h"
 #include "look/K7QClipLookConversions.h"
 #include "sidecar/VmkXml.h"
@@ -186,6 +187,11 @@ void VmkLoader::Private::readLookModules(boost::shared_ptr<ClipLookSettings> con
                 orders.insert(effect.get(), order);
             }
         }
+        // A word where the effect reads a number or a switch would render it with 0, off or a default.
+        if (QString const unread = effect ? effect->unreadableValue(content) : QString(); !unread.isEmpty()) {
+            reader.raiseError(QStringLiteral("In the module %1, %2").arg(name, unread));
+            return;
+        }
         if (effect) {
             effect->setEnabled(enabled);
             effect->setSessionData(content);
@@ -221,12 +227,9 @@ void VmkLoader::Private::readLookModuleStillSequence(
             skipCurrentElement();
             continue;
         }
-        // A value that is no number leaves the look's own.
-        bool ok = false;
-        int const value = reader.attributes().value(QLatin1String("value")).toInt(&ok);
-        skipCurrentElement();
-        if (!ok)
-            continue;
+        int value = 0;
+        if (!readWholeNumber(value))
+            return;
         if (colorSpace)
             look->ImageColorSpace().set(ClipLookTypes::ColorSpaceType(value));
         else
@@ -265,15 +268,23 @@ void VmkLoader::Private::readHdrManualPairing(QXmlStreamReader& pairingReader)
         if (token != QXmlStreamReader::StartElement)
             continue;
         QStringRef const name = pairingReader.name();
-        QStringRef const value = pairingReader.attributes().value(QLatin1String("value"));
-        if (name == QLatin1String("subclip_track_count"))
-            pairing.subClipTrackCount = value.toInt();
-        else if (name == QLatin1String("subclip_track_index"))
-            pairing.subClipTrackIndex = value.toInt();
-        else if (name == QLatin1String("subclip_track_index_offset"))
-            pairing.subClipTrackIndexOffset = value.toInt();
+        QString const value = pairingReader.attributes().value(QLatin1String("value")).toString();
+        int* const number = name == QLatin1String("subclip_track_count")   ? &pairing.subClipTrackCount
+                            : name == QLatin1String("subclip_track_index") ? &pairing.subClipTrackIndex
+                            : name == QLatin1String("subclip_track_index_offset")
+                                ? &pairing.subClipTrackIndexOffset
+                                : nullptr;
+        bool ok = true;
+        if (number)
+            *number = value.toInt(&ok, 10);
         else if (name == QLatin1String("inverse_subclip_tracks"))
-            pairing.inverseSubClipTracks = value == QLatin1String("true");
+            ok = ZarnXML::parseFlag(value, pairing.inverseSubClipTracks);
+        // The pairing of the eyes read as 0 would show one track as both.
+        if (!ok) {
+            reader.raiseError(QStringLiteral("The value \"%1\" of %2 in the HDR pairing does not read")
+                                  .arg(value, name.toString()));
+            return;
+        }
     }
     clip->setHdrPairing(pairing);
 }

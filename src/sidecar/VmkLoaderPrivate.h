@@ -97,6 +97,12 @@ struct VmkLoader::Private
     // The element's value into `value` when it holds one; a value that is not a finite number raises the
     // reader's error. False when nothing was stored.
     bool readFiniteFloat(float& value);
+    // The element's value as a whole number; one that does not read as one (a word, an empty text, beyond
+    // 32 bits) raises the reader's error naming it, since 0 or a default in its place would be another
+    // clip. False then.
+    bool readWholeNumber(int& value);
+    // Raises the reader's error for the value of the current element, which is not `kind`.
+    void raiseUnreadValue(QString const& value, QString const& kind);
     void readSizeT(unsigned long& value);
     void readRgb(QString const& name, float& red, float& green, float& blue, QXmlStreamReader& reader);
     void readCurve(QString const& name, float* curve);

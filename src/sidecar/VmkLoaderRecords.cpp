@@ -1,5 +1,7 @@
 #include "sidecar/VmkLoaderPrivate.h"
 
+#include "effects/ZarnXML.h"
+
 #include "clip/K7QMarker.h"
 #include "core/Logger.h"
 #include "decode/ClipFramingSettings.h"
@@ -10,9 +12,17 @@
 
 namespace {
 
-int vmkAttributeAsInt(QXmlStreamReader const& reader, char const* name)
+// The attribute as a whole number, 0 when it is missing; one there that does not read raises the reader's
+// error, since a pixel at 0 is another pixel.
+int vmkAttributeAsInt(QXmlStreamReader& reader, char const* name)
 {
-    return reader.attributes().value(QLatin1String(name)).toInt();
+    QString const text = reader.attributes().value(QLatin1String(name)).toString();
+    bool ok = false;
+    int const value = text.toInt(&ok, 10);
+    if (!ok && !text.isEmpty() && !reader.hasError())
+        reader.raiseError(QStringLiteral("The value \"%1\" of %2 in the pixel masks is not a whole number")
+                              .arg(text, QLatin1String(name)));
+    return ok ? value : 0;
 }
 
 // Negative crop values are replaced by 0 with their log line.
@@ -52,7 +62,11 @@ void VmkLoader::Private::readPixelMask()
             continue;
         }
         VmkPixelMask mask;
-        mask.enabled = reader.attributes().value(QLatin1String("enabled")) == QLatin1String("true");
+        QString const enabled = reader.attributes().value(QLatin1String("enabled")).toString();
+        if (!enabled.isEmpty() && !ZarnXML::parseFlag(enabled, mask.enabled) && !reader.hasError())
+            reader.raiseError(
+                QStringLiteral("The value \"%1\" of enabled in the pixel masks is not true or false")
+                    .arg(enabled));
         mask.type = vmkAttributeAsInt(reader, "type");
         mask.x = vmkAttributeAsInt(reader, "x");
         mask.y = vmkAttributeAsInt(reader, "y");

@@ -3,6 +3,7 @@
 #include "clip/LookLutProblems.h"
 #include "core/Logger.h"
 #include "decode/sdk/LutFunctions.h"
+#include "effects/ZarnXML.h"
 #include "look/ClipLookSettings.h"
 #include "sidecar/VmkSettingsCodes.h"
 #include "sidecar/VmkXml.h"
@@ -46,38 +47,73 @@ void VmkLoader::Private::readFloat(float& value)
     readFiniteFloat(value);
 }
 
+void VmkLoader::Private::raiseUnreadValue(QString const& value, QString const& kind)
+{
+    reader.raiseError(
+        QStringLiteral("The value \"%1\" of %2 is not %3").arg(value, reader.name().toString(), kind));
+}
+
+bool VmkLoader::Private::readWholeNumber(int& value)
+{
+    QString const text = reader.attributes().value(QLatin1String("value")).toString();
+    bool ok = false;
+    int const parsed = text.toInt(&ok, 10);
+    if (!ok) {
+        raiseUnreadValue(text, QStringLiteral("a whole number"));
+        return false;
+    }
+    skipCurrentElement();
+    value = parsed;
+    return true;
+}
+
 template <typename E> void VmkLoader::Private::readEnum(E& value)
 {
-    bool ok = false;
-    int const parsed = reader.attributes().value(QLatin1String("value")).toInt(&ok);
-    if (ok)
+    int parsed = 0;
+    if (readWholeNumber(parsed))
         value = E(parsed);
-    skipCurrentElement();
 }
 
 bool VmkLoader::Private::readValueAsBool()
 {
+    // A switch that reads as neither would turn the setting off, or on, without a word.
     QString const type = reader.attributes().value(QLatin1String("type")).toString();
     QString const value = reader.attributes().value(QLatin1String("value")).toString();
-    skipCurrentElement();
-    if (type.compare(QLatin1String("int"), Qt::CaseInsensitive) == 0)
-        return value.toInt() != 0;
-    if (type.compare(QLatin1String("string"), Qt::CaseInsensitive) == 0) {
+    bool ok = false;
+    bool flag = false;
+    if (type.compare(QLatin1String("int"), Qt::CaseInsensitive) == 0) {
+        flag = value.toLongLong(&ok, 10) != 0;
+    } else if (type.compare(QLatin1String("string"), Qt::CaseInsensitive) == 0) {
+        ok = true;
         if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-            value.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
-            return true;
-        bool digits = !value.isEmpty();
-        for (QChar const c : value)
-            digits = digits && c.isDigit();
-        return digits && value.toLongLong() != 0;
+            value.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0) {
+            flag = true;
+        } else if (value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
+                   value.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0) {
+            flag = false;
+        } else {
+            // Digits only: any but 0 is on.
+            ok = !value.isEmpty();
+            for (QChar const c : value) {
+                ok = ok && c.isDigit();
+                flag = flag || c != QLatin1Char('0');
+            }
+        }
+    } else {
+        ok = ZarnXML::parseFlag(value, flag);
     }
-    return value == QLatin1String("true");
+    if (!ok) {
+        raiseUnreadValue(value, QStringLiteral("true or false"));
+        return false;
+    }
+    skipCurrentElement();
+    return flag;
 }
 
 int VmkLoader::Private::readValueAsInt()
 {
-    int const value = reader.attributes().value(QLatin1String("value")).toInt();
-    skipCurrentElement();
+    int value = 0;
+    readWholeNumber(value);
     return value;
 }
 
@@ -90,18 +126,16 @@ QString VmkLoader::Private::readValueAsString()
 
 bool VmkLoader::Private::readFiniteFloat(float& value)
 {
-    // A value that is no number (nan, inf, a word) is damage: a default in its place would be another look.
-    // An empty one stores nothing.
+    // A value that is no number (nan, inf, a word, nothing) is damage: a default in its place would be
+    // another look.
     QString const name = reader.name().toString();
     QString const text = reader.attributes().value(QLatin1String("value")).toString();
     float parsed = 0.0f;
-    if (!text.isEmpty() && !VmkXml::parseFloat(text, parsed)) {
+    if (!VmkXml::parseFloat(text, parsed)) {
         reader.raiseError(QStringLiteral("The value \"%1\" of %2 is not a finite number").arg(text, name));
         return false;
     }
     skipCurrentElement();
-    if (text.isEmpty())
-        return false;
     value = parsed;
     return true;
 }
@@ -115,17 +149,20 @@ float VmkLoader::Private::readValueAsFloat()
 
 void VmkLoader::Private::readSizeT(unsigned long& value)
 {
-    QStringRef const text = reader.attributes().value(QLatin1String("value"));
+    QString const text = reader.attributes().value(QLatin1String("value")).toString();
     bool ok = false;
-    int const parsed = text.toInt(&ok);
-    if (ok) {
-        value = static_cast<unsigned long>(static_cast<long>(parsed));
-    } else {
-        // Some presets, the factory's among them, write these levels as decimals ("95.00000").
-        float decimal = 0.0f;
-        if (VmkXml::parseFloat(text.toString(), decimal) && decimal >= 0.0f &&
-            decimal <= float(std::numeric_limits<int>::max()))
-            value = static_cast<unsigned long>(std::lround(decimal));
+    int const parsed = text.toInt(&ok, 10);
+    // Some presets, the factory's among them, write these levels as decimals ("95.00000").
+    float decimal = 0.0f;
+    if (!ok && VmkXml::parseFloat(text, decimal) && decimal >= 0.0f &&
+        decimal <= float(std::numeric_limits<int>::max()))
+        value = static_cast<unsigned long>(std::lround(decimal));
+    else if (ok && parsed >= 0)
+        value = static_cast<unsigned long>(parsed);
+    else {
+        // A count below 0 would wrap to the highest the setting takes.
+        raiseUnreadValue(text, QStringLiteral("a whole number of 0 or more"));
+        return;
     }
     skipCurrentElement();
 }
@@ -225,13 +262,13 @@ void VmkLoader::Private::readSlopeOffsetPowerSaturation(K7QSDK::ImageProcessingS
 void VmkLoader::Private::readCdlValues(QString const& name, QString const& text,
                                        std::initializer_list<float*> values)
 {
-    // Numbers split at single spaces. A word that reads as a number beyond a float is damage; any other
-    // count or word leaves the defaults.
+    // Numbers split at single spaces. A word that does not read as a finite number is damage; another
+    // count of numbers leaves the defaults.
     QStringList const parts = text.split(QLatin1Char(' '));
     for (QString const& part : parts) {
         bool ok = false;
         float const parsed = part.toFloat(&ok);
-        if (ok && !std::isfinite(parsed)) {
+        if ((ok && !std::isfinite(parsed)) || (!ok && !part.isEmpty())) {
             reader.raiseError(
                 QStringLiteral("The value \"%1\" of the CDL %2 is not a finite number").arg(part, name));
             return;
@@ -239,6 +276,13 @@ void VmkLoader::Private::readCdlValues(QString const& name, QString const& text,
     }
     if (parts.size() != int(values.size()))
         return;
+    // The count of a triple with one number missing: that value would stay the default.
+    for (QString const& part : parts)
+        if (part.isEmpty()) {
+            reader.raiseError(
+                QStringLiteral("The value \"\" of the CDL %1 is not a finite number").arg(name));
+            return;
+        }
     int index = 0;
     for (float* value : values)
         VmkXml::parseFloat(parts.at(index++), *value);
@@ -246,13 +290,15 @@ void VmkLoader::Private::readCdlValues(QString const& name, QString const& text,
 
 void VmkLoader::Private::readColorSpace(K7QSDK::ImageProcessingSettings& s)
 {
-    QString const text = readValueAsString();
+    QString const text = reader.attributes().value(QLatin1String("value")).toString();
     int value = 0;
     if (VmkSettingsCodes::colorSpaceFromCode(text, value)) {
+        skipCurrentElement();
         s.ColorSpace = K7QSDK::ImageColorSpace(value);
         return;
     }
-    value = VmkXml::toInt(text.toStdString());
+    if (!readWholeNumber(value))
+        return;
     if (value == 101)
         value = 6;
     if (isValidColorSpace(value))
@@ -261,13 +307,15 @@ void VmkLoader::Private::readColorSpace(K7QSDK::ImageProcessingSettings& s)
 
 void VmkLoader::Private::readGammaSpace(K7QSDK::ImageProcessingSettings& s)
 {
-    QString const text = readValueAsString();
+    QString const text = reader.attributes().value(QLatin1String("value")).toString();
     int value = 0;
     if (VmkSettingsCodes::gammaFromCode(text, value)) {
+        skipCurrentElement();
         s.GammaCurve = K7QSDK::ImageGammaCurve(value);
         return;
     }
-    value = VmkXml::toInt(text.toStdString());
+    if (!readWholeNumber(value))
+        return;
     if (isValidGamma(value))
         s.GammaCurve = K7QSDK::ImageGammaCurve(value);
 }

@@ -2,6 +2,7 @@
 
 #include "clip/kinds/StillSequenceClipLookSettings.h"
 #include "core/Logger.h"
+#include "core/RegularFile.h"
 #include "core/ZarnUuid.h"
 #include "decode/sdk/LutFunctions.h"
 #include "effects/ZarnImageEffect.h"
@@ -455,8 +456,9 @@ void VmkSaver::Private::writeCreative3DLUTProperty(QString const& name, K7QSDK::
     // Only the clip's own sidecar, written beside it, takes a copy: a sidecar elsewhere (a look file, a
     // render's temporary one) or in memory names the LUT where it is, and writes nothing into the clip's
     // folder.
-    bool const besideClip = clip && !documentPath.isEmpty() &&
-                            QFileInfo(documentPath).absolutePath() == QFileInfo(clip->path()).absolutePath();
+    bool const besideClip =
+        clip && !documentPath.isEmpty() &&
+        RegularFile::sameFile(QFileInfo(documentPath).path(), QFileInfo(clip->path()).path());
     if (besideClip && !unread && !path.isEmpty() &&
         QFileInfo(path).baseName() != QFileInfo(clip->path()).baseName()) {
         // The LUT travels with the clip: a copy beside the clip's file, named by file name only.

@@ -34,9 +34,11 @@ TOVA::FrameList TimeLine_Core::getFrameList(frame_t const& request) const
     SlugPtr slug = findSlug((unsigned long)request.frame);
     bool const refused = !slug || (request.selectedSlugsOnly && !slug->isSelected());
     boost::shared_ptr<TOVA::Clip> clip = slug ? slug->getClip() : boost::shared_ptr<TOVA::Clip>();
-    // A slug with no clip (a black event of an edit list) or an offline one shows black as a gap does,
-    // through the black clip's graph: a ready black frame carries none of an export's encoding.
-    if (!refused && (!clip || !clip->is_loaded())) {
+    // A slug with no clip (a black event of an edit list), an offline one, or one whose file holds fewer
+    // frames than its cut (past the file's end) shows black as a gap does, through the black clip's graph: a
+    // ready black frame carries none of an export's encoding.
+    if (!refused && (!clip || !clip->is_loaded() ||
+                     !clip->fileHoldsFrame(slug->timelineFrameToClipFrame(long(request.frame))))) {
         slug = m_blackSlug;
         clip = slug->getClip();
     }

@@ -185,7 +185,9 @@ TEST_F(ZarnEffectPropertiesTest, MissingAttributesKeepNumbersAndEmptyStrings)
     EXPECT_TRUE(log.contains("Unable to find text attribute of e element in XML."));
 }
 
-TEST_F(ZarnEffectPropertiesTest, UnreadableTextLoadsAsZeroOrFalse)
+// A loader given text that is no value of its kind loads 0 or false; each kind names such text, for the
+// readers that refuse it before it is loaded. Switches read "true", "false", "1" and "0" in any case.
+TEST_F(ZarnEffectPropertiesTest, UnreadableTextLoadsAsZeroOrFalseAndIsNamed)
 {
     struct Case
     {
@@ -193,18 +195,36 @@ TEST_F(ZarnEffectPropertiesTest, UnreadableTextLoadsAsZeroOrFalse)
         float value;
         int count;
         bool flag;
+        char const* unreadFloat;
+        char const* unreadInt;
+        char const* unreadBool;
     };
-    for (Case const& c : {Case{"<e value=\"abc\" count=\"x1\" flag=\"TRUE\"/>", 0.0f, 0, false},
-                          Case{"<e value=\"1.5\" count=\"0x10\" flag=\"1\"/>", 1.5f, 0, false},
-                          Case{"<e value=\"-2e1\" count=\"-3\" flag=\"true\"/>", -20.0f, -3, true}}) {
+    for (Case const& c :
+         {Case{"<e value=\"abc\" count=\"x1\" flag=\"TRUE\"/>", 0.0f, 0, true,
+               "the value \"abc\" of value is not a number",
+               "the value \"x1\" of count is not a whole number", ""},
+          Case{"<e value=\"1.5\" count=\"0x10\" flag=\"1\"/>", 1.5f, 0, true, "",
+               "the value \"0x10\" of count is not a whole number", ""},
+          Case{"<e value=\"-2e1\" count=\"-3\" flag=\"maybe\"/>", -20.0f, -3, false, "", "",
+               "the value \"maybe\" of flag is not true or false"},
+          Case{"<e value=\"\" count=\"\" flag=\"\"/>", 0.0f, 0, false,
+               "the value \"\" of value is not a number", "the value \"\" of count is not a whole number",
+               "the value \"\" of flag is not true or false"},
+          Case{"<e/>", 0.0f, 0, false, "", "", ""}}) {
         ZarnXML::Document document;
         ASSERT_TRUE(document.parse(QByteArray(c.xml)));
+        p.value = 0.0f;
+        p.count = 0;
+        p.flag = false;
         floatProperty()->loadSessionData(document.RootElement());
         intProperty()->loadSessionData(document.RootElement());
         boolProperty()->loadSessionData(document.RootElement());
         EXPECT_FLOAT_EQ(p.value, c.value) << c.xml;
         EXPECT_EQ(p.count, c.count) << c.xml;
         EXPECT_EQ(p.flag, c.flag) << c.xml;
+        EXPECT_EQ(floatProperty()->unreadableValue(document.RootElement()), QString::fromUtf8(c.unreadFloat));
+        EXPECT_EQ(intProperty()->unreadableValue(document.RootElement()), QString::fromUtf8(c.unreadInt));
+        EXPECT_EQ(boolProperty()->unreadableValue(document.RootElement()), QString::fromUtf8(c.unreadBool));
     }
 }
 

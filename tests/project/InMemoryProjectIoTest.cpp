@@ -30,7 +30,7 @@ TEST(InMemoryProjectIo, StoresAndRestoresABin)
     ASSERT_EQ(bin->getContents().size(), 1);
     QByteArray held;
     EXPECT_TRUE(ProjectClipAccess::heldSidecar(*bin->getContents().first(), held));
-    EXPECT_EQ(held, "<sidecar b='2'/>");
+    EXPECT_EQ(held, "<sidecar version='2.0' b='2'/>");
 
     CapturedLog const log;
     EXPECT_FALSE(InMemoryProjectIo::loadBinFromMemory(bytes.left(bytes.size() / 2)));

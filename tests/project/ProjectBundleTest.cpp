@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ZarnProject;
@@ -176,6 +178,82 @@ TEST(ProjectBundles, ZipBundleReplacesTheFileOnlyWhenComplete)
     EXPECT_EQ(data, "keep");
     EXPECT_TRUE(damagedReader.HasFile("p.plx/index.xml"));
     EXPECT_FALSE(damagedReader.HasFile("p.plx/other.xml"));
+}
+
+// However the file is named (relative to the working folder, through "..", with "//", through a linked
+// folder, as a link to it), the backup a save keeps stays beside the file through a later save, and no
+// other copy is left.
+TEST(ProjectBundles, AKeptBackupStaysHoweverTheFileIsNamed)
+{
+    struct Naming
+    {
+        char const* name;
+        // The working folder and the name given, from the folder that holds p.plx.
+        std::function<QPair<QString, QString>(QString const&)> given;
+    };
+    std::vector<Naming> const namings = {
+        {"relative", [](QString const& folder) { return qMakePair(folder, QStringLiteral("p.plx")); }},
+        {"parent",
+         [](QString const& folder) {
+             QDir().mkpath(folder + "/below");
+             return qMakePair(folder + "/below", QStringLiteral("../p.plx"));
+         }},
+        {"dot-dot-in-full",
+         [](QString const& folder) {
+             QDir().mkpath(folder + "/below");
+             return qMakePair(QDir::rootPath(), folder + "/below/../p.plx");
+         }},
+        {"double-slash",
+         [](QString const& folder) { return qMakePair(QDir::rootPath(), folder + "//p.plx"); }},
+        {"linked-folder",
+         [](QString const& folder) {
+             QFile::link(folder, folder + "-link");
+             return qMakePair(QDir::rootPath(), folder + "-link/p.plx");
+         }},
+        {"link-then-dot-dot",
+         [](QString const& folder) {
+             QDir().mkpath(folder + "/inner");
+             QDir().mkpath(folder + "/elsewhere");
+             QFile::link(folder + "/inner", folder + "/elsewhere/hop");
+             return qMakePair(folder + "/elsewhere", QStringLiteral("hop/../p.plx"));
+         }},
+        {"link-to-the-file",
+         [](QString const& folder) {
+             QDir().mkpath(folder + "/links");
+             QFile::link("../p.plx", folder + "/links/p.plx");
+             return qMakePair(folder + "/links", QStringLiteral("p.plx"));
+         }},
+    };
+    QString const cwd = QDir::currentPath();
+    for (Naming const& naming : namings) {
+        SCOPED_TRACE(naming.name);
+        QTemporaryDir dir;
+        QString const folder = dir.filePath("project");
+        QDir().mkpath(folder);
+        QString const file = folder + "/p.plx";
+        {
+            ProjectZipBundle writer(file, false);
+            EXPECT_TRUE(writer.AddFile("damaged", "p.plx/index.xml"));
+            EXPECT_TRUE(writer.PostSave());
+        }
+        QByteArray const damaged = readFile(file);
+        QPair<QString, QString> const given = naming.given(folder);
+        ASSERT_TRUE(QDir::setCurrent(given.first));
+        for (char const* content : {"first", "second"}) {
+            ProjectZipBundle writer(given.second, false);
+            if (std::strcmp(content, "first") == 0)
+                writer.RetainBackup();
+            EXPECT_TRUE(writer.AddFile(content, "p.plx/index.xml"));
+            EXPECT_TRUE(writer.PostSave());
+        }
+        ASSERT_TRUE(QDir::setCurrent(cwd));
+        EXPECT_EQ(readFile(file + ".bak"), damaged) << "the kept backup is gone";
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"p.plx", "p.plx.bak"}));
+        ProjectZipBundle reader(file, true);
+        QByteArray data;
+        ASSERT_TRUE(reader.GetFile(data, "p.plx/index.xml"));
+        EXPECT_EQ(data, "second");
+    }
 }
 
 } // namespace

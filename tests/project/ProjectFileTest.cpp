@@ -73,13 +73,13 @@ void expectExampleTree(Loaded const& loaded, QString const& rootId)
     EXPECT_EQ(contents[0]->getPath(), "/media/A001.K7Q");
     EXPECT_EQ(contents[0]->getName(), "A001");
     EXPECT_FALSE(contents[0]->isClipLoaded());
-    EXPECT_EQ(sidecarOf(contents[0]), "<sidecar a='1'/>");
+    EXPECT_EQ(sidecarOf(contents[0]), "<sidecar version='2.0' a='1'/>");
     auto const sub = contents[1]->toBinClip();
     ASSERT_TRUE(sub);
     EXPECT_EQ(sub->getId(), "sub");
     EXPECT_EQ(sub->name(), "Sub bin");
     ASSERT_EQ(sub->getContents().size(), 1);
-    EXPECT_EQ(sidecarOf(sub->getContents().first()), "<sidecar b='2'/>");
+    EXPECT_EQ(sidecarOf(sub->getContents().first()), "<sidecar version='2.0' b='2'/>");
     EXPECT_EQ(contents[1]->getParent(), loaded.root);
     auto const sequenceClip = contents[2]->toSequenceClip();
     ASSERT_TRUE(sequenceClip);
@@ -262,7 +262,7 @@ TEST_F(ProjectFileTest, TimelinesRoundTripWithTheirGroups)
     save(third, path("third/Linked.plx"));
     QMap<QString, QString> const second = entriesOf(path("again/Linked.plx"));
     EXPECT_EQ(second.size(), 10);
-    EXPECT_EQ(second.value("clipA.VMK"), "<sidecar a='1'/>");
+    EXPECT_EQ(second.value("clipA.VMK"), "<sidecar version='2.0' a='1'/>");
     QMap<QString, QString> const thirdEntries = entriesOf(path("third/Linked.plx"));
     EXPECT_EQ(thirdEntries.keys(), second.keys());
     for (auto entry = second.cbegin(); entry != second.cend(); ++entry)

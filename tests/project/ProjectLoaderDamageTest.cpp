@@ -26,12 +26,12 @@ void saveDamageExample(QString const& file)
     ExampleTree tree;
     tree.addLinkedAudio();
     tree.timeline->AppendNewTrack(TIMELINE::TrackVideo, true)->setId("trackE");
-    append(tree.root,
-           ProjectClipAccess::wrap(testClip("clipG", "/media/G001.K7Q", "G001", "<sidecar g='7'/>"), 2));
+    append(tree.root, ProjectClipAccess::wrap(
+                          testClip("clipG", "/media/G001.K7Q", "G001", "<sidecar version='2.0' g='7'/>"), 2));
     LazyClipPtr const selects = makeBinEntry("sel", "Selects");
     append(tree.sub, selects);
-    append(selects,
-           ProjectClipAccess::wrap(testClip("clipF", "/media/F001.K7Q", "F001", "<sidecar f='6'/>"), 2));
+    append(selects, ProjectClipAccess::wrap(
+                        testClip("clipF", "/media/F001.K7Q", "F001", "<sidecar version='2.0' f='6'/>"), 2));
     ProjectSaver saver;
     saver.saveZip(file, tree.root);
     ASSERT_FALSE(saver.foundError()) << saver.getErrorMessages().join("\n").toStdString();
@@ -279,6 +279,8 @@ TEST(ProjectLoaderDamage, AnEntryThatDoesNotReadWholeIsNamedAndKeptAsTheFileHold
         saver.saveZip(dir.filePath("baseline.plx"), loader.getProjectRoot());
         baseline = entriesIn(dir.filePath("baseline.plx"));
     }
+    // Saved again, an undamaged project gains nothing: no size is written of a clip never opened.
+    EXPECT_FALSE(baseline.contains(QStringLiteral("listwidth"))) << baseline.toStdString();
     QString const sidecarXml = "sidecar=<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?> <!DO";
     QString const slugC =
         "seq/trackV <child> type=clip path=/media/C001.K7Q name=C001 start=10 end=11 audiomask=0 "
@@ -343,7 +345,7 @@ TEST(ProjectLoaderDamage, AnEntryThatDoesNotReadWholeIsNamedAndKeptAsTheFileHold
          {"Entry 1 of the bin \"Project\" (the clip A001) does not read whole: its \"listwidth\" reads "
           "\"19x0\". It was read as a clip."},
          WholeExample,
-         {{" <child> listwidth=0 listheight=0 path=/media/A001.K7Q", " <child> path=/media/A001.K7Q"}}},
+         {}},
         {"a picture slug's kind",
          "seq/trackV/index.xml",
          "type=\"clip\"",
@@ -526,8 +528,8 @@ TEST(ProjectLoaderDamage, AnEntryThatDoesNotReadWholeIsNamedAndKeptAsTheFileHold
           "now "
           "(*); it takes the sidecar beside its media, if any."},
          "clipA sub[clipB sel[clipF]] seq{V:slugC,gap1 V: A:slugD,slugE} *",
-         {{" <child> listwidth=0 listheight=0 path=/media/G001.K7Q name=G001 type=clip sidecar=<sidecar "
-           "g='7'/>",
+         {{" <child> path=/media/G001.K7Q name=G001 type=clip sidecar=<sidecar "
+           "version='2.0' g='7'/>",
            " <child> path=/media/G001.K7Q name=G001 type=clip " + sidecarXml}}},
         {"a slug given another's id",
          "seq/trackA/index.xml",
@@ -568,8 +570,8 @@ TEST(ProjectLoaderDamage, AnEntryThatDoesNotReadWholeIsNamedAndKeptAsTheFileHold
           "at "
           "the bin's end."},
          "clipA sub[sel[clipF]] seq{V:slugC,gap1 V: A:slugD,slugE} clipG",
-         {{"\nsub <child> listwidth=0 listheight=0 path=/media/B001.K7Q name=B001 type=clip sidecar=<sidecar "
-           "b='2'/>",
+         {{"\nsub <child> path=/media/B001.K7Q name=B001 type=clip sidecar=<sidecar "
+           "version='2.0' b='2'/>",
            ""}}},
     };
     for (EntryRead const& c : cases) {

@@ -128,10 +128,10 @@ TEST(ProjectLoader, SlugsGroupsProgressAndSkippedEntries)
         {"R/index.xml",
          "<index><children><child id=\"s\" type=\"sequence\"/><child id=\"s2\" type=\"sequence\"/>"
          "<child id=\"c\" type=\"clip\" path=\"/m/c.K7Q\" name=\"c\"/></children></index>"},
-        {"R/c.VMK", "<sidecar c='1'/>"},
-        {"R/s/v/v1.VMK", "<sidecar v='1'/>"},
-        {"R/s/v/v2.VMK", "<sidecar v='2'/>"},
-        {"R/s/a/a1.VMK", "<sidecar a='1'/>"},
+        {"R/c.VMK", "<sidecar version='2.0' c='1'/>"},
+        {"R/s/v/v1.VMK", "<sidecar version='2.0' v='1'/>"},
+        {"R/s/v/v2.VMK", "<sidecar version='2.0' v='2'/>"},
+        {"R/s/a/a1.VMK", "<sidecar version='2.0' a='1'/>"},
         {"R/s/index.xml",
          "<index name=\"S\"><children><child id=\"v\"/><child id=\"a\"/></children></index>"},
         {"R/s/v/index.xml",
@@ -204,7 +204,7 @@ TEST(ProjectLoader, SlugsGroupsProgressAndSkippedEntries)
     QByteArray held;
     ASSERT_EQ(load.root()->getContents().size(), 3);
     EXPECT_TRUE(ProjectClipAccess::heldSidecar(*load.root()->getContentAt(2), held));
-    EXPECT_EQ(held, "<sidecar c='1'/>");
+    EXPECT_EQ(held, "<sidecar version='2.0' c='1'/>");
     // Every medium is missing: the slugs' relink items, then the bin entry's.
     QStringList paths;
     for (auto const& item : load.loader.getRelinkItems())
@@ -308,7 +308,7 @@ TEST(ProjectLoader, AnEntryWhoseIdCannotNameAPartIsLeftOutAndNamed)
         SCOPED_TRACE(c.child.left(60).constData());
         Load const load(
             {{"R/index.xml", "<index name=\"P\"><children>" + c.child + good + "</children></index>"},
-             {"R/c.VMK", "<sidecar c='1'/>"}});
+             {"R/c.VMK", "<sidecar version='2.0' c='1'/>"}});
         ASSERT_TRUE(load.root()) << load.loader.getErrorMessages().join("\n").toStdString();
         EXPECT_EQ(
             load.loader.getWarningMessages(),
@@ -518,10 +518,10 @@ TEST(ProjectLoader, ADamagedSidecarIsLeftOutWithAWarning)
         char const* clip;
         char const* warning;
     } const cases[] = {
-        {"<sidecar a='1'/>", "A001",
+        {"<sidecar version='2.0' a='1'/>", "A001",
          "The clip A001 was loaded without its sidecar: p.plx/clipA.VMK is damaged; it takes the sidecar "
          "beside its media, if any."},
-        {"<sidecar c='3'/>", "C001",
+        {"<sidecar version='2.0' c='3'/>", "C001",
          "The clip C001 at frames 10 to 57 of track 1 of the sequence \"Edit 1\" (seq) was loaded without "
          "its sidecar: p.plx/seq/trackV/slugC.VMK is damaged; its source range and look went with it: it "
          "plays from the clip's first frame, as shot."},
@@ -540,10 +540,11 @@ TEST(ProjectLoader, ADamagedSidecarIsLeftOutWithAWarning)
         EXPECT_EQ(loader.getWarningMessages(), QStringList{QString::fromUtf8(c.warning)});
         auto const root = loader.getProjectRoot()->toBinClip();
         ASSERT_EQ(root->getContents().size(), 3);
-        bool const binClipDamaged = QByteArray(c.sidecar) == "<sidecar a='1'/>";
+        bool const binClipDamaged = QByteArray(c.sidecar) == "<sidecar version='2.0' a='1'/>";
         EXPECT_EQ(heldBy(root->getContentAt(0)),
-                  binClipDamaged ? QByteArray() : QByteArray("<sidecar a='1'/>"));
-        EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)), "<sidecar b='2'/>");
+                  binClipDamaged ? QByteArray() : QByteArray("<sidecar version='2.0' a='1'/>"));
+        EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)),
+                  "<sidecar version='2.0' b='2'/>");
         SequenceRecord const sequence = ProjectTimelineAccess::read(*root->getContentAt(2)->toSequenceClip());
         ASSERT_FALSE(sequence.tracks.isEmpty());
         ASSERT_EQ(sequence.tracks.first().slugs.size(), 2);
@@ -589,8 +590,10 @@ TEST(ProjectLoader, ASidecarTheProjectNamesButDoesNotHoldIsNamed)
         auto const root = loader.getProjectRoot()->toBinClip();
         ASSERT_EQ(root->getContents().size(), 3);
         bool const binClip = c.entry == "p.plx/clipA.VMK";
-        EXPECT_EQ(heldBy(root->getContentAt(0)), binClip ? QByteArray() : QByteArray("<sidecar a='1'/>"));
-        EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)), "<sidecar b='2'/>");
+        EXPECT_EQ(heldBy(root->getContentAt(0)),
+                  binClip ? QByteArray() : QByteArray("<sidecar version='2.0' a='1'/>"));
+        EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)),
+                  "<sidecar version='2.0' b='2'/>");
         SequenceRecord const sequence = ProjectTimelineAccess::read(*root->getContentAt(2)->toSequenceClip());
         ASSERT_FALSE(sequence.tracks.isEmpty());
         ASSERT_EQ(sequence.tracks.first().slugs.size(), 2);
@@ -694,7 +697,8 @@ TEST(ProjectLoader, AJunkOrCutSidecarEntryIsLeftOutWithTheSameWarning)
                       "The clip A001 was loaded without its sidecar: p.plx/clipA.VMK is damaged; it takes "
                       "the sidecar beside its media, if any."));
         EXPECT_TRUE(heldBy(root->getContentAt(0)).isEmpty());
-        EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)), "<sidecar b='2'/>");
+        EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)),
+                  "<sidecar version='2.0' b='2'/>");
     }
 }
 
@@ -730,7 +734,7 @@ TEST(ProjectLoader, CorruptZipTable)
         }
         if (LazyClipPtr const root = loader.getProjectRoot()) {
             QByteArray const held = heldBy(root->toBinClip()->getContentAt(0));
-            EXPECT_TRUE(held.isEmpty() || held == "<sidecar a='1'/>") << held.constData();
+            EXPECT_TRUE(held.isEmpty() || held == "<sidecar version='2.0' a='1'/>") << held.constData();
         }
     };
     for (int cut : {0, 21, 64, bytes.size() / 3, bytes.size() / 2, bytes.size() - 23})

@@ -62,7 +62,7 @@ TEST(ProjectSaver, WritesTheExampleTreeInItsOrder)
     EXPECT_EQ(run.maximum, 3);
     EXPECT_EQ(run.values, (QList<int>{0, 1, 2}));
     EXPECT_EQ(run.bundle->postSaves, 1);
-    EXPECT_EQ(run.file("R/clipA.VMK"), "<sidecar a='1'/>");
+    EXPECT_EQ(run.file("R/clipA.VMK"), "<sidecar version='2.0' a='1'/>");
     EXPECT_EQ(run.file("R/seq/trackV/index.xml"),
               "<index type=\"sequence_track\">\n"
               "    <children>\n"
@@ -181,8 +181,8 @@ TEST(ProjectSaver, ItemsOfOneIdInOneNodeAreWrittenUnderNamesOfTheirOwn)
     TIMELINE::TrackPtr const sound = tree.timeline->getTracks().last();
     sound->setId("trackV");
     sound->getSlugs().last()->setId("slugD");
-    append(tree.root,
-           ProjectClipAccess::wrap(testClip("clipA", "/media/A002.K7Q", "A002", "<sidecar a='2'/>"), 2));
+    append(tree.root, ProjectClipAccess::wrap(
+                          testClip("clipA", "/media/A002.K7Q", "A002", "<sidecar version='2.0' a='2'/>"), 2));
     append(tree.root, makeBinEntry("seq", "Bin"));
 
     SaveRun const run(tree);
@@ -203,7 +203,7 @@ TEST(ProjectSaver, ItemsOfOneIdInOneNodeAreWrittenUnderNamesOfTheirOwn)
         ids << item->getId();
     EXPECT_EQ(ids.mid(0, 3), (QStringList{"clipA", "sub", "seq"}));
     EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 5) << ids.join(",").toStdString();
-    EXPECT_EQ(run.file("R/" + ids[3] + ".VMK"), "<sidecar a='2'/>");
+    EXPECT_EQ(run.file("R/" + ids[3] + ".VMK"), "<sidecar version='2.0' a='2'/>");
     EXPECT_TRUE(items[4]->isBinClip());
     SequenceRecord const sequence = ProjectTimelineAccess::read(*items[2]->toSequenceClip());
     ASSERT_EQ(sequence.tracks.size(), 2);
@@ -214,8 +214,8 @@ TEST(ProjectSaver, ItemsOfOneIdInOneNodeAreWrittenUnderNamesOfTheirOwn)
     EXPECT_EQ(sequence.tracks[1].slugs[0].id, "slugD");
     QString const second = sequence.tracks[1].slugs[1].id;
     EXPECT_NE(second, "slugD");
-    EXPECT_EQ(run.file("R/seq/" + soundId + "/slugD.VMK"), "<sidecar d='4'/>");
-    EXPECT_EQ(run.file("R/seq/" + soundId + "/" + second + ".VMK"), "<sidecar e='5'/>");
+    EXPECT_EQ(run.file("R/seq/" + soundId + "/slugD.VMK"), "<sidecar version='2.0' d='4'/>");
+    EXPECT_EQ(run.file("R/seq/" + soundId + "/" + second + ".VMK"), "<sidecar version='2.0' e='5'/>");
 }
 
 TEST(ProjectSaver, UnknownSettingsAndKeyStore)

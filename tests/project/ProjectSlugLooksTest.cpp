@@ -131,6 +131,8 @@ TEST(ProjectSlugLooks, SlugSidecarsWithWholeLooksStillLoad)
     ASSERT_TRUE(whole.contains("<look "));
     QByteArray warm;
     tree.plain->getLookSettings()->Kelvin().set(6543.0f);
+    // The graded slug's own range, as its index gives it.
+    tree.plain->setInAndOut(5, 20);
     ASSERT_TRUE(tree.plain->saveToVmk(warm));
     for (auto const& [name, bytes] : {std::pair{QStringLiteral("plain"), whole}, std::pair{QStringLiteral("graded"), warm}}) {
         QFile file(folder + "/seq/trackV/" + name + ".VMK");
@@ -145,7 +147,7 @@ TEST(ProjectSlugLooks, SlugSidecarsWithWholeLooksStillLoad)
     EXPECT_FLOAT_EQ(slugs[0].kelvin, ClipFactory::clipWithoutVmk(media.cameraClip(1, 24), 0)->getLookSettings()->Kelvin().get());
     EXPECT_EQ(slugs[0].in, 2);
     EXPECT_FLOAT_EQ(slugs[1].kelvin, 6543.0f);
-    // The second slug's sidecar came from the first slug's clip, in and out points included.
-    EXPECT_EQ(slugs[1].in, 2);
-    EXPECT_EQ(slugs[1].out, 9);
+    // The second slug's sidecar came from the first slug's clip, with the second slug's own points.
+    EXPECT_EQ(slugs[1].in, 5);
+    EXPECT_EQ(slugs[1].out, 20);
 }

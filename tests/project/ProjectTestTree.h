@@ -133,12 +133,14 @@ struct ExampleTree
         view.expanded = true;
         rootBin->setRating(4);
 
-        append(root, ProjectClipAccess::wrap(testClip("clipA", "/media/A001.K7Q", "A001", "<sidecar a='1'/>"),
-                                             colorVersion));
+        append(root, ProjectClipAccess::wrap(
+                         testClip("clipA", "/media/A001.K7Q", "A001", "<sidecar version='2.0' a='1'/>"),
+                         colorVersion));
         sub = makeBinEntry("sub", "Sub bin", colorVersion);
         append(root, sub);
-        append(sub, ProjectClipAccess::wrap(testClip("clipB", "/media/B001.K7Q", "B001", "<sidecar b='2'/>"),
-                                            colorVersion));
+        append(sub, ProjectClipAccess::wrap(
+                        testClip("clipB", "/media/B001.K7Q", "B001", "<sidecar version='2.0' b='2'/>"),
+                        colorVersion));
 
         timeline.reset(new TIMELINE::TimeLine_Core(false));
         sequence.reset(new TOVA::SequenceClip(timeline));
@@ -147,7 +149,8 @@ struct ExampleTree
         timeline->saveAudioLayoutDropDown(3);
         video = timeline->AppendNewTrack(TIMELINE::TrackVideo, true);
         video->setId("trackV");
-        slugC = addSlug(video, "slugC", testClip("slugC", "/media/C001.K7Q", "C001", "<sidecar c='3'/>"), 10);
+        slugC = addSlug(video, "slugC",
+                        testClip("slugC", "/media/C001.K7Q", "C001", "<sidecar version='2.0' c='3'/>"), 10);
         addSlug(video, "gap1", ClipPtr(), 100, 47);
         video->setLocked(true);
         timeline->getSlugGroupManager()->addSlugGroup(TIMELINE::SlugList() << slugC);
@@ -160,9 +163,11 @@ struct ExampleTree
         TIMELINE::TrackPtr const audio = timeline->AppendNewTrack(TIMELINE::TrackAudio, true);
         audio->setId("trackA");
         TIMELINE::SlugPtr const linked = addSlug(
-            audio, "slugD", testClip("slugD", "/media/C001.wav", "C001 audio", "<sidecar d='4'/>", 4), 10);
+            audio, "slugD",
+            testClip("slugD", "/media/C001.wav", "C001 audio", "<sidecar version='2.0' d='4'/>", 4), 10);
         slugC->getSlugGroup()->addSlugToGroup(linked);
-        addSlug(audio, "slugE", testClip("slugE", "/media/E001.wav", "E001", "<sidecar e='5'/>", 4), 70);
+        addSlug(audio, "slugE",
+                testClip("slugE", "/media/E001.wav", "E001", "<sidecar version='2.0' e='5'/>", 4), 70);
     }
 
     LazyClipPtr root;

@@ -163,6 +163,25 @@ TEST(VmkCommands, RefusedAndUndefinedCommandsLeaveTheOthers)
         log.contains("VmkLoader::readStillSequenceCommands: Error. attempting to read undefined command"));
 }
 
+// A command's number that is there and does not read is damage: the load fails naming it, rather than the
+// command taking frame 0 or every command going.
+TEST(VmkCommands, ANumberThatDoesNotReadFailsTheLoadNamingIt)
+{
+    for (QByteArray const& command : {QByteArray("<delete order=\"0\" begin=\"one\" end=\"2\"/>"),
+                                      QByteArray("<reverse order=\"\" begin=\"0\" end=\"2\"/>"),
+                                      QByteArray("<insert order=\"0\" insertion_point=\"2x\"><frame "
+                                                 "order=\"0\" file=\"/s/a.tif\"/></insert>")}) {
+        SCOPED_TRACE(command.constData());
+        auto const clip = boost::make_shared<CommandClip>();
+        VmkLoader loader;
+        EXPECT_FALSE(loader.loadVmk(commandsDocument(command), clip));
+        EXPECT_TRUE(loader.getErrorMessage().contains(
+            QStringLiteral("in a still-sequence command is not a whole number")))
+            << loader.getErrorMessage().toStdString();
+        EXPECT_TRUE(clip->applied.empty());
+    }
+}
+
 TEST(VmkCommands, OtherClipKindsReadNoCommands)
 {
     CapturedLog const log;

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace SidecarTest;
 
 namespace {
@@ -131,12 +133,29 @@ TEST(VmkRecordsTest, pixelMasksAddToTheClipsOwn)
         "<userpixelmask enabled=\"true\" mode=\"1\"><pixel enabled=\"true\" type=\"1\" x=\"5\" y=\"6\"/>"
         "<pixel enabled=\"false\" type=\"1\" x=\"7\" y=\"8\"/><group><pixel enabled=\"true\" "
         "x=\"9\"/></group>"
-        "<pixel enabled=\"TRUE\" type=\"q\" x=\"10\" y=\"11\"/></userpixelmask>",
+        "<pixel enabled=\"TRUE\" type=\"2\" x=\"10\" y=\"11\"/></userpixelmask>",
         clip, [](VmkLoader::Private& l) { l.readPixelMask(); });
-    QList<VmkPixelMask> const expected{
-        {true, 1, 1, 1}, {true, 1, 5, 6}, {false, 1, 7, 8}, {false, 0, 10, 11}};
+    QList<VmkPixelMask> const expected{{true, 1, 1, 1}, {true, 1, 5, 6}, {false, 1, 7, 8}, {true, 2, 10, 11}};
     EXPECT_EQ(clip->getPixelMasks(), expected);
     EXPECT_EQ(warnings, QStringList{"    Unexpected element group within the element userpixelmask"});
+
+    // A pixel's number or switch that does not read is damage, named: a pixel at 0 is another pixel.
+    for (auto const& [pixel, said] :
+         {std::pair<QByteArray, char const*>{
+              "<pixel enabled=\"true\" type=\"q\" x=\"1\" y=\"2\"/>",
+              "The value \"q\" of type in the pixel masks is not a whole number"},
+          {"<pixel enabled=\"yes please\" type=\"1\" x=\"1\" y=\"2\"/>",
+           "The value \"yes please\" of enabled in the pixel masks is not true or false"}}) {
+        QByteArray xml = "<userpixelmask enabled=\"true\" mode=\"1\">" + pixel + "</userpixelmask>";
+        QBuffer buffer(&xml);
+        buffer.open(QIODevice::ReadOnly);
+        VmkLoader::Private loader;
+        loader.clip = makeClip();
+        loader.reader.setDevice(&buffer);
+        loader.reader.readNextStartElement();
+        loader.readPixelMask();
+        EXPECT_EQ(loader.reader.errorString(), QString::fromUtf8(said));
+    }
 
     VmkClip::MaskCamera camera;
     camera.known = true;

@@ -15,20 +15,13 @@ TEST(VmkSettingsTest, propertyValuesReadByTheirRules)
     };
     Case const cases[] = {
         {"<brightness type=\"float\" value=\"1e-3\"/>", [](auto& s) { return s.Brightness == 0.001f; }},
-        {"<kelvin type=\"float\" value=\"\"/>", [](auto& s) { return s.Kelvin == 5600.0f; }},
-        {"<kelvin type=\"float\" value=\"nan\"/>", [](auto& s) { return s.Kelvin == 5600.0f; }},
-        {"<tint type=\"float\" value=\"inf\"/>", [](auto& s) { return s.Tint == 0.0f; }},
         {"<kelvin type=\"float\" value=\"250000\"/>", [](auto& s) { return s.Kelvin == 100000.0f; }},
         {"<iso type=\"int\" value=\"700\"/>", [](auto& s) { return s.ISO == 640u; }},
-        {"<iso type=\"int\" value=\"abc\"/>", [](auto& s) { return s.ISO == 320u; }},
-        // Levels as integers, as decimals (the factory presets' form) and as neither.
+        // Levels as integers and as decimals (the factory presets' form).
         {"<blacklevel type=\"int\" value=\"120\"/>", [](auto& s) { return s.PDLogBlackPoint == 120u; }},
         {"<blacklevel type=\"float\" value=\"120.00000\"/>",
          [](auto& s) { return s.PDLogBlackPoint == 120u; }},
         {"<blacklevel type=\"float\" value=\"120.6\"/>", [](auto& s) { return s.PDLogBlackPoint == 121u; }},
-        {"<blacklevel type=\"float\" value=\"-3.5\"/>", [](auto& s) { return s.PDLogBlackPoint == 95u; }},
-        {"<blacklevel type=\"float\" value=\"1e30\"/>", [](auto& s) { return s.PDLogBlackPoint == 95u; }},
-        {"<blacklevel type=\"int\" value=\"low\"/>", [](auto& s) { return s.PDLogBlackPoint == 95u; }},
         {"<whitelevel type=\"float\" value=\"700.00000\"/>",
          [](auto& s) { return s.PDLogWhitePoint == 700u; }},
         {"<lumacurve><blackx type=\"float\" value=\"0\"/><toex type=\"float\" value=\"0.5\"/>"
@@ -38,8 +31,6 @@ TEST(VmkSettingsTest, propertyValuesReadByTheirRules)
          [](auto& s) { return s.CurveR[5] == 0.7f && s.CurveR[9] == 1.0f; }},
         {"<colorversion type=\"int\" value=\"2\"/><colorspace type=\"string\" value=\"8B\"/>",
          [](auto& s) { return s.ColorSpace == 11; }},
-        {"<colorversion type=\"int\" value=\"2\"/><colorspace type=\"string\" value=\"x9\"/>",
-         [](auto& s) { return s.ColorSpace == 0; }},
         {"<colorversion type=\"int\" value=\"2\"/><colorspace type=\"int\" value=\"7\"/>",
          [](auto& s) { return s.ColorSpace == 1; }},
         {"<colorversion type=\"int\" value=\"2\"/><colorspace type=\"int\" value=\"101\"/>",
@@ -51,7 +42,11 @@ TEST(VmkSettingsTest, propertyValuesReadByTheirRules)
         {"<gammaspace type=\"int\" value=\"13\"/>", [](auto& s) { return s.GammaCurve == 15; }},
         {"<beb type=\"int\" value=\"1\"/>", [](auto& s) { return s.BEB; }},
         {"<beb type=\"string\" value=\"Yes\"/>", [](auto& s) { return s.BEB; }},
-        {"<beb type=\"bool\" value=\"TRUE\"/>", [](auto& s) { return !s.BEB; }},
+        {"<beb type=\"bool\" value=\"TRUE\"/>", [](auto& s) { return s.BEB; }},
+        {"<beb type=\"bool\" value=\"1\"/>", [](auto& s) { return s.BEB; }},
+        {"<bypassqlm2outputtransform type=\"bool\" value=\"False\"/>",
+         [](auto& s) { return !s.BypassOutputTransform; }},
+        {"<beb type=\"string\" value=\"007\"/>", [](auto& s) { return s.BEB; }},
         {"<saturation enabled=\"false\" type=\"float\" value=\"2\"/>",
          [](auto& s) { return s.Saturation == 1.0f; }},
         {"<saturation enabled=\"False\" type=\"float\" value=\"2\"/>",
@@ -67,6 +62,99 @@ TEST(VmkSettingsTest, propertyValuesReadByTheirRules)
     for (Case const& c : cases) {
         K7QSDK::ImageProcessingSettings const s = loadSettings(settingsDocument(c.properties));
         EXPECT_TRUE(c.check(s)) << c.properties;
+    }
+}
+
+// A value of the look that does not read as its kind, of each kind a sidecar holds (a float, a whole number
+// or a count, a list of one of a set, a switch, a code, a CDL word, an effect's number, an edit's or a
+// marker's frame, a pixel of a mask, the HDR pairing, a still-sequence command or look), is damage: the
+// load fails naming the value and what holds it, never a 0, a default or "off" in its place.
+TEST(VmkSettingsTest, aValueThatDoesNotReadIsNamedNeverADefault)
+{
+    auto const look = [](QByteArray const& modules) {
+        return document("<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/></looks><looks2><looklist>"
+                        "<look id=\"aaaaaaaa-0000-0000-0000-000000000001\" name=\"\"><lookmodules>" +
+                        modules + "</lookmodules></look></looklist></looks2>");
+    };
+    auto const info = [](QByteArray const& body) {
+        return document("<clipuserinfo><userinfolist><userinfo name=\"ZARNINFO\">" + body +
+                        "</userinfo></userinfolist></clipuserinfo>");
+    };
+    struct Case
+    {
+        char const* what;
+        QByteArray xml;
+        char const* said;
+    };
+    Case const cases[] = {
+        {"a float", settingsDocument("<kelvin type=\"float\" value=\"nan\"/>"),
+         "The value \"nan\" of kelvin is not a finite number"},
+        {"a float's word", settingsDocument("<tint type=\"float\" value=\"abc\"/>"),
+         "The value \"abc\" of tint is not a finite number"},
+        {"an empty float", settingsDocument("<kelvin type=\"float\" value=\"\"/>"),
+         "The value \"\" of kelvin is not a finite number"},
+        {"a count's word", settingsDocument("<iso type=\"int\" value=\"abc\"/>"),
+         "The value \"abc\" of iso is not a whole number of 0 or more"},
+        {"an empty count", settingsDocument("<iso type=\"int\" value=\"\"/>"),
+         "The value \"\" of iso is not a whole number of 0 or more"},
+        {"a count beyond 32 bits", settingsDocument("<iso type=\"int\" value=\"99999999999\"/>"),
+         "The value \"99999999999\" of iso is not a whole number of 0 or more"},
+        {"a count below 0", settingsDocument("<iso type=\"int\" value=\"-800\"/>"),
+         "The value \"-800\" of iso is not a whole number of 0 or more"},
+        {"a level's decimal below 0", settingsDocument("<blacklevel type=\"float\" value=\"-3.5\"/>"),
+         "The value \"-3.5\" of blacklevel is not a whole number of 0 or more"},
+        {"one of a set", settingsDocument("<outputtonemap type=\"int\" value=\"abc\"/>"),
+         "The value \"abc\" of outputtonemap is not a whole number"},
+        {"another of a set", settingsDocument("<highlightrolloff type=\"int\" value=\"3.5\"/>"),
+         "The value \"3.5\" of highlightrolloff is not a whole number"},
+        {"a switch", settingsDocument("<bypassqlm2outputtransform type=\"bool\" value=\"abc\"/>"),
+         "The value \"abc\" of bypassqlm2outputtransform is not true or false"},
+        {"a switch written as a number", settingsDocument("<beb type=\"int\" value=\"on\"/>"),
+         "The value \"on\" of beb is not true or false"},
+        {"a switch written as text", settingsDocument("<cdlenabled type=\"string\" value=\"maybe\"/>"),
+         "The value \"maybe\" of cdlenabled is not true or false"},
+        {"a colour space",
+         settingsDocument(
+             "<colorversion type=\"int\" value=\"2\"/><colorspace type=\"string\" value=\"x9\"/>"),
+         "The value \"x9\" of colorspace is not a whole number"},
+        {"a gamma", settingsDocument("<gammaspace type=\"string\" value=\"\"/>"),
+         "The value \"\" of gammaspace is not a whole number"},
+        {"a CDL word",
+         settingsDocument(
+             "<cdl><ColorCorrection><SOPNode><Slope>1.5 1.2 abc</Slope></SOPNode></ColorCorrection></cdl>"),
+         "The value \"abc\" of the CDL Slope is not a finite number"},
+        {"an effect's number",
+         look(
+             "<module name=\"com.zarn.effect.levels.v1\" order=\"1\"><levels levels_rgb0=\"abc\"/></module>"),
+         "In the module com.zarn.effect.levels.v1, the value \"abc\" of levels_rgb0 is not a number"},
+        {"an effect's empty number",
+         look("<module name=\"com.zarn.effect.filmlook.v1\" order=\"1\"><filmgrain strength=\"\"/></module>"),
+         "In the module com.zarn.effect.filmlook.v1, the value \"\" of strength is not a number"},
+        {"an effect's whole number",
+         look("<module name=\"com.zarn.effect.lut3d\" order=\"1\"><lut3d edge_length=\"big\"/></module>"),
+         "In the module com.zarn.effect.lut3d, the value \"big\" of edge_length is not a whole number"},
+        {"an edit's frame",
+         document(
+             "<edits><editlist><edit><in type=\"int\" value=\"nan\"/><out type=\"int\" value=\"8\"/></edit>"
+             "</editlist></edits>"),
+         "The value \"nan\" of in is not a whole number"},
+        {"a marker's frame",
+         info("<markers><marker name=\"Slate\" types=\"general\"><in type=\"int\" "
+              "value=\"abc\"/></marker></markers>"),
+         "The value \"abc\" of in is not a whole number"},
+        {"a marker's rating",
+         info("<markers><marker name=\"Slate\" types=\"general\"><in type=\"int\" value=\"3\"/>"
+              "<rating type=\"int\" value=\"five\"/></marker></markers>"),
+         "The value \"five\" of rating is not a whole number"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto const clip = makeClip();
+        clip->getLookSettings()->Kelvin().set(4300.0f);
+        VmkLoader loader;
+        EXPECT_FALSE(loader.loadVmk(c.xml, clip)) << c.xml.constData();
+        EXPECT_TRUE(loader.getErrorMessage().contains(QString::fromUtf8(c.said)))
+            << loader.getErrorMessage().toStdString();
     }
 }
 

@@ -143,9 +143,6 @@ TEST(VmkStillSequenceLook, TheModuleReadsOnlyIntoAStillLook)
          "value=\"5\"/></extra>"
          "<imagecolorspace type=\"int\" value=\"2\"/>",
          ClipLookTypes::ColorSpaceZarnSpace, ClipLookTypes::GammaZarnLog},
-        {"a value that is no number keeps the look's", true,
-         "<imagecolorspace type=\"int\" value=\"wide\"/><imagegammaspace type=\"int\" value=\"8\"/>",
-         ClipLookTypes::ColorSpaceRec709, ClipLookTypes::GammaSRGB},
         {"a raw clip's look", false,
          "<imagecolorspace type=\"int\" value=\"2\"/><imagegammaspace type=\"int\" value=\"3\"/>",
          ClipLookTypes::ColorSpaceType(-1), ClipLookTypes::GammaCurveType(-1)},

@@ -17,8 +17,9 @@
 // picture slug and its grouped sound of a 1,000-, 5,000- or 10,000-event sequence over clips that carry a
 // marker each with Delete and with Shift+Delete, each undone and redone; RippleDeleteInWindowUnderX runs it
 // as the zoom's child runs. CutMemoryInWindow reads the resident memory and its peak after Ctrl+I of a 5,000-
-// or 10,000-event list, once the viewer follows, and after each of File > Export (shallow)'s EDL, FCP XML and
-// FCP-X XML; CutMemoryInFreshWindow runs it in a process of its own.
+// or 10,000-event list, once the viewer follows, after each of File > Export (shallow)'s EDL, FCP XML and
+// FCP-X XML, once the window is quiet, after File > Save Project As… and after opening that file again once
+// the window is quiet; CutMemoryInFreshWindow runs it in a process of its own.
 #include "bench/WindowPinger.h"
 #include "bench/ui/ResidentMemory.h"
 #include "core/Logger.h"
@@ -42,6 +43,7 @@
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/TovaMainWindow.h"
 #include "ui/project/ZarnTovaProjectFactory.h"
+#include "ui/project/ZarnTovaProjectManager.h"
 #include "ui/timeline/SlugItem.h"
 #include "ui/timeline/TimelineMasterView.h"
 #include "ui/timeline/TimelineTabWidget.h"
@@ -77,6 +79,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -86,6 +89,8 @@
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -541,6 +546,41 @@ bool showList(Fixture& f, int events)
     return true;
 }
 
+// The CPU seconds the window's thread (the process's first) has run, as the kernel counts them.
+double windowThreadSeconds()
+{
+    QFile file(QStringLiteral("/proc/self/task/%1/stat").arg(QCoreApplication::applicationPid()));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0.0;
+    QByteArray const line = file.readAll();
+    // The fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
+    QList<QByteArray> const fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0.0;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// Turns the window's loop until its thread has been nearly idle (under a tenth of a CPU) for 3 s: the
+// seconds until then and the CPU seconds its thread ran meanwhile; a negative time when it never settles.
+std::pair<double, double> settleWindow(int deadlineMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    double const first = windowThreadSeconds();
+    std::vector<std::pair<qint64, double>> samples{{0, first}};
+    while (clock.elapsed() < deadlineMs) {
+        turnFor(100);
+        qint64 const now = clock.elapsed();
+        double const used = windowThreadSeconds();
+        samples.emplace_back(now, used);
+        auto const back = std::find_if(samples.rbegin(), samples.rend(),
+                                       [now](auto const& sample) { return now - sample.first >= 3000; });
+        if (back != samples.rend() && used - back->second < 0.3)
+            return {double(back->first) / 1000.0, back->second - first};
+    }
+    return {-1.0, windowThreadSeconds() - first};
+}
+
 // The machine's load average over the last minute, as /proc/loadavg gives it; -1 where it does not.
 double loadAverage()
 {
@@ -732,8 +772,11 @@ BENCHMARK(RippleDeleteInWindow)
 // events over thirty clips with sound (picture and two channels per event), until the timeline shows every
 // event; a click on a slug puts the sequence in the viewer, which the bins and thumbnails follow for 5 s
 // and until the pictures in sight are made;
-// then File > Export (shallow) > EDL (CMX 3600), FCP XML and FCP-X XML, each answered in its file dialog.
-// After each step the resident memory and its peak during the step (both in MiB, the peak started again at
+// then File > Export (shallow) > EDL (CMX 3600), FCP XML and FCP-X XML, each answered in its file dialog;
+// then the window left to itself until its thread is quiet (under a tenth of a CPU for 3 s), File > Save
+// Project As… of the project the list went into, and File > Open Project… of that file, until the window
+// is quiet again (the seconds until then and the CPU seconds the window's thread ran meanwhile, the
+// seconds Save As took and the size of its file). After each step the resident memory and its peak during the step (both in MiB, the peak started again at
 // each step's start), and what the step left resident over the start. Figures of a process that holds
 // nothing else come from CutMemoryInFreshWindow.
 void CutMemoryInWindow(benchmark::State& state)
@@ -842,6 +885,46 @@ void CutMemoryInWindow(benchmark::State& state)
                         return true;
                     });
         }
+        // The window left to itself: the time and the window thread's CPU until it is quiet, and what it
+        // holds then; then File > Save Project As… of the project the list went into, and File > Open
+        // Project… of that file in its place, each until the window is quiet again.
+        std::vector<std::pair<std::string, double>> busy;
+        auto const settled = [&](std::string const& name) {
+            auto const [seconds, cpu] = settleWindow(GiveUpMs);
+            busy.emplace_back(name + "_settle_s", seconds);
+            busy.emplace_back(name + "_window_cpu_s", cpu);
+            std::printf("%s: quiet after %.1f s, the window's thread ran %.1f s\n", name.c_str(), seconds, cpu);
+            std::fflush(stdout);
+            if (seconds < 0)
+                failure = QStringLiteral("the window never became quiet after the %1")
+                              .arg(QString::fromStdString(name));
+            return seconds >= 0;
+        };
+        asked = asked && step("settled", [&] { return settled("import"); });
+        QString const saved = QString::fromStdString(out.file("cut.plx"));
+        asked = asked && menu->saveProjectAsAction && step("save as", [&] {
+                    DialogAnswer answer(saved);
+                    QElapsedTimer clock;
+                    clock.start();
+                    menu->saveProjectAsAction->trigger();
+                    turnUntil([&] { return QFileInfo(saved).size() > 0; }, GiveUpMs);
+                    busy.emplace_back("save_as_s", double(clock.elapsed()) / 1000.0);
+                    busy.emplace_back("save_as_file_MiB", double(QFileInfo(saved).size()) / (1 << 20));
+                    if (!answer.answered() || !QFileInfo(saved).size()) {
+                        failure = QStringLiteral("Save As wrote no file");
+                        return false;
+                    }
+                    return true;
+                });
+        asked = asked && step("reopen", [&] {
+                    QElapsedTimer clock;
+                    clock.start();
+                    f.window->getProjectManager()->load(saved);
+                    busy.emplace_back("reopen_s", double(clock.elapsed()) / 1000.0);
+                    return settled("reopen");
+                });
+        for (auto const& [name, value] : busy)
+            state.counters[name] = value;
         state.SetIterationTime(1.0);
     }
     if (!asked) {
@@ -894,7 +977,8 @@ void CutMemoryInFreshWindow(benchmark::State& state)
         state.SetIterationTime(1.0);
     }
     for (auto it = figures.begin(); it != figures.end(); ++it)
-        if (it.key() == QLatin1String("events") || it.key().endsWith(QLatin1String("_MiB")))
+        if (it.key() == QLatin1String("events") || it.key().endsWith(QLatin1String("_MiB")) ||
+            it.key().endsWith(QLatin1String("_s")))
             state.counters[it.key().toStdString()] = it.value().toDouble();
 }
 

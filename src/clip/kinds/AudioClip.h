@@ -78,7 +78,7 @@ public:
     // The points a project or sidecar saved, kept as they are where the file is shorter now (re-delivered,
     // half copied) as they are while it is away, so that a save writes the edit as it was made; the part
     // the file lacks plays silence. Later edits may reach as far as this range or the file, the longer.
-    void setSavedInAndOut(long in, long out);
+    void setSavedInAndOut(long in, long out) override;
     void boundsCheckInOutPoints();
 
     QSize frame_size(Mode) const override { return m_frameSize; }

@@ -565,6 +565,7 @@ void K7QClip::copyFrameStateFrom(K7QClip const& other)
         m_inPoint = other.m_inPoint;
         m_outPoint = other.m_outPoint;
     }
+    m_savedLast = other.m_savedLast.load();
     m_handleInSize = other.m_handleInSize;
     m_handleOutSize = other.m_handleOutSize;
     m_posterFrame = other.m_posterFrame;
@@ -727,7 +728,22 @@ long K7QClip::getOut() const
 // kept as they are, so that saving the project again does not cut the edit to one frame.
 std::uint64_t K7QClip::editLimit() const
 {
-    return m_loaded ? lastFrame() : std::numeric_limits<std::int64_t>::max();
+    return m_loaded ? std::max(lastFrame(), m_savedLast.load()) : std::numeric_limits<std::int64_t>::max();
+}
+
+void K7QClip::setSavedInAndOut(long in, long out)
+{
+    // A saved range is frames of a 32-bit edit; anything else is no range a save wrote.
+    constexpr long last = std::numeric_limits<std::int32_t>::max();
+    in = std::clamp(in, 0l, last);
+    out = std::clamp(out, in, last);
+    m_savedLast = m_loaded && std::uint64_t(out) > lastFrame() ? std::uint64_t(out) : 0;
+    setInAndOut(in, out);
+}
+
+bool K7QClip::fileHoldsFrame(long frame) const
+{
+    return frame >= 0 && (!m_loaded || std::uint64_t(frame) <= lastFrame());
 }
 
 void K7QClip::setIn(unsigned long frame)

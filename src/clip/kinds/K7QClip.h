@@ -113,6 +113,10 @@ public:
     void setIn(unsigned long frame) override;
     void setOut(unsigned long frame) override;
     void setInAndOut(long in, long out) override;
+    // The saved cut is kept past the end of a file that holds fewer frames now; those frames show black,
+    // and later edits may reach as far as the cut or the file, the longer.
+    void setSavedInAndOut(long in, long out) override;
+    bool fileHoldsFrame(long frame) const override;
     void boundsCheckInOutPoints();
     long getHandleInSize() const override { return long(m_handleInSize); }
     long getHandleOutSize() const override { return long(m_handleOutSize); }
@@ -334,6 +338,8 @@ private:
     QString m_openPath;
     std::uint64_t m_inPoint = 0;
     std::uint64_t m_outPoint = 0;
+    // The last frame of a saved cut past the file's end; 0 when the file holds the cut.
+    std::atomic<std::uint64_t> m_savedLast{0};
     std::uint64_t m_handleInSize = 0;
     std::uint64_t m_handleOutSize = 0;
     std::uint64_t m_numSubClipTracks = 1;

@@ -244,12 +244,17 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
         auto const active = lookForFrames();
         RawLookReadHold const hold(*active);
         look = boost::static_pointer_cast<K7QClipLookSettings>(active->copy());
-        // A render's frames develop with the creative LUT table its check held.
+        // A render's frames develop with the creative LUT table its check read, the file as it stood then,
+        // also of a file the look could not read when it took it.
         K7QSDK::ImageProcessingSettings& settings = *look->getIps();
         char const* const creative =
             settings.Creative3DLut ? K7QSDK::Get3DLutPath(settings.Creative3DLut) : nullptr;
-        if (context->lutTables && creative && *creative)
-            settings.Creative3DLut = context->lutTables->creativeLut(creative, settings.Creative3DLut);
+        std::string const file = creative && *creative ? std::string(creative)
+                                 : settings.Creative3DLutEnabled
+                                     ? look->unreadCreativeLut().path.toStdString()
+                                     : std::string();
+        if (context->lutTables && !file.empty())
+            settings.Creative3DLut = context->lutTables->creativeLut(file);
         if (auto const settings = hdrBlendOf(active))
             blend = settings->copy();
         if (request.framingOverride)

@@ -208,7 +208,11 @@ boost::shared_ptr<Clip> LazyClip::getClip()
                     AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance();
                     boost::shared_ptr<AutoSaveVmkBlocker> const quiet =
                         autoSave ? autoSave->blockSavingForClip(clip) : nullptr;
-                    clip->loadVmk(m_vmkFile);
+                    // A value of it that does not read: the clip does not carry the look the project holds,
+                    // and a render of it says so.
+                    if (!clip->loadVmk(m_vmkFile))
+                        clip->noteUnreadSidecar({QStringLiteral("(the project's copy for %1)").arg(path),
+                                                 clip->getVmkErrorMessage()});
                     if (autoSave && m_vmkKeptElsewhere)
                         autoSave->noteSidecarHeldElsewhere(clip, m_vmkFile, version);
                 }

@@ -5,6 +5,7 @@
 #include "ui/tether/CameraController.h"
 #include "core/Logger.h"
 #include "ui/widgets/TovaMenu.h"
+#include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QContextMenuEvent>
@@ -46,9 +47,12 @@ BrowserSidebarCamerasWidget::BrowserSidebarCamerasWidget(
     connect(this, &QListWidget::itemClicked, this, &BrowserSidebarCamerasWidget::onItemClicked);
     connect(this, &QListWidget::itemDoubleClicked, this, &BrowserSidebarCamerasWidget::onItemDoubleClicked);
     qRegisterMetaType<std::string>("std::string");
-    if (m_controller)
+    if (m_controller) {
         connect(m_controller, &CameraController::cameraConnected, this,
                 &BrowserSidebarCamerasWidget::onCameraConnectionStateChanged, Qt::QueuedConnection);
+        connect(m_controller, &CameraController::connectFailed, this,
+                &BrowserSidebarCamerasWidget::onConnectFailed, Qt::QueuedConnection);
+    }
     m_browser->start();
 }
 
@@ -189,9 +193,35 @@ bool BrowserSidebarCamerasWidget::connectToCamera(QListWidgetItem* entry)
     std::string const address = addressOf(entry);
     Logger::Instance().log(11, "BrowserSidebarCamerasWidget::connectToCamera: Connecting to %s",
                            address.c_str());
+    m_connectAsked = true;
     m_controller->setCameraIPAddress(address);
     m_controller->connect();
     return waitFor([this] { return sessionConnected(); });
+}
+
+void BrowserSidebarCamerasWidget::onConnectFailed(QString const& address, QString const& reason)
+{
+    // Retries the session makes on its own after a lost link say so in their own way; a late report of
+    // another attempt (a camera switched from, one connected since) is not this one's.
+    std::string named = address.toStdString();
+    if (!m_connectAsked || named != sessionAddress() || sessionConnected())
+        return;
+    m_connectAsked = false;
+    updateCameraItemTextStateIndicator(named, false, false);
+    tell(tr("Could not connect to the camera at %1: %2. Check the camera's network and that no other computer "
+            "holds its connection, then double-click it to try again.")
+             .arg(address, reason.isEmpty() ? tr("it did not answer") : reason),
+         tr("Camera Not Connected"));
+}
+
+void BrowserSidebarCamerasWidget::tell(QString const& text, QString const& title)
+{
+    // Shown beside the window, never over its work: a box that waited for an answer would hold the
+    // connection's next steps.
+    TovaMessageBox* const box = TovaWidgetFactory::newMessageBox(text, title, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 bool BrowserSidebarCamerasWidget::disconnectFromCamera()
@@ -375,6 +405,8 @@ void BrowserSidebarCamerasWidget::onCameraConnectionStateChanged(bool connected,
     Logger::Instance().log(
         11, "BrowserSidebarCamerasWidget::onCameraConnectionStateChanged: Camera %s is now %s.",
         address.c_str(), connected ? "connected" : "disconnected");
+    if (connected)
+        m_connectAsked = false;
     updateCameraItemTextStateIndicator(address, false, connected);
 }
 

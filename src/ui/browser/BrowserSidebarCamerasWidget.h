@@ -62,6 +62,8 @@ public slots:
     void onDisconnectFromCamera();
     void addCamerasToList(std::vector<K7QStreamServer::CamInfo> const& cameras);
     void onCameraConnectionStateChanged(bool connected, std::string address);
+    // A connection this list asked for that failed: the user is told why.
+    void onConnectFailed(QString const& address, QString const& reason);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -75,6 +77,8 @@ private:
     // Runs a local event loop without user input, 50 ms at a time, until done or 7 s passed.
     bool waitFor(std::function<bool()> const& done);
     void addPlaceholder(QString const& text);
+    // A box that says it and waits for nothing.
+    void tell(QString const& text, QString const& title);
 
     CameraController* m_controller;
     K7QStreamServer::StreamServer* m_streamServer;
@@ -84,6 +88,8 @@ private:
     bool m_collapsed = false;
     Clock m_clock;
     int m_waiting = 0;
+    // Set while a connection this list asked for has not come up or failed.
+    bool m_connectAsked = false;
     // A discovery result that came during a wait; the entries in use stay until the wait ends.
     std::unique_ptr<std::vector<K7QStreamServer::CamInfo>> m_pendingCameras;
 };

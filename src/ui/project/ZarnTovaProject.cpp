@@ -35,6 +35,7 @@
 #include <QLocale>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
 #include <QUndoGroup>
 #include <QUndoStack>
 
@@ -78,7 +79,11 @@ public:
     {
         m_project.m_busy = true;
     }
-    ~BusyScope() { m_project.m_busy = false; }
+    ~BusyScope()
+    {
+        m_project.m_busy = false;
+        m_project.runAskedWhileBusy();
+    }
 
 private:
     ZarnTovaProject& m_project;
@@ -231,11 +236,14 @@ bool ZarnTovaProject::isLegacyFile(QString const& path)
 
 // ---- loading
 
-void ZarnTovaProject::load(QString const& path)
+void ZarnTovaProject::load(QString const& given)
 {
     if (m_busy)
         return;
     BusyScope const busy(*this);
+    // One name for the file however it was given (relative, "..", "//"): its saves, its backup and the
+    // recent list all compare it.
+    QString const path = RegularFile::canonicalName(given);
     // A project is a file or a folder; anything else is refused before it is opened.
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
@@ -246,13 +254,18 @@ void ZarnTovaProject::load(QString const& path)
             QStringLiteral("The project \"%1\" cannot be opened: it is not a regular file.").arg(path));
         return;
     }
-    if (!QFileInfo(path).isDir())
+    if (!QFileInfo(path).isDir()) {
         offerInterruptedSave(path);
+        // What a killed save left unfinished can never be opened: it goes now, not at a save that may
+        // never come.
+        ZarnProject::InterruptedSaves::removeUnfinished(path);
+    }
     // The program is ending: the box the signal closed chose neither save.
     if (TerminationSignals::requested())
         return;
     bool const legacy = isLegacyFile(path);
     m_path = path;
+    m_loadedFrom = RegularFile::finalTarget(path);
     m_name = QFileInfo(path).completeBaseName();
     if (legacy)
         loadLegacy(path);
@@ -562,10 +575,37 @@ bool ZarnTovaProject::OkToSaveProject(ZarnProject::ProjectSaver&, ZarnProject::L
     return m_saveConfirmed;
 }
 
+void ZarnTovaProject::askWhileBusy(AskedWhileBusy asked)
+{
+    // Save As outranks Save: it asks for the name a Save of an untitled project would ask too.
+    if (asked > m_askedWhileBusy)
+        m_askedWhileBusy = asked;
+    logger().log(8, "A save of %s was asked while it saved or loaded: it runs once that ends",
+                 local(m_name).constData());
+}
+
+void ZarnTovaProject::runAskedWhileBusy()
+{
+    AskedWhileBusy const asked = m_askedWhileBusy;
+    m_askedWhileBusy = AskedWhileBusy::None;
+    if (asked == AskedWhileBusy::None)
+        return;
+    // Run from the event loop, once the work that held the project has returned to its caller.
+    QTimer::singleShot(0, this, [this, asked] {
+        if (asked == AskedWhileBusy::SaveAs)
+            saveAs();
+        else
+            save();
+    });
+}
+
 bool ZarnTovaProject::save()
 {
-    if (m_busy)
+    if (m_busy) {
+        // A Ctrl+S while an autosave writes: the user's save follows it rather than nothing at all.
+        askWhileBusy(AskedWhileBusy::Save);
         return false;
+    }
     if (m_path.isEmpty())
         return saveAs();
     if (QFileInfo(m_path).isDir())
@@ -612,8 +652,10 @@ bool ZarnTovaProject::overwriteChangedFile(bool& savedAs)
 
 bool ZarnTovaProject::saveAs()
 {
-    if (m_busy)
+    if (m_busy) {
+        askWhileBusy(AskedWhileBusy::SaveAs);
         return false;
+    }
     SaverPtr saver(new ZarnProject::ProjectSaver);
     if (!OkToSaveProject(*saver, m_model->getLazyRoot(), true))
         return false;
@@ -632,7 +674,7 @@ bool ZarnTovaProject::saveAs()
     // when the file was written: after a failure its work is still where it was.
     QString const oldPath = m_path;
     QString const oldName = m_name;
-    m_path = answer;
+    m_path = RegularFile::canonicalName(answer);
     m_name = QFileInfo(answer).completeBaseName();
     ZarnTovaProjectPtr const self = shared_from_this();
     emit nameChanged(self, m_name);
@@ -653,7 +695,7 @@ bool ZarnTovaProject::saveTo(SaverPtr saver, QString const& path, bool markClean
     ZarnTovaProjectPtr const self = shared_from_this();
     // Nothing writes the legacy format, so the first save over such a file keeps a copy of it (its preset
     // trees live nowhere else).
-    if (markClean && path == m_path && isLegacyFile(path)) {
+    if (markClean && RegularFile::sameFile(path, m_path) && isLegacyFile(path)) {
         QString const archive = archiveProjectFile(QStringLiteral("Legacy"));
         if (!m_archiveSucceeded) {
             QString const error = QStringLiteral("The legacy project file could not be archived to \"%1\"; "
@@ -676,7 +718,9 @@ bool ZarnTovaProject::saveTo(SaverPtr saver, QString const& path, bool markClean
     QMetaObject::Connection const edits =
         connect(m_undoStack, &QUndoStack::indexChanged, [&editedMeanwhile] { editedMeanwhile = true; });
     emit projectAboutToBeSaved(self);
-    bool const replacesDamaged = markClean && path == m_path && m_loadedDamaged;
+    // The file the promise was made of, whichever name reaches it.
+    bool const replacesLoaded = markClean && RegularFile::sameFile(path, m_loadedFrom);
+    bool const replacesDamaged = replacesLoaded && m_loadedDamaged;
     if (replacesDamaged)
         saver->retainBackup();
     saver->saveZip(path, m_model->getLazyRoot());
@@ -694,11 +738,11 @@ bool ZarnTovaProject::saveTo(SaverPtr saver, QString const& path, bool markClean
         emit projectSaveError(self, error);
         return false;
     }
-    if (markClean && path == m_path)
+    if (markClean && RegularFile::sameFile(path, m_path))
         m_diskStamp = FileStamp::of(path);
     if (replacesDamaged)
         m_loadedDamaged = false;
-    if (markClean && path == m_path && !m_supersededCopy.isEmpty()) {
+    if (replacesLoaded && !m_supersededCopy.isEmpty()) {
         // The box that offered the newer save promised the older file until now.
         FileBackupUtilities::removeBackup(m_supersededCopy);
         m_supersededCopy.clear();
@@ -809,6 +853,7 @@ void ZarnTovaProject::markRestored()
     if (root && !root->name().isEmpty())
         m_name = root->name();
     m_path.clear();
+    m_loadedFrom.clear();
     markModified();
 }
 

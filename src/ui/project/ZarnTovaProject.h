@@ -117,6 +117,16 @@ private:
     // The bins shown as saved while nothing the project holds changed.
     void showWhetherChanged();
     class BusyScope;
+    // A Save or Save As asked while the project saves (an autosave) or loads, run once that ends.
+    enum class AskedWhileBusy
+    {
+        None,
+        Save,
+        SaveAs,
+    };
+    void askWhileBusy(AskedWhileBusy asked);
+    void runAskedWhileBusy();
+    AskedWhileBusy m_askedWhileBusy = AskedWhileBusy::None;
     // A killed save that completed its archive but never renamed it: the user may open it instead.
     void offerInterruptedSave(QString const& path);
     void loadLegacy(QString const& path);
@@ -149,6 +159,8 @@ private:
     bool m_busy = false;
     bool m_relinkedOnLoad = false;
     // The file holds parts that did not load: the first save over it keeps it as its backup.
+    // The file the project was opened from, as RegularFile::finalTarget names it.
+    QString m_loadedFrom;
     bool m_loadedDamaged = false;
     // The older file an interrupted save took the place of, kept until the project's next good save.
     QString m_supersededCopy;

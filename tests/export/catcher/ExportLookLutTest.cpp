@@ -854,16 +854,18 @@ TEST_F(ExportLookLutTest, AnExportOfAClipWhoseOwnSidecarDoesNotReadEndsNamingIt)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(bytes), bytes.size());
     };
-    // Every look's white balance, the one read among them.
-    auto const kelvinOf = [&](QByteArray const& value) {
+    // The value of every look's element of the name and type, the one read among them.
+    auto const valueOf = [&](QByteArray const& name, QByteArray const& type, QByteArray const& value) {
         QByteArray bytes = whole;
-        QByteArray const element = "<kelvin type=\"float\" value=\"";
+        QByteArray const element = "<" + name + " type=\"" + type + "\" value=\"";
+        EXPECT_TRUE(bytes.contains(element)) << element.constData();
         for (int at = bytes.indexOf(element); at >= 0; at = bytes.indexOf(element, at + 1)) {
             int const from = at + element.size();
             bytes.replace(from, bytes.indexOf('"', from) - from, value);
         }
         return bytes;
     };
+    auto const kelvinOf = [&](QByteArray const& value) { return valueOf("kelvin", "float", value); };
     QByteArray const path = QFile::encodeName(own);
     struct Damage
     {
@@ -888,6 +890,17 @@ TEST_F(ExportLookLutTest, AnExportOfAClipWhoseOwnSidecarDoesNotReadEndsNamingIt)
          QStringLiteral("The value \"nan\" of kelvin is not a finite number")},
         {"an endless white balance", [&] { replaceWith(kelvinOf("inf")); },
          QStringLiteral("The value \"inf\" of kelvin is not a finite number")},
+        {"a white balance of nothing", [&] { replaceWith(kelvinOf("")); },
+         QStringLiteral("The value \"\" of kelvin is not a finite number")},
+        {"an ISO that is no number", [&] { replaceWith(valueOf("iso", "int", "abc")); },
+         QStringLiteral("The value \"abc\" of iso is not a whole number of 0 or more")},
+        {"an ISO below 0", [&] { replaceWith(valueOf("iso", "int", "-800")); },
+         QStringLiteral("The value \"-800\" of iso is not a whole number of 0 or more")},
+        {"a roll-off that is no number", [&] { replaceWith(valueOf("highlightrolloff", "int", "abc")); },
+         QStringLiteral("The value \"abc\" of highlightrolloff is not a whole number")},
+        {"a switch that is neither",
+         [&] { replaceWith(valueOf("bypassqlm2outputtransform", "bool", "abc")); },
+         QStringLiteral("The value \"abc\" of bypassqlm2outputtransform is not true or false")},
         {"two roots", [&] { replaceWith(whole + "<sidecar version=\"2.0\" type=\"TLQ\"/>\n"); },
          QStringLiteral("the file holds more than one document: another element follows its <sidecar> root")},
     };
@@ -972,5 +985,109 @@ TEST_F(ExportLookLutTest, LutEffectsWithAnotherBetweenThemApplyInTheLooksOrder)
         std::vector<float> const folded = pellix::test::ffmpegFrameSamples(plate, c.filter);
         ASSERT_GT(pellix::test::sampleDifference(expected, folded).worst, 0.1) << "the orders look alike";
         EXPECT_LT(pellix::test::sampleDifference(graded, expected).worst, 0.01);
+    }
+}
+
+// A job made while its creative LUT reads and started after the file changed, as a row of the batch list
+// that waits behind another: the job renders the table the file holds at its start, as an export of a look
+// naming a copy of that file gives it, or ends with an error naming the file and writes nothing. A file
+// the look could not read when the job was made and that reads at its start renders with its table.
+TEST_F(ExportLookLutTest, AJobThatWaitedRendersTheCreativeLutAsItStandsAtItsStart)
+{
+    constexpr char kIdentityCube[] =
+        "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
+    auto const look = boost::dynamic_pointer_cast<K7QClipLookSettings>(clip->getLookSettings());
+    ASSERT_TRUE(look);
+    look->EnableCreativeLUT().set(true);
+    QByteArray const tables[2] = {kSwapCube, kIdentityCube};
+    QStringList references[2];
+    for (int which : {0, 1}) {
+        look->setCreativeLutPath(write(QStringLiteral("waited-copy%1.cube").arg(which), tables[which]));
+        QString const out = folder(QStringLiteral("waited-reference%1").arg(which));
+        ASSERT_EQ(exportInto(out)->getStatus(), BatchJob::Finished);
+        references[which] = frameDigests(out);
+        ASSERT_FALSE(references[which].isEmpty());
+    }
+    ASSERT_NE(references[0], references[1]) << "the two tables look alike";
+
+    QString const show = folder(QStringLiteral("luts")) + QStringLiteral("/waited-show.cube");
+    QString const away = show + QStringLiteral(".away");
+    struct Change
+    {
+        char const* what;
+        std::function<void()> beforeMaking; // after the look read the swap table
+        std::function<void()> whileWaiting;
+        int renders;    // the table the frames have, or -1 for none
+        QString reason; // what the error says of the file
+    };
+    int turn = 0;
+    auto const rewrite = [&](QByteArray const& bytes) {
+        write(QStringLiteral("waited-show.cube"), bytes);
+        laterTime(show, 10 * ++turn);
+    };
+    std::vector<Change> const changes = {
+        {"moved away", nullptr, [&] { ASSERT_TRUE(QFile::rename(show, away)); }, -1,
+         QStringLiteral("the file does not exist")},
+        {"rewritten in place", nullptr, [&] { rewrite(kIdentityCube); }, 1, QString()},
+        {"cut to a table that does not read", nullptr, [&] { rewrite("LUT_3D_SIZE 2\n0 0\n"); }, -1,
+         QStringLiteral("line 2 holds only 2 numbers")},
+        {"replaced by a folder", nullptr,
+         [&] {
+             ASSERT_TRUE(QFile::rename(show, away));
+             ASSERT_TRUE(QDir().mkdir(show));
+         },
+         -1, QStringLiteral("folder")},
+        {"away when the job was made, back at its start",
+         [&] {
+             ASSERT_TRUE(QFile::rename(show, away));
+             ASSERT_TRUE(clip->rereadChangedCreativeLut());
+             ASSERT_EQ(look->unreadCreativeLut().path, show);
+         },
+         [&] {
+             ASSERT_TRUE(QFile::rename(away, show));
+             laterTime(show, 10 * ++turn);
+         },
+         0, QString()},
+    };
+    for (Change const& change : changes) {
+        SCOPED_TRACE(change.what);
+        if (QFileInfo::exists(away))
+            QFile::remove(away);
+        rewrite(kSwapCube);
+        look->setCreativeLutPath(show);
+        ASSERT_EQ(look->getCreativeLutPath(), show);
+        if (change.beforeMaking) {
+            ASSERT_NO_FATAL_FAILURE(change.beforeMaking());
+        }
+        QString const out = folder(QStringLiteral("waited-%1").arg(turn));
+        ExportPresetPtr const preset = presetOf(ExportFormat::TIFF, 0, out + QLatin1Char('/'));
+        ExportFormat& format = *preset->formats.first();
+        format.width = 64;
+        format.height = 32;
+        format.pixelType = unsigned(ZarnImage::RGB16I);
+        auto const description = timelineDescription(preset, {clip});
+        description->name = filename(QStringLiteral("shot"), out + QLatin1Char('/'));
+        catcher.exportJobs(description);
+        auto const job = timelineJob(jobs.size() - 1);
+        ASSERT_TRUE(job);
+        ASSERT_NO_FATAL_FAILURE(change.whileWaiting());
+        runJob(*job);
+        if (change.renders < 0) {
+            EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+            QString const said = job->getDescription();
+            EXPECT_TRUE(said.contains(QStringLiteral("its creative LUT %1 cannot be read: ").arg(show)))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains(change.reason)) << said.toStdString();
+            EXPECT_TRUE(filesBelow(out, QStringLiteral("*")).isEmpty());
+        } else {
+            EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+            EXPECT_EQ(frameDigests(out), references[change.renders]);
+        }
+        if (QFileInfo(show).isDir()) {
+            ASSERT_TRUE(QDir().rmdir(show));
+        }
+        if (QFileInfo::exists(away)) {
+            ASSERT_TRUE(QFile::rename(away, show));
+        }
     }
 }

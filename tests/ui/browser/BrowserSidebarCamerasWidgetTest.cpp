@@ -1,10 +1,13 @@
 #include "ui/browser/BrowserSidebarCamerasWidget.h"
 #include "BrowserTestSupport.h"
 #include "camera/stream/Camera.h"
+#include "core/CapturedLog.h"
+#include "support/ModalScript.h"
+
+#include <QMessageBox>
+#include "tools/camera-sim/CameraSimulator.h"
 #include "ui/tether/CameraController.h"
 #include "ui/tether/TetherTestSupport.h"
-#include "core/CapturedLog.h"
-#include "tools/camera-sim/CameraSimulator.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +174,49 @@ TEST_F(CamerasTest, ACameraThatDoesNotAnswerTimesOutWithoutFreezingTheList)
     EXPECT_EQ(texts(list), (QStringList{"GHOST", "OTHER"}));
 }
 
+// A connection the list asked for that fails is told to the user with the session's reason, as the log
+// alone did, in a box that holds nothing up, and the entry shows no connection; a failure of a connection
+// the list did not ask for (the session's own retries) and a second report of the same one say nothing
+// more.
+TEST_F(CamerasTest, AConnectionThatFailsIsToldToTheUser)
+{
+    CameraController controller(nullptr, "Pellix test", "1.0");
+    BrowserSidebarCamerasWidget list(&controller, nullptr, nullptr, &noInterfaces);
+    settle(list);
+    auto now = std::make_shared<qint64>(0);
+    list.setClock([now] { return *now += 1000000; });
+    list.addCamerasToList({{"HELD", "P", "T", "V", "127.0.0.94"}});
+    // The boxes shown beside the window, read and closed as they come: none of them holds the list.
+    std::vector<std::pair<QString, QString>> said;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* const box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                EXPECT_FALSE(box->isModal()) << box->windowTitle().toStdString();
+                said.push_back({box->windowTitle(), pellix::test::dialogText(box)});
+                box->close();
+            }
+    });
+    look.start(10);
+    // Not asked for by the list: nothing said.
+    emit controller.connectFailed(QStringLiteral("127.0.0.94"), QStringLiteral("Connection refused"));
+    QTest::qWait(100);
+    EXPECT_TRUE(said.empty());
+    list.onItemDoubleClicked(list.item(0));
+    // As the session reports a connection another computer holds.
+    emit controller.connectFailed(QStringLiteral("127.0.0.94"), QStringLiteral("Connection refused"));
+    ASSERT_TRUE(spin([&] { return said.size() == 1; }, 60000)) << "nothing was said";
+    EXPECT_EQ(said[0].second,
+              QStringLiteral("Could not connect to the camera at 127.0.0.94: Connection refused. "
+                             "Check the camera's network and that no other computer holds its "
+                             "connection, then double-click it to try again."));
+    EXPECT_EQ(list.item(0)->text(), QStringLiteral("HELD"));
+    emit controller.connectFailed(QStringLiteral("127.0.0.94"), QStringLiteral("Connection refused"));
+    QTest::qWait(100);
+    EXPECT_EQ(said.size(), 1u);
+    controller.disconnect();
+}
+
 TEST_F(CamerasTest, DoubleClicksConnectDisconnectAndSwitchCameras)
 {
     CameraSimulator first(cameraOnControlPort("127.0.0.192"));
@@ -226,6 +272,14 @@ TEST_F(CamerasTest, DoubleClicksConnectDisconnectAndSwitchCameras)
     list.onItemDoubleClicked(entryAt(list, "127.0.0.193"));
     EXPECT_FALSE(controller.camera->isConnected());
     ASSERT_TRUE(spin([&] { return texts(list) == QStringList{"CAMA", "CAMB"}; }));
+    // Connections that came up and were let go said nothing of a failure.
+    QTest::qWait(200);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* const box = qobject_cast<QMessageBox*>(widget)) {
+            EXPECT_FALSE(box->isVisible()) << box->windowTitle().toStdString() << ": "
+                                           << box->text().toStdString();
+        }
+    }
 }
 
 TEST_F(CamerasTest, EveryBrowsedFolderBecomesTheOutputFolderWithoutACamera)

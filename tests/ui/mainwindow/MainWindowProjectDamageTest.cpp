@@ -6,6 +6,7 @@
 #include "MainWindowFixture.h"
 #include "ProjectOpenSteps.h"
 
+#include "clip/SyncedSoundFault.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/FileStamp.h"
@@ -13,6 +14,7 @@
 #include "support/ChildRun.h"
 #include "support/SyncedSoundRecords.h"
 #include "support/ZipEntries.h"
+#include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 #include "ui/timeline/timeline_win.h"
@@ -39,6 +41,11 @@ char const* const kDamageStep = "PELLIX_PROJECT_DAMAGE_STEP";
 char const* const kDamageFile = "PELLIX_PROJECT_DAMAGE_FILE";
 char const* const kDamageSaid = "PELLIX_PROJECT_DAMAGE_SAID";
 char const* const kDamageTracks = "PELLIX_PROJECT_DAMAGE_TRACKS";
+// The name the file is opened by, as the command line hands it on, and the folder it is given in.
+char const* const kDamageGiven = "PELLIX_PROJECT_DAMAGE_GIVEN";
+char const* const kDamageFrom = "PELLIX_PROJECT_DAMAGE_FROM";
+char const* const kShortChild = "PELLIX_PROJECT_SHORT_CLIP_CHILD";
+char const* const kShortStep = "PELLIX_PROJECT_SHORT_CLIP_STEP";
 
 QString damageVariable(char const* name)
 {
@@ -300,14 +307,17 @@ protected:
     }
 
     static void runStep(QString const& step, QString const& file, QStringList const& said,
-                        QString const& tracks)
+                        QString const& tracks, QString const& given = QString(),
+                        QString const& from = QString())
     {
         pellix::test::ChildRun const run = pellix::test::runCaseInChild(
             kDamageChild, QStringLiteral("MainWindowProjectDamageTest.OneStepInTheWindow"),
             {{QString::fromLatin1(kDamageStep), step},
              {QString::fromLatin1(kDamageFile), file},
              {QString::fromLatin1(kDamageSaid), said.join(QLatin1Char('\n'))},
-             {QString::fromLatin1(kDamageTracks), tracks}});
+             {QString::fromLatin1(kDamageTracks), tracks},
+             {QString::fromLatin1(kDamageGiven), given},
+             {QString::fromLatin1(kDamageFrom), from}});
         ASSERT_TRUE(run.finished) << step.toStdString();
         EXPECT_EQ(run.exitCode, 0) << step.toStdString() << ":\n" << run.output.toStdString();
         EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
@@ -419,11 +429,42 @@ TEST_F(MainWindowProjectDamageTest, OneStepInTheWindow)
     if (!std::getenv(kDamageChild))
         GTEST_SKIP() << "a step of the cases below";
     QString const file = damageVariable(kDamageFile);
+    QString const given = damageVariable(kDamageGiven);
     WiredWindow w;
     w.start();
+    // A name given on the command line reaches the window as the program got it, in the folder it started in.
+    auto const open = [&](QString* warning) {
+        if (given.isEmpty()) {
+            openProjectInWindow(w, file, warning);
+            return;
+        }
+        pellix::test::ModalScript script;
+        if (warning)
+            script.then([warning](QWidget* dialog) {
+                if (dialog->windowTitle() != QStringLiteral("Warning Loading Project"))
+                    return false;
+                *warning = pellix::test::dialogText(dialog);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                return true;
+            });
+        ASSERT_TRUE(QDir::setCurrent(damageVariable(kDamageFrom)));
+        plxApplication()->openFile(given);
+        if (warning) {
+            ASSERT_TRUE(pellix::test::processUntil([&] { return script.done(); }, 60000));
+        }
+        ZarnTovaProjectPtr project;
+        ASSERT_TRUE(pellix::test::processUntil(
+            [&] {
+                project = w->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+                return project && !project->getPath().isEmpty();
+            },
+            60000));
+        EXPECT_TRUE(QFileInfo(project->getPath()).isAbsolute()) << project->getPath().toStdString();
+        EXPECT_EQ(QFileInfo(project->getPath()).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
+    };
     if (damageVariable(kDamageStep) == QLatin1String("damaged")) {
         QString warning;
-        ASSERT_NO_FATAL_FAILURE(openProjectInWindow(w, file, &warning));
+        ASSERT_NO_FATAL_FAILURE(open(&warning));
         for (QString const& line : damageVariable(kDamageSaid).split(QLatin1Char('\n')))
             EXPECT_TRUE(warning.contains(line)) << "the box lacks\n"
                                                 << line.toStdString() << "\nit says\n"
@@ -432,7 +473,7 @@ TEST_F(MainWindowProjectDamageTest, OneStepInTheWindow)
         EXPECT_EQ(shownTrackKinds(w), damageVariable(kDamageTracks));
         saveAndQuit(w, file, 2);
     } else {
-        ASSERT_NO_FATAL_FAILURE(openProjectInWindow(w, file, nullptr));
+        ASSERT_NO_FATAL_FAILURE(open(nullptr));
         EXPECT_EQ(shownTrackKinds(w), damageVariable(kDamageTracks));
         saveAndQuit(w, file, 1);
     }
@@ -662,6 +703,78 @@ TEST_F(MainWindowProjectDamageTest, AnEntryThatDoesNotReadWholeIsNamedAndKept)
          [](QString& saved) {
              editLine(saved, "name=S012_T003_ch2 start=100 end=200", "in:25 out:124", "in:0 out:99");
          }},
+        {"slug-group-below-zero",
+         [&](std::vector<ZipEntry>& entries, QStringList const& tracks) {
+             replaceInEntry(track(entries, tracks[1]), 1, "sluggroup=\"1\"", "sluggroup=\"-1\"");
+         },
+         {"Entry 1 of track 2 of the sequence \"Edit\" (edit), the clip S012_T003_ch1, does not read whole: "
+          "its "
+          "\"sluggroup\" reads \"-1\". It is linked to no other slug."},
+         "V2 A2 A2",
+         [](QString& saved) {
+             // A group of its own, as the box said; the damaged file keeps the one it had.
+             editLine(saved, "name=S012_T003_ch1 start=0 end=100", "sluggroup=1 ", "sluggroup=3 ");
+         }},
+        {"slug-end-beyond-its-cut",
+         [&](std::vector<ZipEntry>& entries, QStringList const& tracks) {
+             replaceInEntry(track(entries, tracks[0]), 2, "end=\"200\"", "end=\"2147483647\"");
+         },
+         {"Entry 2 of track 1 of the sequence \"Edit\" (edit), the clip Second, does not read whole: its "
+          "\"end\" "
+          "reads \"2147483647\", where its cut plays 100 frames. It ends at frame 200, where its start and "
+          "its "
+          "length put it."},
+         "V2 A2 A2",
+         {}},
+        {"track-locked-maybe",
+         [&](std::vector<ZipEntry>& entries, QStringList const& tracks) {
+             replaceOnce(track(entries, tracks[0]), "track_locked=\"false\"", "track_locked=\"maybe\"");
+         },
+         {"Track 1 of the sequence \"Edit\" (edit) does not read whole: its \"track_locked\" reads "
+          "\"maybe\". It was "
+          "left unlocked."},
+         "V2 A2 A2",
+         {}},
+        {"sequence-rate-beyond-any",
+         [&](std::vector<ZipEntry>& entries, QStringList const&) {
+             replaceOnce(entryNamed(entries, QStringLiteral("project.plx/edit/index.xml")).bytes,
+                         "<metadata audio_layout=", "<metadata frame_rate=\"4294967295/1\" audio_layout=");
+         },
+         {"The index of the sequence \"Edit\" (edit) does not read whole: its \"frame_rate\" reads "
+          "\"4294967295/1\". It runs at the rate of its first clip."},
+         "V2 A2 A2",
+         {}},
+        {"clip-sidecar-twice",
+         [&](std::vector<ZipEntry>& entries, QStringList const&) {
+             // As a zip tool writes an entry it updates: a second copy after the others.
+             ZipEntry updated = entryNamed(entries, QStringLiteral("project.plx/c1.VMK"));
+             ASSERT_TRUE(updated.bytes.contains("<kelvin type=\"float\" value=\"3200.00000\"/>"));
+             updated.bytes.replace("<kelvin type=\"float\" value=\"3200.00000\"/>",
+                                   "<kelvin type=\"float\" value=\"4100.00000\"/>");
+             entries.push_back(updated);
+         },
+         {"The project holds the sidecar project.plx/c1.VMK 2 times for 1 entry of that id: the clip First "
+          "was loaded with the last."},
+         "V2 A2 A2",
+         [](QString& saved) {
+             editLine(saved, "name=First type=clip", "kelvin:3200.00000", "kelvin:4100.00000");
+         }},
+        {"slug-sidecar-twice",
+         [&](std::vector<ZipEntry>& entries, QStringList const& tracks) {
+             QStringList const ids = trackIdsIn(track(entries, tracks[0]));
+             ASSERT_FALSE(ids.isEmpty());
+             ZipEntry updated = entryNamed(entries, "project.plx/edit/" + tracks[0] + "/" + ids[0] + ".VMK");
+             ASSERT_TRUE(updated.bytes.contains("<kelvin type=\"float\" value=\"3200.00000\"/>"));
+             updated.bytes.replace("<kelvin type=\"float\" value=\"3200.00000\"/>",
+                                   "<kelvin type=\"float\" value=\"4100.00000\"/>");
+             entries.push_back(updated);
+         },
+         {" 2 times for 1 entry of that id: the clip First at frames 0 to 99 of track 1 of the sequence "
+          "\"Edit\" (edit) was loaded with the last."},
+         "V2 A2 A2",
+         [](QString& saved) {
+             editLine(saved, "name=First start=", "kelvin:3200.00000", "kelvin:4100.00000");
+         }},
         {"nested-index-cut",
          [&](std::vector<ZipEntry>& entries, QStringList const&) {
              QByteArray& index = entryNamed(entries, QStringLiteral("project.plx/b1/index.xml")).bytes;
@@ -681,4 +794,228 @@ TEST_F(MainWindowProjectDamageTest, AnEntryThatDoesNotReadWholeIsNamedAndKept)
     };
     for (EntryCase const& c : cases)
         runEntryCase(c);
+}
+
+// The damaged project named as a user names it on the command line, from another folder: relative, through
+// "..", with "//", through a linked folder, and through a link and "..", which the kernel takes from the
+// link's target.
+// The box promises the backup, two Ctrl+S keep it, and a fresh process opening it by the same name keeps it
+// through one more save.
+TEST_F(MainWindowProjectDamageTest, ADamagedProjectKeepsItsBackupHoweverItIsNamed)
+{
+    if (std::getenv(kDamageChild))
+        GTEST_SKIP() << "the child's own run";
+    struct Naming
+    {
+        char const* name;
+        // The folder it is opened from and the name given, from the project's folder.
+        std::function<QPair<QString, QString>(QString const&)> given;
+    };
+    std::vector<Naming> const namings = {
+        {"relative", [](QString const& folder) { return qMakePair(folder, QStringLiteral("project.plx")); }},
+        {"parent",
+         [](QString const& folder) {
+             QDir().mkpath(folder + "/below");
+             return qMakePair(folder + "/below", QStringLiteral("../project.plx"));
+         }},
+        {"dot-dot-in-full",
+         [](QString const& folder) {
+             QDir().mkpath(folder + "/below");
+             return qMakePair(QDir::rootPath(), folder + "/below/../project.plx");
+         }},
+        {"double-slash",
+         [](QString const& folder) {
+             QString const parent = QFileInfo(folder).path();
+             return qMakePair(parent, QFileInfo(folder).fileName() + "//project.plx");
+         }},
+        {"linked-folder",
+         [](QString const& folder) {
+             QString const parent = QFileInfo(folder).path();
+             QFile::link(folder, parent + "/linked-folder-link");
+             return qMakePair(parent, QStringLiteral("linked-folder-link/project.plx"));
+         }},
+        {"link-then-dot-dot",
+         [](QString const& folder) {
+             // "hop/.." is the parent of hop's target, the project's folder, not the folder hop is in.
+             QDir().mkpath(folder + "/inner");
+             QDir().mkpath(folder + "/elsewhere");
+             QFile::link(folder + "/inner", folder + "/elsewhere/hop");
+             return qMakePair(folder + "/elsewhere", QStringLiteral("hop/../project.plx"));
+         }},
+    };
+    for (Naming const& naming : namings) {
+        SCOPED_TRACE(naming.name);
+        QString const folder =
+            QString::fromStdString(dir.path()) + QStringLiteral("/named-") + QString::fromLatin1(naming.name);
+        QString const file = folder + QStringLiteral("/project.plx");
+        QString const sound = folder + QStringLiteral("/sound/S012_T003.WAV");
+        pellix::test::writePipWav(sound, {5, 17, 40}, 25);
+        ASSERT_TRUE(pellix::test::saveSyncedProject(file, folder + "/card", sound, 25, 25, 2140, true));
+        std::vector<ZipEntry> entries = pellix::test::zipEntries(file);
+        QStringList const tracks =
+            trackIdsIn(entryNamed(entries, QStringLiteral("project.plx/edit/index.xml")).bytes);
+        ASSERT_EQ(tracks.size(), 3);
+        replaceOnce(entryNamed(entries, "project.plx/edit/" + tracks[2] + "/index.xml").bytes,
+                    "track_type=\"1\"", "track_type=\"l\"");
+        pellix::test::writeZipEntries(file, entries);
+        QByteArray const damaged = fileBytes(file);
+        QPair<QString, QString> const given = naming.given(folder);
+        ASSERT_EQ(QFileInfo(QDir(given.first), given.second).canonicalFilePath(),
+                  QFileInfo(file).canonicalFilePath());
+        Damage const c{nullptr, nullptr, QString(), Cut};
+        runStep(QStringLiteral("damaged"), file,
+                {"its kind reads \"l\"",
+                 "The first save keeps the file as it is now beside it, as \"project.plx.bak\""},
+                "V1 A1 A1", given.second, given.first);
+        expectSaved(file, damaged, c);
+        runStep(QStringLiteral("reopen"), file, {}, "V1 A1 A1", given.second, given.first);
+        expectSaved(file, damaged, c);
+    }
+}
+
+namespace {
+
+// The sequence "Edit" of a 144-frame clip and the 240-frame clip "Cut" after it (frames 144 to 383), each a
+// K7Q clip in `card`, saved as the window saves a project.
+void saveCutProject(QString const& file, QString const& card, std::uint64_t cutFrames)
+{
+    k7q::ClipSpec first = pellix::test::tinySpec();
+    first.uuidSeed = 2441;
+    k7q::ClipSpec second = pellix::test::tinySpec();
+    second.clip = first.clip + 1;
+    second.uuidSeed = 2442;
+    auto const open = [&](k7q::ClipSpec const& spec, std::uint64_t frames, QString const& name) {
+        boost::shared_ptr<TOVA::Clip> const clip = ClipFactory::clipWithoutVmk(
+            QString::fromStdString(pellix::test::makeK7QClip(card.toStdString(), spec, frames)), 2);
+        EXPECT_TRUE(clip && clip->is_loaded());
+        clip->setName(name);
+        return clip;
+    };
+    auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(
+        TIMELINE::TimeLine_Core::ClipList{open(first, 144, "Lead"), open(second, cutFrames, "Cut")}, false);
+    timeline->setId(QStringLiteral("edit"));
+    timeline->setName(QStringLiteral("Edit"));
+    auto const bin = ZarnProject::ProjectClipAccess::makeBin(QStringLiteral("Project"));
+    bin->setId(QStringLiteral("root"));
+    auto const root = ZarnProject::ProjectClipAccess::wrap(bin, 2);
+    auto const settings = boost::make_shared<ZarnProject::ProjectSettings>();
+    settings->timelineView.activeSequenceId = QStringLiteral("edit");
+    settings->timelineView.openSequenceIds = QStringList{QStringLiteral("edit")};
+    root->toBinClip()->setProjectSettings(settings);
+    auto const sequence =
+        ZarnProject::ProjectClipAccess::wrap(boost::make_shared<TOVA::SequenceClip>(timeline), 2);
+    root->toBinClip()->appendClip(sequence);
+    sequence->setParent(root);
+    ZarnProject::ProjectSaver saver;
+    saver.saveZip(file, root);
+    EXPECT_FALSE(saver.foundError()) << saver.getErrorMessages().join('\n').toStdString();
+}
+
+// Of the picture slug named "Cut" in a saved project: its start and end in its track's index, and the in and
+// out its sidecar holds, read from the file with the archive reader of the tests.
+QString savedCut(QString const& file)
+{
+    std::vector<ZipEntry> const entries = pellix::test::zipEntries(file);
+    for (ZipEntry const& index : entries) {
+        if (!index.name.startsWith(QLatin1String("project.plx/edit/")) ||
+            !index.name.endsWith(QLatin1String("/index.xml")) || index.name.count('/') != 3)
+            continue;
+        QXmlStreamReader reader(index.bytes);
+        while (!reader.atEnd()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement ||
+                reader.name() != QLatin1String("child") ||
+                reader.attributes().value(QLatin1String("name")) != QLatin1String("Cut"))
+                continue;
+            QXmlStreamAttributes const a = reader.attributes();
+            QString const folder = index.name.section(QLatin1Char('/'), 0, -2);
+            QXmlStreamReader sidecar(pellix::test::zipEntry(
+                entries, folder + '/' + a.value(QLatin1String("id")).toString() + ".VMK"));
+            QString in, out;
+            while (!sidecar.atEnd())
+                if (sidecar.readNext() == QXmlStreamReader::StartElement) {
+                    QString& value = sidecar.name() == QLatin1String("in") ? in : out;
+                    if ((sidecar.name() == QLatin1String("in") || sidecar.name() == QLatin1String("out")) &&
+                        value.isEmpty())
+                        value = sidecar.attributes().value(QLatin1String("value")).toString();
+                }
+            return QStringLiteral("start %1 end %2 in %3 out %4")
+                .arg(a.value(QLatin1String("start")).toString(), a.value(QLatin1String("end")).toString(), in,
+                     out);
+        }
+    }
+    return QStringLiteral("no slug named Cut");
+}
+
+} // namespace
+
+// The step of the case below in a fresh window: the project opened, what the window shows of the slug "Cut"
+// checked, and one Ctrl+S.
+TEST_F(MainWindowProjectDamageTest, OneShortClipStepInTheWindow)
+{
+    if (!std::getenv(kShortChild))
+        GTEST_SKIP() << "a step of the case below";
+    QString const file = damageVariable(kDamageFile);
+    bool const shortNow = damageVariable(kShortStep) == QLatin1String("short");
+    WiredWindow w;
+    w.start();
+    QString warning;
+    ASSERT_NO_FATAL_FAILURE(openProjectInWindow(w, file, shortNow ? &warning : nullptr));
+    if (shortNow) {
+        EXPECT_TRUE(warning.contains(QStringLiteral(
+            "The clip Cut at frames 144 to 383 of track 1 of the sequence \"Edit\" (edit) is shorter than "
+            "its "
+            "cut: its file holds frames 0 to 11 and the cut plays it to frame 239. The cut is kept")))
+            << warning.toStdString();
+        EXPECT_FALSE(warning.contains(QStringLiteral("The first save keeps"))) << warning.toStdString();
+    }
+    timeline_win* const timeline = Access::timelineWindow(*w.window);
+    boost::shared_ptr<TIMELINE::TimeLine_Core> const sequence = timeline ? timeline->getTimeLine() : nullptr;
+    ASSERT_TRUE(sequence);
+    TIMELINE::SlugList const slugs = sequence->getTracks().front()->getSlugs();
+    ASSERT_EQ(slugs.size(), 2);
+    TIMELINE::SlugPtr const cut = slugs.back();
+    EXPECT_EQ(cut->Start(), 144u);
+    EXPECT_EQ(cut->End(), 384u);
+    ASSERT_TRUE(cut->getClip());
+    EXPECT_EQ(cut->getClip()->fileHoldsFrame(239), !shortNow);
+    EXPECT_EQ(TOVA::lookFault(*cut->getClip())
+                  .contains(QStringLiteral("cannot be rendered: its file holds frames 0 "
+                                           "to 11 and the cut plays it to frame 239")),
+              shortNow);
+    ZarnTovaProjectPtr const project = w->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+    EXPECT_FALSE(project->isModified()) << "the open changed the project";
+    saveAndQuit(w, file, 1);
+}
+
+// A slug of a 240-frame clip at frames 144 to 383, its clip's file replaced by a 12-frame clip of its name:
+// the project opens with the box naming it, the slug keeps its place and length, a render of it is refused,
+// and Ctrl+S writes the cut as it was; the whole clip put back, the project opens with the cut whole.
+TEST_F(MainWindowProjectDamageTest, AClipFoundShorterThanItsCutKeepsTheCut)
+{
+    if (std::getenv(kShortChild) || std::getenv(kDamageChild))
+        GTEST_SKIP() << "the child's own run";
+    QString const folder = QString::fromStdString(dir.path()) + QStringLiteral("/short-clip");
+    QString const file = folder + QStringLiteral("/project.plx");
+    ASSERT_NO_FATAL_FAILURE(saveCutProject(file, folder + "/card", 240));
+    QString const whole = savedCut(file);
+    ASSERT_EQ(whole, QStringLiteral("start 144 end 384 in 0 out 239"));
+    // The same clips again, the second one 12 frames long, in the first card's place.
+    ASSERT_NO_FATAL_FAILURE(saveCutProject(folder + "/other.plx", folder + "/short-card", 12));
+    ASSERT_TRUE(QDir(folder).rename("card", "whole-card"));
+    ASSERT_TRUE(QDir(folder).rename("short-card", "card"));
+    auto const step = [&](QString const& name) {
+        pellix::test::ChildRun const run = pellix::test::runCaseInChild(
+            kShortChild, QStringLiteral("MainWindowProjectDamageTest.OneShortClipStepInTheWindow"),
+            {{QString::fromLatin1(kShortStep), name}, {QString::fromLatin1(kDamageFile), file}});
+        ASSERT_TRUE(run.finished) << name.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << name.toStdString() << ":\n" << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
+    };
+    step(QStringLiteral("short"));
+    EXPECT_EQ(savedCut(file), whole);
+    EXPECT_FALSE(QFileInfo::exists(file + ".bak"));
+    ASSERT_TRUE(QDir(folder).rename("card", "short-card"));
+    ASSERT_TRUE(QDir(folder).rename("whole-card", "card"));
+    step(QStringLiteral("whole"));
+    EXPECT_EQ(savedCut(file), whole);
 }

@@ -2,6 +2,7 @@
 #include "ProjectUiTestSupport.h"
 
 #include "clip/kinds/ClipBase.h"
+#include "support/FileOpenSink.h"
 #include "ui/project/ZarnTovaProjectManager.h"
 #include "ui/widgets/TovaDialog.h"
 
@@ -338,6 +339,51 @@ TEST_F(ProjectAutoSaveVaultTest, FileCommandsWaitWhileAProjectSaves)
     EXPECT_EQ(m_panel.getActiveProject(), project);
     EXPECT_FALSE(m_manager.isBusy());
     EXPECT_TRUE(m_manager.closeForExit());
+}
+
+// Ctrl+S (or Save As) while an autosave writes reaches the project's save, which waits for the autosave
+// and then runs: a project with a file writes it, read back from disk with its new clip; an untitled one
+// asks for its name with the Save As box.
+TEST_F(ProjectAutoSaveVaultTest, ASaveAskedWhileAnAutoSaveWritesRunsOnceItEnds)
+{
+    for (bool const titled : {true, false}) {
+        SCOPED_TRACE(titled ? "a project with a file" : "an untitled project");
+        ZarnTovaProjectPtr const project = modifiedProject();
+        QString const file = path(titled ? QStringLiteral("Titled.plx") : QStringLiteral("Untitled.plx"));
+        if (titled) {
+            ModalScript script;
+            script.chooseFile(file);
+            ASSERT_TRUE(project->saveAs());
+            addClips(project, 2);
+        }
+        ASSERT_TRUE(project->isModified());
+        qint64 const before = titled ? zipEntries(file).size() : 0;
+        bool asked = false;
+        bool answered = true;
+        QMetaObject::Connection const during =
+            QObject::connect(project.get(), &ZarnTovaProject::projectAboutToBeSaved, [&] {
+                if (asked)
+                    return;
+                asked = true;
+                answered = project->save();
+            });
+        ModalScript script;
+        QString caption;
+        if (!titled)
+            script.chooseFile(file, &caption);
+        ASSERT_TRUE(project->autoSave());
+        QObject::disconnect(during);
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(answered) << "a save ran inside the autosave";
+        ASSERT_TRUE(pellix::test::processUntil([&] { return !project->isModified(); }, 60000))
+            << "the save asked for never ran";
+        EXPECT_TRUE(script.done());
+        if (!titled) {
+            EXPECT_EQ(caption, QStringLiteral("Save Project As"));
+        }
+        EXPECT_EQ(project->getPath(), QFileInfo(file).canonicalFilePath());
+        EXPECT_GT(qint64(zipEntries(file).size()), before);
+    }
 }
 
 } // namespace

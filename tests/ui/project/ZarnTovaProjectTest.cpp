@@ -540,6 +540,11 @@ TEST_F(ZarnTovaProjectTest, AKilledSaveIsOfferedAtTheNextOpenWhenWholeAndTheNext
             }
         }
         bool const refused = c.answer && QByteArray(c.answer) == "No";
+        // A save cut short can never be opened: it goes with the open, not only with a save that may never
+        // come.
+        if (c.stage == KilledSaveBundle::WhileWriting) {
+            EXPECT_TRUE(left().isEmpty()) << left().join(',').toStdString();
+        }
         ASSERT_EQ(aside().size(), refused ? 1 : 0) << aside().join(',').toStdString();
         QString const keptAside = refused ? m_dir.filePath(aside().front()) : QString();
         if (refused) {

@@ -481,6 +481,18 @@ TEST_F(ExportJobQTWrapperTest, AClipWhoseLookLutIsGoneEndsTheJobBeforeAnyWrapper
         EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
         EXPECT_EQ(job->getDescription(), said);
     }
+    // One that read when the job was made and was moved away while the job waited is gone just the same.
+    auto const waited = clip();
+    waited->getLookSettings()->CreativeLUT().set(lut);
+    waited->getLookSettings()->EnableCreativeLUT().set(true);
+    ExportJobQTWrapper job(boost::shared_ptr<TOVA::Clip>(waited), wrapperPreset());
+    job.setFolder(out);
+    ASSERT_TRUE(QFile::rename(good, good + QStringLiteral(".away")));
+    runJob(job);
+    EXPECT_EQ(job.getStatus(), BatchJob::FinishedWithError);
+    EXPECT_EQ(job.getDescription(), QStringLiteral("the look of ") + waited->base_name() +
+                                        QStringLiteral(" cannot be applied: its creative LUT ") + good +
+                                        QStringLiteral(" cannot be read: the file does not exist"));
     EXPECT_EQ(countOf("ExportJobQTWrapper zarnexport log file:"), 0);
     for (QString const& where : {out, QFileInfo(c->path()).absolutePath()}) {
         QDirIterator it(where, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);

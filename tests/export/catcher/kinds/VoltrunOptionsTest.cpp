@@ -918,11 +918,11 @@ TEST_F(VoltrunOptionsTest, ALooksCreativeLutStaysWhereItIsAndTheClipsFolderIsLef
     EXPECT_EQ(QDir(QFileInfo(lookFile).absolutePath()).entryList(QDir::Files), QStringList{"graded.VMK"});
 }
 
-// Each number a sidecar holds, written by the program for a look with every effect kind: a value there that
-// is no finite number (nan, inf, -inf) is damage. The reader refuses the file naming the value and what held
-// it, and the renderer ends before any frame naming the file and the value, as it does for any look that
-// does not read.
-TEST_F(VoltrunOptionsTest, ASidecarNumberThatIsNotFiniteEndsTheRunNamingTheFileAndTheValue)
+// Each number and switch a sidecar holds, written by the program for a look with every effect kind: a value
+// there that is no finite number (nan, inf, -inf), or no value of its kind at all, is damage. The reader
+// refuses the file naming the value and what held it, and the renderer ends before any frame naming the file
+// and the value, as it does for any look that does not read.
+TEST_F(VoltrunOptionsTest, ASidecarValueThatDoesNotReadEndsTheRunNamingTheFileAndTheValue)
 {
     addTiffPreset(QStringLiteral("Finite"));
     auto const look = clip->getLookSettings();
@@ -1041,6 +1041,77 @@ TEST_F(VoltrunOptionsTest, ASidecarNumberThatIsNotFiniteEndsTheRunNamingTheFileA
             QByteArray const line =
                 at < 0 ? QByteArray() : ended.error.mid(at, ended.error.indexOf('\n', at) - at);
             EXPECT_TRUE(line.contains(named) && line.contains(place.name.toUtf8())) << line.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(out));
+        }
+    }
+
+    // A word or an empty text where a number or a switch stands is damage just the same, of every kind the
+    // file holds: each float, whole number and switch of the look, each number of an effect and of a CDL.
+    // The reader refuses each; the renderer ends once for each kind.
+    QRegularExpression const typed(QStringLiteral("<(\\w+) type=\"(int|bool)\" value=\"([^\"]*)\""));
+    std::vector<std::pair<QString, Place>> kinded;
+    for (Place const& place : places)
+        kinded.push_back({place.what.section(QLatin1Char(' '), 0, 0), place});
+    for (auto it = typed.globalMatch(text); it.hasNext();) {
+        auto const m = it.next();
+        // Read past, only in a look preset, or only of a clip with sound: no value of this look.
+        if (m.captured(1) == QLatin1String("creative3dlutenabled") ||
+            m.captured(1) == QLatin1String("video_slate_position"))
+            continue;
+        auto const found = std::find_if(kinded.begin(), kinded.end(), [&](auto const& k) {
+            return k.second.what == QStringLiteral("look %1 ").arg(m.captured(2)) + m.captured(1);
+        });
+        if (found != kinded.end())
+            found->second.spans.emplace_back(m.capturedStart(3), m.capturedEnd(3));
+        else
+            kinded.push_back({m.captured(2),
+                              {QStringLiteral("look %1 ").arg(m.captured(2)) + m.captured(1),
+                               m.captured(1),
+                               {{m.capturedStart(3), m.capturedEnd(3)}}}});
+    }
+    for (char const* held :
+         {"look int iso", "look int outputtonemap", "look bool bypassqlm2outputtransform", "look int in"})
+        EXPECT_TRUE(std::any_of(kinded.begin(), kinded.end(), [&](auto const& k) {
+            return k.second.what == held;
+        })) << held;
+    // Of a file that holds both lists of looks the first is not read: its values are no look's.
+    int const read = std::max(0, text.indexOf(QLatin1String("<looks2")));
+    std::set<QString> rendered;
+    for (auto const& [kind, place] : kinded) {
+        if (std::none_of(place.spans.begin(), place.spans.end(),
+                         [&](auto const& span) { return span.first >= read; }))
+            continue;
+        for (char const* value : {"abc", ""}) {
+            SCOPED_TRACE(
+                (place.what + QStringLiteral(" \"") + QLatin1String(value) + QLatin1Char('"')).toStdString());
+            QString damaged = text;
+            for (auto span = place.spans.rbegin(); span != place.spans.rend(); ++span)
+                damaged.replace(span->first, span->second - span->first, QLatin1String(value));
+            // A text of numbers that lost one names the text it holds now.
+            QString const named = place.what.contains(QLatin1String("com.zarn.effect.cdl")) && !*value &&
+                                          place.name != QLatin1String("Saturation")
+                                      ? QStringLiteral("is not three numbers")
+                                      : QStringLiteral("the value \"%1\" of ").arg(QLatin1String(value));
+            auto const record = boost::make_shared<VmkClipRecord>(clip->path(), 0);
+            VmkLoader loader;
+            EXPECT_FALSE(loader.loadVmk(damaged.toUtf8(), record));
+            QString const why = loader.getErrorMessage();
+            EXPECT_TRUE(why.contains(named, Qt::CaseInsensitive) && why.contains(place.name))
+                << why.toStdString();
+            if (!rendered.insert(kind).second)
+                continue;
+            {
+                QFile file(own);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(damaged.toUtf8());
+            }
+            QString const out = QString::fromStdString(home.path()) + QStringLiteral("/unread-") + kind;
+            QStringList args = arguments(out);
+            args[1] = QStringLiteral("Finite");
+            Ended const ended = runRenderer(args);
+            EXPECT_EQ(ended.code, 4) << ended.error.toStdString();
+            EXPECT_TRUE(QString::fromLocal8Bit(ended.error).contains(named, Qt::CaseInsensitive))
+                << ended.error.toStdString();
             EXPECT_FALSE(QFileInfo::exists(out));
         }
     }
