@@ -754,12 +754,15 @@ std::string soundFault(const FileHeader& header, const std::vector<SegmentLayout
     const std::string says = "its header says " + std::to_string(track.channels) + " sound channels at " +
                              std::to_string(track.sampleRate) + " Hz";
     const uint64_t frameBytes = 4ull * track.channels;
+    uint64_t blocks = 0, recorded = 0;
     for (size_t i = 0; i < segments.size(); ++i) {
         bool firstRead = false;
         for (const BlockLocation& l : segments[i].audio) {
+            ++blocks;
             if (l.dropped) {
                 continue;
             }
+            ++recorded;
             if (l.length < kAudioDataOffset || (l.length - kAudioDataOffset) % frameBytes != 0) {
                 return says + ", but a sound block of " + std::to_string(l.length) + " bytes at byte " +
                        std::to_string(l.offset) + " holds no whole number of such frames";
@@ -783,6 +786,10 @@ std::string soundFault(const FileHeader& header, const std::vector<SegmentLayout
                        std::to_string(h.sampleRate) + " Hz";
             }
         }
+    }
+    // Dropped blocks are sized from the header's rate: with none recorded, nothing shows that rate true.
+    if (blocks > 0 && recorded == 0) {
+        return says + ", but all " + std::to_string(blocks) + " of its sound blocks were dropped";
     }
     return {};
 }
@@ -937,10 +944,42 @@ LoadStatus ClipReader::open(const std::string& path)
             seg.audio.clear();
         }
     }
+    // A dropped sound block keeps its frame's place as silence: counted as none, every later block would
+    // play a frame early. One block follows each frame, so block n holds the samples of frame n.
+    const uint64_t firstBlock = (start.known ? start.recordedFrame : 1) - 1;
+    auto samplesOfBlock = [&](uint64_t n) -> uint32_t {
+        const ImageTrackInfo& picture = s.header.imageTracks[0];
+        if (s.header.audioTracks.empty() || picture.fpsNumerator == 0 || picture.fpsDenominator == 0) {
+            return 0;
+        }
+        const unsigned __int128 perFrame =
+            (unsigned __int128)(s.header.audioTracks[0].sampleRate) * picture.fpsDenominator;
+        const auto upTo = [&](uint64_t frame) { return (unsigned __int128)(frame)*perFrame / picture.fpsNumerator; };
+        return uint32_t(std::min<unsigned __int128>(upTo(n + 1) - upTo(n), UINT32_MAX));
+    };
     uint64_t blocks = 0;
     s.sampleStart.push_back(0);
     for (size_t i = 0; i < s.segments.size(); ++i) {
-        const SegmentLayout& seg = s.segments[i];
+        SegmentLayout& seg = s.segments[i];
+        std::vector<uint64_t> droppedBlocks;
+        for (size_t b = 0; b < seg.audio.size(); ++b) {
+            if (seg.audio[b].dropped) {
+                seg.audio[b].units = samplesOfBlock(firstBlock + blocks + b);
+                droppedBlocks.push_back(blocks + b);
+            }
+        }
+        if (!droppedBlocks.empty()) {
+            std::string note = "segment " + fs::path(s.paths[i]).filename().string() + ": " +
+                               std::to_string(droppedBlocks.size()) + " of its sound blocks " +
+                               (droppedBlocks.size() == 1 ? "was" : "were") + " dropped (";
+            for (size_t k = 0; k < droppedBlocks.size() && k < 8; ++k) {
+                note += (k ? ", " : "frame ") + std::to_string(droppedBlocks[k]);
+            }
+            note += droppedBlocks.size() > 8 ? ", ...)" : ")";
+            note += ": the sound of " + std::string(droppedBlocks.size() == 1 ? "that frame" : "those frames") +
+                    " is silent";
+            notes_.push_back(note);
+        }
         s.frameStart.push_back(s.frames);
         for (size_t f = 0; f < seg.image[0].size(); ++f) {
             if (seg.image[0][f].flags & kIndexFlagStillMarker) {

@@ -350,6 +350,7 @@ TEST_F(VoltrunSyncedSoundTest, ACameraSoundTrackItsBlocksDoNotHoldRendersThePict
         std::optional<uint16_t> channels;
         char const* said; // empty: nothing is said
         int streamChannels;
+        std::set<uint64_t> droppedSound = {};
     };
     Case const cases[] = {
         {65535, "its header says 65535 sound channels at 48000 Hz, but a sound block", 0},
@@ -357,6 +358,8 @@ TEST_F(VoltrunSyncedSoundTest, ACameraSoundTrackItsBlocksDoNotHoldRendersThePict
         {3, "its header says 3 sound channels at 48000 Hz, but a sound block", 0},
         {0, "its header's sound track has no channels", 0},
         {std::nullopt, "", 2},
+        // A block the camera dropped keeps its frame's place as silence, and the run says so.
+        {std::nullopt, "1 of its sound blocks was dropped (frame 1): the sound of that frame is silent", 2, {1}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.channels ? int(*c.channels) : -1);
@@ -364,6 +367,7 @@ TEST_F(VoltrunSyncedSoundTest, ACameraSoundTrackItsBlocksDoNotHoldRendersThePict
         options.frames = 4;
         options.audio = true;
         options.headerSoundChannels = c.channels;
+        options.droppedSound = c.droppedSound;
         auto const damaged = generatedClip(options);
         QString const out = folder(QStringLiteral("camera%1").arg(++takes));
         Ended const ended =
@@ -371,20 +375,41 @@ TEST_F(VoltrunSyncedSoundTest, ACameraSoundTrackItsBlocksDoNotHoldRendersThePict
                     QStringLiteral("--outDir"), out, QStringLiteral("-s"), QStringLiteral("0"),
                     QStringLiteral("-e"), QStringLiteral("3")});
         ASSERT_EQ(ended.code, 0) << ended.error.toStdString();
-        EXPECT_EQ(ended.error.contains("the clip opens without its sound"), *c.said != 0)
+        EXPECT_EQ(ended.error.contains("the clip opens without its sound"), c.streamChannels == 0)
             << ended.error.toStdString();
         EXPECT_TRUE(ended.error.contains(c.said)) << ended.error.toStdString();
         QDirIterator movies(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
         ASSERT_TRUE(movies.hasNext());
+        QString const movie = movies.next();
         int channels = 0;
         int frames = 0;
-        for (auto const& stream : probeMedia(movies.next())[QStringLiteral("streams")].toArray()) {
+        for (auto const& stream : probeMedia(movie)[QStringLiteral("streams")].toArray()) {
             channels += stream.toObject()[QStringLiteral("channels")].toInt();
             if (stream.toObject()[QStringLiteral("codec_type")].toString() == QLatin1String("video"))
                 frames = stream.toObject()[QStringLiteral("nb_frames")].toString().toInt();
         }
         EXPECT_EQ(channels, c.streamChannels);
         EXPECT_EQ(frames, 4);
+        // Each frame's sound where it belongs, read back by ffmpeg and sox: the dropped frame's silent,
+        // the others the camera's tone.
+        for (uint64_t frame = 0; c.streamChannels > 0 && frame < 4; ++frame) {
+            QProcess ffmpeg;
+            QString const part = out + QStringLiteral("/frame%1.wav").arg(frame);
+            ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-i", movie, "-map", "0:a", "-af",
+                                    QStringLiteral("atrim=start_sample=%1:end_sample=%2").arg(frame * 2000 + 100).arg(frame * 2000 + 1900),
+                                    "-c:a", "pcm_s24le", part});
+            ASSERT_TRUE(ffmpeg.waitForFinished(600000));
+            ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+            QProcess sox;
+            sox.start("sox", {part, "-n", "stat"});
+            ASSERT_TRUE(sox.waitForFinished(600000));
+            QString const stat = QString::fromUtf8(sox.readAllStandardError());
+            QRegularExpressionMatch const peak =
+                QRegularExpression(QStringLiteral("Maximum amplitude:\\s+([0-9.]+)")).match(stat);
+            ASSERT_TRUE(peak.hasMatch()) << stat.toStdString();
+            EXPECT_EQ(peak.captured(1).toDouble() == 0.0, c.droppedSound.count(frame) != 0)
+                << frame << ": " << stat.toStdString();
+        }
     }
 }
 
