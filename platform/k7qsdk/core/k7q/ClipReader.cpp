@@ -398,6 +398,14 @@ UnitSizes unitSizesOf(const FileHeader& h)
     return u;
 }
 
+// A dropped entry as a camera writes one: an image entry's offset marked, with no length; a sound or aux
+// entry's length word that of the stub. One marked dropped that gives a block's length is a damaged index
+// (a flipped bit would drop a recorded frame): the blocks are then found by walking the file.
+bool droppedAsWritten(const IndexEntry& e, bool image)
+{
+    return image ? e.a == 0 : (e.a == kDroppedStubWord || (e.dropped() && e.a == 0));
+}
+
 bool locationFits(const BlockLocation& l, uint64_t limit)
 {
     return l.dropped || (l.length >= kCommonHeaderSize && l.offset + l.length <= limit);
@@ -437,7 +445,7 @@ bool readFromFooter(const FileHandle& h, const FileHeader& header, SegmentLayout
         }
         for (const auto& e : index.entries) {
             const BlockLocation l = locationOf(e, rts, kind == 'I', unitBytes);
-            if (!locationFits(l, offset)) {
+            if (!locationFits(l, offset) || (l.dropped && !droppedAsWritten(e, kind == 'I'))) {
                 return false;
             }
             out.push_back(l);
@@ -1109,7 +1117,8 @@ void ClipReader::noteDamagedFrame(unsigned track, uint64_t frame, const std::str
     if (track > 0) {
         note += " (track " + std::to_string(track + 1) + ")";
     }
-    note += " in " + name + " at byte " + std::to_string(where.offset) + ": " + what;
+    note += " in " + name + (where.dropped ? std::string() : " at byte " + std::to_string(where.offset)) + ": " +
+            what;
     // Every view of the clip shows the notes: a card full of bad frames names the first few.
     constexpr size_t kNamedFrames = 10;
     std::string told;
@@ -1541,6 +1550,8 @@ DecodeStatus ClipReader::readImageBlock(unsigned track, uint64_t frame, std::vec
         return DecodeStatus::OutOfRange;
     }
     if (where.dropped) {
+        // Named as damage found when read is: the frame the user asked for is not in the recording.
+        noteDamagedFrame(track, frame, "the camera dropped it, so it holds no picture");
         return DecodeStatus::DroppedFrame;
     }
     try {
