@@ -248,9 +248,18 @@ bool BWFReader::read_fmt_chunk(QByteArray const& payload, int64_t held)
                       .arg(QStringLiteral("0x%1").arg(m_sampleFormat, 4, 16, QLatin1Char('0'))));
     if (m_format.channels == 0)
         return refuseFormat(QStringLiteral("It declares no sound channels."));
-    if (m_sampleFormat == FormatPcm && m_format.bits_per_sample < 8)
-        return refuseFormat(QStringLiteral("%1-bit sound is not read; PCM samples of 8 bits or more are.")
+    // Samples are handed on in 2 to 4 bytes: wider ones would play as silence.
+    if (m_sampleFormat == FormatPcm && (m_format.bits_per_sample < 8 || m_format.bits_per_sample > 32))
+        return refuseFormat(QStringLiteral("%1-bit sound is not read; PCM samples of 8 to 32 bits are.")
                                 .arg(m_format.bits_per_sample));
+    // The rate sizes every read and the rate of the sound it is mixed with: one no recording has is
+    // damage, not a rate to resample a whole track to.
+    if (m_format.sample_rate < MinSampleRate || m_format.sample_rate > MaxSampleRate)
+        return refuseFormat(QStringLiteral("Its sample rate of %1 Hz is not one sound is recorded at; rates "
+                                           "of %2 to %3 Hz are read.")
+                                .arg(m_format.sample_rate)
+                                .arg(MinSampleRate)
+                                .arg(MaxSampleRate));
     // The frame size it states holds exactly its channels' samples: a damaged channel count or frame size
     // would size every read and every channel of the file's sound after it.
     const uint32_t frameBytes = uint32_t(m_format.channels) * ((m_format.bits_per_sample + 7u) / 8u);
@@ -266,9 +275,14 @@ bool BWFReader::read_fmt_chunk(QByteArray const& payload, int64_t held)
 
 bool BWFReader::refuseFormat(QString const& why)
 {
-    m_refusal = why;
     Logger::Instance().log(Logger::LevelSevere,
                            "This audio file does not contain a valid BWF format, aborting read.");
+    return refuse(why);
+}
+
+bool BWFReader::refuse(QString const& why)
+{
+    m_refusal = why;
     Logger::Instance().log(Logger::LevelSevere, "BWFReader - %s refused: %s", m_path.toLocal8Bit().constData(),
                            why.toLocal8Bit().constData());
     return false;
@@ -406,10 +420,25 @@ void BWFReader::parse_bext_description_chunk()
                            texts[2].toUtf8().constData(), texts[3].toUtf8().constData());
 }
 
+namespace {
+
+// A chunk id as a message names it: its four characters when they are text.
+QString chunkName(unsigned char const* header)
+{
+    for (int i = 0; i < 4; ++i)
+        if (header[i] < 0x20 || header[i] > 0x7E)
+            return QStringLiteral("a chunk");
+    return QStringLiteral("its \"%1\" chunk").arg(QString::fromLatin1(reinterpret_cast<char const*>(header), 4));
+}
+
+} // namespace
+
 bool BWFReader::walkChunks(bool& formatSeen, bool& ixmlRead)
 {
     bool mpegExtensionSeen = false;
     int64_t position = 12;
+    QString previousChunk;
+    int64_t previousSize = 0;
     // On while a whole chunk header fits before the RIFF end (8 + RIFF size), so that a last chunk of
     // only a few bytes is still read.
     while (position + 8 <= int64_t(m_riffSize) + 8) {
@@ -421,13 +450,35 @@ bool BWFReader::walkChunks(bool& formatSeen, bool& ixmlRead)
             id[i] = static_cast<char>(std::tolower(header[i]));
         const int64_t declared = qFromLittleEndian<quint32>(header + 4);
         const int64_t size = declared + (declared % 2);
+        const QByteArray chunkId(id, 4);
+        // Before the sound, a chunk that is no chunk or runs past the file's end hides the sound behind
+        // it: the file is damaged (a size a copy lost, a chunk written without its pad byte), not silent.
+        if (m_dataPosition == 0 && m_overrun.isEmpty() && gotHeader) {
+            if (chunkName(header).startsWith(QLatin1String("a ")) && previousChunk.size() > 0)
+                m_overrun = QStringLiteral("the bytes at byte %1 after %2 of %3 bytes are no chunk")
+                                .arg(chunkStart)
+                                .arg(previousChunk)
+                                .arg(previousSize);
+            else if (chunkId != "data" && chunkStart + 8 + size > m_fileSize)
+                m_overrun = QStringLiteral("%1 at byte %2 says it holds %3 bytes, past the end of the file at "
+                                           "byte %4")
+                                .arg(chunkName(header))
+                                .arg(chunkStart)
+                                .arg(declared)
+                                .arg(m_fileSize);
+        }
         if (!gotHeader || id[0] == 0 || size == 0) {
             logInfo("BWFReader - Empty chunk detected. Aborting read.");
             if (m_dataPosition == 0 || m_dataSize == 0)
-                return false;
+                return refuse(!m_overrun.isEmpty()
+                                  ? QStringLiteral("It is damaged: %1, so its sound cannot be read.").arg(m_overrun)
+                              : chunkId == "data" || m_dataPosition != 0
+                                  ? QStringLiteral("Its sound data chunk is empty.")
+                                  : QStringLiteral("Its chunks end at byte %1, before any sound data.").arg(chunkStart));
             break;
         }
-        const QByteArray chunkId(id, 4);
+        previousChunk = chunkName(header);
+        previousSize = declared;
         bool ok = true;
         if (chunkId == "fmt ") {
             // The fixed part, a 16-bit extension size and at most that many bytes: the rest is never read.
@@ -490,6 +541,7 @@ bool BWFReader::load(QString const& path)
     m_path = path;
     m_valid = m_broadcastSeen = m_mpeg = m_loaded = m_factSeen = false;
     m_refusal.clear();
+    m_overrun.clear();
     m_riffSize = 0;
     m_dataPosition = m_dataSize = m_declaredDataSize = 0;
     m_factSamples = 0;
@@ -519,7 +571,17 @@ bool BWFReader::load(QString const& path)
     }
     if (!formatSeen) {
         logInfo("BWFReader - failed to find format chunk in file. Aborting.");
-        m_refusal = QStringLiteral("It holds no format chunk, so its sound cannot be read.");
+        m_refusal = m_overrun.isEmpty()
+                        ? QStringLiteral("It holds no format chunk, so its sound cannot be read.")
+                        : QStringLiteral("It is damaged: %1, so its sound cannot be read.").arg(m_overrun);
+        close();
+        return false;
+    }
+    if (m_dataPosition == 0) {
+        // Read as valid it would play as silence, its length 0, with nothing said.
+        refuse(m_overrun.isEmpty()
+                   ? QStringLiteral("It holds no sound data chunk.")
+                   : QStringLiteral("It is damaged: %1, so its sound cannot be read.").arg(m_overrun));
         close();
         return false;
     }
@@ -564,6 +626,15 @@ bool BWFReader::openMpegDecoder()
     // layer field codes it (1, 2, 4).
     if (m_mpegFormat.head_layer == 0)
         setAudioEncoding(m_decoder->layer() == 3 ? 4 : static_cast<unsigned short>(m_decoder->layer()));
+    // A fact count its data cannot hold would size every list and read of the file.
+    if (m_factSeen && m_factSamples > m_decoder->mostSamplesHeld()) {
+        Logger::Instance().log(Logger::LevelWarning,
+                               "BWFReader - %s: its fact chunk says %lu samples, more than its %lld bytes of "
+                               "sound can hold; its length is the decoder's.",
+                               m_path.toLocal8Bit().constData(), static_cast<unsigned long>(m_factSamples),
+                               static_cast<long long>(m_dataSize));
+        m_factSeen = false;
+    }
     return true;
 }
 

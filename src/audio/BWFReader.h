@@ -25,6 +25,9 @@ public:
 
     // The largest iXML chunk read; a larger one is left out, and the file read without it.
     static constexpr int64_t MaxIxmlBytes = 1 << 20;
+    // The sample rates read: from telephone sound to the highest rates recorders write.
+    static constexpr uint32_t MinSampleRate = 8000;
+    static constexpr uint32_t MaxSampleRate = 768000;
 
     bool load(QString const& path) override;
     bool get_samples(unsigned long start, unsigned long count, unsigned char* destination,
@@ -59,6 +62,8 @@ private:
     bool read_fmt_chunk(QByteArray const& payload, int64_t held);
     // Keeps and logs why a format chunk is refused; false.
     bool refuseFormat(QString const& why);
+    // Keeps and logs, naming the file, why it is refused; false.
+    bool refuse(QString const& why);
     bool read_fact_chunk(QByteArray const& payload);
     bool read_bext_chunk(QByteArray const& payload);
     bool read_mext_chunk(QByteArray const& payload);
@@ -91,6 +96,8 @@ private:
     // What the samples are: the format tag, or for an extensible chunk the tag its sub-format stands for.
     uint16_t m_sampleFormat = 0;
     QString m_refusal;
+    // The first chunk before the sound data whose size runs past the file's end, as a refusal names it.
+    QString m_overrun;
     broadcast_chunk m_broadcast;
     mpeg_extension_chunk m_mpegExtension;
     boost::shared_ptr<bwf::ixml> m_ixml;

@@ -83,7 +83,14 @@ bool Mpg123Decoder::open(QString const& path)
                                path.toLocal8Bit().constData(), "no decoder");
         return false;
     }
-    return finishOpen(path, mpg123_open(m_handle, path.toUtf8().constData()));
+    FILE* const sized = VOS::fopen(path, QStringLiteral("rb"));
+    int64_t bytes = 0;
+    if (sized) {
+        if (fseeko(sized, 0, SEEK_END) == 0)
+            bytes = ftello(sized);
+        fclose(sized);
+    }
+    return finishOpen(path, mpg123_open(m_handle, path.toUtf8().constData()), bytes);
 }
 
 bool Mpg123Decoder::openWindow(QString const& path, int64_t begin, int64_t size)
@@ -101,11 +108,12 @@ bool Mpg123Decoder::openWindow(QString const& path, int64_t begin, int64_t size)
     int result = mpg123_replace_reader_handle(m_handle, &Window::read, &Window::seek, nullptr);
     if (result == MPG123_OK)
         result = mpg123_open_handle(m_handle, m_window);
-    return finishOpen(path, result);
+    return finishOpen(path, result, size);
 }
 
-bool Mpg123Decoder::finishOpen(QString const& path, int openResult)
+bool Mpg123Decoder::finishOpen(QString const& path, int openResult, int64_t streamBytes)
 {
+    m_streamBytes = std::max<int64_t>(streamBytes, 0);
     long rate = 0;
     int channels = 0;
     int encoding = 0;
@@ -125,7 +133,30 @@ bool Mpg123Decoder::finishOpen(QString const& path, int openResult)
     m_outputBlockSize = mpg123_outblock(m_handle);
     mpg123_frameinfo info{};
     m_layer = mpg123_info(m_handle, &info) == MPG123_OK ? info.layer : 0;
+    // The frame count of a VBR header sizes the length that lists, views and reads use: one its bytes
+    // cannot hold is damage, and the frames themselves are counted instead.
+    if (const int64_t claimed = length(); claimed > mostSamplesHeld()) {
+        const int scanned = mpg123_scan(m_handle);
+        Logger::Instance().log(Logger::LevelWarning,
+                               "Mp3Reader - %s: its header says it holds %lld samples, more than its %lld bytes "
+                               "can hold; its length is counted from its frames (%lld samples).",
+                               path.toLocal8Bit().constData(), static_cast<long long>(claimed),
+                               static_cast<long long>(m_streamBytes),
+                               static_cast<long long>(scanned == MPG123_OK ? length() : 0));
+        if (scanned != MPG123_OK || length() > mostSamplesHeld()) {
+            close();
+            return false;
+        }
+    }
     return true;
+}
+
+int64_t Mpg123Decoder::mostSamplesHeld() const
+{
+    // 8 kbit/s is the lowest bit rate MPEG audio codes; one frame more for the last one begun.
+    constexpr int64_t lowestBitsPerSecond = 8000;
+    constexpr int64_t longestFrame = 1152;
+    return m_streamBytes * 8 * int64_t(m_rate) / lowestBitsPerSecond + longestFrame;
 }
 
 void Mpg123Decoder::close()
@@ -143,6 +174,7 @@ void Mpg123Decoder::close()
     m_bitsPerSample = 0;
     m_outputBlockSize = 0;
     m_layer = 0;
+    m_streamBytes = 0;
 }
 
 int64_t Mpg123Decoder::length() const

@@ -31,8 +31,11 @@ public:
     bool readAt(unsigned long start, unsigned long count, unsigned char* destination, unsigned long* amount,
                 char const* seekFailureFormat);
 
-    // The stream length in sample frames as the library reports it (0 when unknown).
+    // The stream length in sample frames as the library reports it (0 when unknown). A length its header
+    // claims that the stream's bytes cannot hold is counted from the frames at open instead.
     int64_t length() const;
+    // The most sample frames the stream's bytes can hold, at the lowest bit rate MPEG audio has.
+    int64_t mostSamplesHeld() const;
 
     long sampleRate() const { return m_rate; }
     int channels() const { return m_channels; }
@@ -48,7 +51,7 @@ private:
     struct Window;
 
     bool createHandle();
-    bool finishOpen(QString const& path, int openResult);
+    bool finishOpen(QString const& path, int openResult, int64_t streamBytes);
 
     mpg123_handle_struct* m_handle = nullptr;
     Window* m_window = nullptr;
@@ -58,4 +61,5 @@ private:
     unsigned long m_bitsPerSample = 0;
     size_t m_outputBlockSize = 0;
     int m_layer = 0;
+    int64_t m_streamBytes = 0;
 };

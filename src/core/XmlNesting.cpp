@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDomDocument>
 #include <QString>
+#include <QTextCodec>
 #include <QXmlStreamReader>
 
 namespace {
@@ -83,34 +84,77 @@ bool markupNestsWithin(QByteArray const& text, int maxDepth)
     return true;
 }
 
-// Markup in UTF-16 (by its byte-order mark or its first character) made UTF-8 for the markup count.
-QByteArray asUtf8(QByteArray const& xml)
+// The encoding named by the declaration at the start of ASCII-compatible text, or empty.
+QByteArray declaredEncoding(QByteArray const& xml)
 {
-    if (xml.size() < 2)
-        return xml;
-    const uchar first = uchar(xml.at(0));
-    const uchar second = uchar(xml.at(1));
-    const bool littleEndian = (first == 0xFF && second == 0xFE) || (first == '<' && second == 0);
-    const bool bigEndian = (first == 0xFE && second == 0xFF) || (first == 0 && second == '<');
-    if (!littleEndian && !bigEndian)
-        return xml;
-    QString text;
-    text.resize(xml.size() / 2);
-    for (int i = 0; i < text.size(); ++i) {
-        const uchar a = uchar(xml.at(2 * i));
-        const uchar b = uchar(xml.at(2 * i + 1));
-        text[i] = littleEndian ? QChar(ushort(a | (b << 8))) : QChar(ushort((a << 8) | b));
-    }
-    return text.toUtf8();
+    if (!xml.startsWith("<?xml"))
+        return QByteArray();
+    const int end = xml.indexOf("?>");
+    const QByteArray declaration = xml.left(end < 0 ? 0 : end);
+    int at = declaration.indexOf("encoding");
+    if (at < 0)
+        return QByteArray();
+    at += 8;
+    auto skipSpace = [&] {
+        while (at < declaration.size() && (declaration.at(at) == ' ' || declaration.at(at) == '\t' ||
+                                           declaration.at(at) == '\n' || declaration.at(at) == '\r'))
+            ++at;
+    };
+    skipSpace();
+    if (at >= declaration.size() || declaration.at(at) != '=')
+        return QByteArray();
+    ++at;
+    skipSpace();
+    if (at >= declaration.size() || (declaration.at(at) != '"' && declaration.at(at) != '\''))
+        return QByteArray();
+    const char quote = declaration.at(at);
+    const int close = declaration.indexOf(quote, at + 1);
+    return close < 0 ? QByteArray() : declaration.mid(at + 1, close - at - 1);
+}
+
+QString decodedWith(int mib, QByteArray const& bytes)
+{
+    QTextCodec* const codec = QTextCodec::codecForMib(mib);
+    return codec ? codec->toUnicode(bytes) : QString();
 }
 
 } // namespace
 
 namespace XmlNesting {
 
-bool nestsWithin(QByteArray const& xml, int maxDepth)
+QString decoded(QByteArray const& xml)
 {
-    QXmlStreamReader reader(xml);
+    constexpr int utf8 = 106;
+    constexpr int utf16BigEndian = 1013;
+    constexpr int utf16LittleEndian = 1014;
+    if (xml.startsWith("\xEF\xBB\xBF"))
+        return decodedWith(utf8, xml.mid(3));
+    if (xml.startsWith("\xFF\xFE"))
+        return decodedWith(utf16LittleEndian, xml.mid(2));
+    if (xml.startsWith("\xFE\xFF"))
+        return decodedWith(utf16BigEndian, xml.mid(2));
+    if (xml.size() >= 2 && xml.at(0) == '<' && xml.at(1) == 0)
+        return decodedWith(utf16LittleEndian, xml);
+    if (xml.size() >= 2 && xml.at(0) == 0 && xml.at(1) == '<')
+        return decodedWith(utf16BigEndian, xml);
+    // Named as the toolkit's codecs match names (case and punctuation aside), so "UTF-7 " is UTF-7 here
+    // as it is to the DOM parser; a name no codec has leaves UTF-8, as it does there.
+    if (QByteArray const name = declaredEncoding(xml); !name.isEmpty()) {
+        if (QTextCodec* const codec = QTextCodec::codecForName(name))
+            return codec->toUnicode(xml);
+    }
+    return decodedWith(utf8, xml);
+}
+
+} // namespace XmlNesting
+
+namespace {
+
+// Whether the elements of the text nest no deeper than the cap. The stream reader reads the same
+// characters the DOM parser will; where it stops early the rest is counted by markup alone.
+bool textNestsWithin(QString const& text, int maxDepth)
+{
+    QXmlStreamReader reader(text);
     // Prefixes are not resolved here: an undeclared one must not end the scan early.
     reader.setNamespaceProcessing(false);
     int depth = 0;
@@ -128,13 +172,13 @@ bool nestsWithin(QByteArray const& xml, int maxDepth)
         }
     }
     // The DOM parser accepts some text the stream reader stops at (an undeclared entity, a repeated
-    // attribute, an unknown encoding), so the rest is counted by markup alone.
-    return !reader.hasError() || markupNestsWithin(asUtf8(xml), maxDepth);
+    // attribute, an encoding name it refuses).
+    return !reader.hasError() || markupNestsWithin(text.toUtf8(), maxDepth);
 }
 
-bool declaresEntities(QByteArray const& xml)
+bool textDeclaresEntities(QString const& text)
 {
-    QXmlStreamReader reader(xml);
+    QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(false);
     // The declaration stands before the root element; nothing past it is read, nor any entity expanded.
     while (!reader.atEnd()) {
@@ -145,13 +189,10 @@ bool declaresEntities(QByteArray const& xml)
         if (token == QXmlStreamReader::StartElement)
             return false;
     }
-    // Text the stream reader stops at is searched as bytes, so no declaration hides behind an error.
-    const QByteArray text = asUtf8(xml);
-    const int doctype = text.indexOf("<!DOCTYPE");
-    return doctype >= 0 && text.indexOf("<!ENTITY", doctype) >= 0;
+    // Text the stream reader stops at is searched as characters, so no declaration hides behind an error.
+    const int doctype = text.indexOf(QLatin1String("<!DOCTYPE"));
+    return doctype >= 0 && text.indexOf(QLatin1String("<!ENTITY"), doctype) >= 0;
 }
-
-namespace {
 
 QString entitiesRefused()
 {
@@ -171,28 +212,45 @@ bool refuse(QString const& why, QString* message, int* line, int* column)
 
 } // namespace
 
-QString refusal(QByteArray const& xml, int maxDepth)
+namespace XmlNesting {
+
+bool nestsWithin(QByteArray const& xml, int maxDepth)
+{
+    return textNestsWithin(decoded(xml), maxDepth);
+}
+
+bool declaresEntities(QByteArray const& xml)
+{
+    return textDeclaresEntities(decoded(xml));
+}
+
+QString refusal(QString const& text, int maxDepth)
 {
     // Entities first: the nesting scan must not be the one to expand them.
-    if (declaresEntities(xml))
+    if (textDeclaresEntities(text))
         return entitiesRefused();
-    if (!nestsWithin(xml, maxDepth))
+    if (!textNestsWithin(text, maxDepth))
         return QStringLiteral("elements nest deeper than %1 levels").arg(maxDepth);
     return QString();
+}
+
+QString refusal(QByteArray const& xml, int maxDepth)
+{
+    return refusal(decoded(xml), maxDepth);
 }
 
 bool setContent(QDomDocument& document, QByteArray const& xml, bool namespaceProcessing, QString* message,
                 int* line, int* column)
 {
-    if (QString const why = refusal(xml); !why.isEmpty())
-        return refuse(why, message, line, column);
-    return document.setContent(xml, namespaceProcessing, message, line, column);
+    // The parser is handed the very characters that were checked: left to decode the bytes itself, it
+    // could read markup the checks never saw.
+    return setContent(document, decoded(xml), namespaceProcessing, message, line, column);
 }
 
 bool setContent(QDomDocument& document, QString const& xml, bool namespaceProcessing, QString* message,
                 int* line, int* column)
 {
-    if (QString const why = refusal(xml.toUtf8()); !why.isEmpty())
+    if (QString const why = refusal(xml); !why.isEmpty())
         return refuse(why, message, line, column);
     return document.setContent(xml, namespaceProcessing, message, line, column);
 }

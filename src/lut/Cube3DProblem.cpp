@@ -2,7 +2,9 @@
 #include "lut/LUTLoader.h"
 #include "lut/LutFileSupport.h"
 
+#include <algorithm>
 #include <cctype>
+#include <sstream>
 #include <string>
 
 namespace LUTLoader {
@@ -108,6 +110,52 @@ std::string describeNonFiniteCubeEntry(const std::string& path)
     return {};
 }
 
+std::string describeEmptyCubeDomain(const std::string& path)
+{
+    try {
+        support::LutTextLines lines;
+        if (!lines.open(path, support::kMax3DFileBytes))
+            return {};
+        float low[3] = {0, 0, 0};
+        float high[3] = {1, 1, 1};
+        int lastLine = 0;
+        std::string line;
+        while (lines.next(line)) {
+            if (!startsWithKeyword(line))
+                continue;
+            support::LineStream in(line);
+            std::string key;
+            in >> key;
+            if (key == "DOMAIN_MIN" || key == "DOMAIN_MAX") {
+                float* const bound = key == "DOMAIN_MIN" ? low : high;
+                if (in >> bound[0] >> bound[1] >> bound[2])
+                    lastLine = lines.lineNumber();
+            } else if (key == "LUT_3D_INPUT_RANGE") {
+                float lo = 0, hi = 0;
+                if (in >> lo >> hi) {
+                    std::fill(low, low + 3, lo);
+                    std::fill(high, high + 3, hi);
+                    lastLine = lines.lineNumber();
+                }
+            }
+        }
+        for (int c = 0; c < 3; ++c) {
+            if (!(high[c] > low[c])) {
+                auto triple = [](const float* v) {
+                    std::ostringstream text;
+                    text << v[0] << " " << v[1] << " " << v[2];
+                    return text.str();
+                };
+                return onLine(lastLine, "gives a domain of no width: DOMAIN_MIN " + triple(low) + " and DOMAIN_MAX " +
+                                            triple(high));
+            }
+        }
+    } catch (const support::Refused&) {
+        // Too large or a line too long: the library's reading refuses it before this is asked.
+    }
+    return {};
+}
+
 std::string describe3DCubeProblem(const std::string& path)
 {
     std::string extension;
@@ -120,7 +168,8 @@ std::string describe3DCubeProblem(const std::string& path)
         break;
     }
     try {
-        return describeCube(path);
+        const std::string problem = describeCube(path);
+        return problem.empty() ? describeEmptyCubeDomain(path) : problem;
     } catch (const support::Refused& refused) {
         return refused.what();
     }

@@ -74,6 +74,11 @@ std::string describe3DLUTProblem(const std::string& path, long edgeLength);
 // belong"; empty when there is none.
 std::string describeNonFiniteCubeEntry(const std::string& path);
 
+// The domain line of a .cube under which a channel's domain has no width (DOMAIN_MAX not above DOMAIN_MIN),
+// "line 3 gives a domain of no width: DOMAIN_MIN 0.5 0.5 0.5 and DOMAIN_MAX 0.5 0.5 0.5"; empty when there is
+// none. Every input would map to one entry of the table.
+std::string describeEmptyCubeDomain(const std::string& path);
+
 // The whole chain baked into one lattice of edge 32, cached under the joined paths; empty on failure.
 boost::shared_ptr<void> combineLUTs(ZarnImageProcessing::Context* context,
                                     const std::vector<LUTListElement>& chain, bool rgba);

@@ -61,13 +61,17 @@ OCIO::FileTransformRcPtr fileTransform(const std::string& path)
     return transform;
 }
 
-// The library reads a NaN entry as 0 and an infinite one as the largest float, and renders on: such a cube
-// is refused, naming the line, as the creative LUT's reader refuses it.
+// The library reads a NaN entry as 0 and an infinite one as the largest float, and a domain of no width as
+// one that maps every input to one entry, and renders on: such a cube is refused, naming the line, as the
+// creative LUT's reader refuses it.
 std::string nonFiniteEntry(const std::string& path)
 {
     std::string extension;
     support::examinePath(path, extension);
-    return extension == ".cube" ? describeNonFiniteCubeEntry(path) : std::string();
+    if (extension != ".cube")
+        return {};
+    std::string why = describeNonFiniteCubeEntry(path);
+    return why.empty() ? describeEmptyCubeDomain(path) : why;
 }
 
 // A loaded table stands while every file it was read from is unchanged or gone.

@@ -330,7 +330,18 @@ TEST_F(BWFReaderTest, ARefusedFileSaysWhyInWordsAndInTheLog)
         {"extensible GUID of another family", extensible(foreign),
          "Its sound encoding is not one that is read; PCM and MPEG sound are."},
         {"4-bit samples", WavFileBuilder().fmt(1, 2, 48000, 4, 1).data(data),
-         "4-bit sound is not read; PCM samples of 8 bits or more are."},
+         "4-bit sound is not read; PCM samples of 8 to 32 bits are."},
+        {"40-bit samples", WavFileBuilder().fmt(1, 2, 48000, 40).data(data + data.left(200)),
+         "40-bit sound is not read; PCM samples of 8 to 32 bits are."},
+        {"65535-bit samples", WavFileBuilder().fmt(1, 7, 48000, 65535, 57344).data(QByteArray(57344 * 4, 1)),
+         "65535-bit sound is not read; PCM samples of 8 to 32 bits are."},
+        {"a rate of 0 Hz", WavFileBuilder().fmt(1, 2, 0, 16).data(data),
+         "Its sample rate of 0 Hz is not one sound is recorded at; rates of 8000 to 768000 Hz are read."},
+        {"a rate of 1 Hz", WavFileBuilder().fmt(1, 2, 1, 16).data(data),
+         "Its sample rate of 1 Hz is not one sound is recorded at; rates of 8000 to 768000 Hz are read."},
+        {"a rate of 4294967295 Hz", WavFileBuilder().fmt(1, 2, 0xFFFFFFFF, 16).data(data),
+         "Its sample rate of 4294967295 Hz is not one sound is recorded at; rates of 8000 to 768000 Hz are "
+         "read."},
         {"no channels", WavFileBuilder().fmt(1, 0, 48000, 16, 4).data(data), "It declares no sound channels."},
         {"a channel count its frames do not hold", WavFileBuilder().fmt(1, 65535, 48000, 16, 4).data(data),
          "Its format chunk is damaged: 65535 channels of 16-bit samples make frames of 131070 bytes, but it "
@@ -343,6 +354,27 @@ TEST_F(BWFReaderTest, ARefusedFileSaysWhyInWordsAndInTheLog)
         {"not RIFF", WavFileBuilder("RF64").fmt(1, 2, 48000, 16).data(data),
          "It is not a WAV file: it does not start with a RIFF WAVE header."},
         {"no fmt", WavFileBuilder().data(data), "It holds no format chunk, so its sound cannot be read."},
+        // Chunks before the sound that lose it: read as valid they would play as silence.
+        {"a bext chunk that runs past the end",
+         WavFileBuilder().fmt(1, 2, 48000, 16).chunk("bext", QByteArray(602, 0), 0x7FFFFFFF).data(data),
+         "It is damaged: its \"bext\" chunk at byte 36 says it holds 2147483647 bytes, past the end of the file "
+         "at byte 1054, so its sound cannot be read."},
+        {"a format chunk that runs past the end",
+         WavFileBuilder().chunk("fmt ", WavFileBuilder().fmt(1, 2, 48000, 16).bytes().mid(20, 16), 0xFFFFFFF0)
+             .data(data),
+         "It is damaged: its \"fmt \" chunk at byte 12 says it holds 4294967280 bytes, past the end of the "
+         "file at byte 444, so its sound cannot be read."},
+        {"a chunk without its pad byte",
+         WavFileBuilder().fmt(1, 2, 48000, 16).raw("JUNK" + WavFileBuilder::u32(3) + "abc").data(data),
+         "It is damaged: the bytes at byte 48 after its \"JUNK\" chunk of 3 bytes are no chunk, so its sound "
+         "cannot be read."},
+        {"an iXML chunk that runs past the end, and no data",
+         WavFileBuilder().fmt(1, 2, 48000, 16).chunk("iXML", "<BWFXML></BWFXML>", 0x7FFFFFF0),
+         "It is damaged: its \"iXML\" chunk at byte 36 says it holds 2147483632 bytes, past the end of the "
+         "file at byte 62, so its sound cannot be read."},
+        {"no data", WavFileBuilder().fmt(1, 2, 48000, 16).chunk("LIST", "INFO"), "It holds no sound data chunk."},
+        {"an empty data chunk", WavFileBuilder().fmt(1, 2, 48000, 16).data(QByteArray()).chunk("LIST", "INFOabcd"),
+         "Its sound data chunk is empty."},
         {"PCM", WavFileBuilder().fmt(1, 2, 48000, 16).data(data), ""},
     };
     for (Case& c : cases) {
@@ -483,6 +515,7 @@ TEST_F(BWFReaderTest, HostileIxmlIsLeftOutAndTheTakeStillReads)
     for (int i = 1; i <= 9; ++i)
         laughs += "<!ENTITY l" + QByteArray::number(i) + " \"" +
                   QByteArray("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+    auto levels = [](int depth) { return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth); };
     struct Case
     {
         const char* name;
@@ -498,6 +531,18 @@ TEST_F(BWFReaderTest, HostileIxmlIsLeftOutAndTheTakeStillReads)
          withEntity("<!ENTITY e \"" + QByteArray(4000, 'x') + "\">", QByteArray("&e;").repeated(200000)),
          "entity declarations are not read"},
         {"nine levels of entities", withEntity(laughs, "&l9;"), "entity declarations are not read"},
+        {"as the recorder wrote it, in UTF-7", WavFileBuilder::recorderIxmlInUtf7("UTF-7 "), ""},
+        // Markup hidden in UTF-7 behind what stops a stream reader early: a repeated attribute, an
+        // encoding name it refuses.
+        {"30,000 levels in UTF-7 behind a repeated attribute",
+         WavFileBuilder::recorderIxmlInUtf7("UTF-7", " x=\"1\" x=\"2\"", levels(30000)),
+         "elements nest deeper than 256 levels"},
+        {"30,000 levels in UTF-7 under a name the stream reader refuses",
+         WavFileBuilder::recorderIxmlInUtf7("UTF-7 ", "", levels(30000)), "elements nest deeper than 256 levels"},
+        {"a large entity used 100,000 times, in UTF-7",
+         WavFileBuilder::recorderIxmlInUtf7("UTF-7 ", "", QByteArray("&e;").repeated(100000),
+                                            "<!DOCTYPE BWFXML [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>"),
+         "entity declarations are not read"},
         {"a megabyte of sibling elements",
          WavFileBuilder::recorderIxml(QByteArray("<MARK/>").repeated(160000)), "bytes, more than the 1048576 read"},
     };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <vector>
 
 TEST(Mp3Reader, ReadsAnFfmpegMp3)
@@ -59,4 +61,47 @@ TEST(Mp3Reader, FilesThatAreNoMpegFailToLoad)
     EXPECT_FALSE(missing.load(QString::fromStdString(dir.file("none.mp3"))));
     EXPECT_EQ(log.count("Mp3Reader - Failed to open file"), 1);
     EXPECT_FALSE(missing.is_valid());
+}
+
+// The frame count of the VBR header that an encoder writes at the front sizes the length lists, views and
+// reads use: one the file's bytes cannot hold is counted from the frames, and the log names the file.
+TEST(Mp3Reader, AHeaderFrameCountTheBytesCannotHoldIsCountedFromTheFrames)
+{
+    pellix::test::TempDir dir;
+    const std::string written = dir.file("vbr.mp3");
+    ASSERT_TRUE(
+        pellix::test::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-ac",
+                                 "2", "-c:a", "libmp3lame", "-q:a", "4", written}));
+    const QByteArray bytes = pellix::test::readFileBytes(written);
+    const int tag = bytes.indexOf("Xing");
+    ASSERT_GT(tag, 0) << "the encoder's VBR header";
+    ASSERT_TRUE(bytes[tag + 7] & 1) << "it holds a frame count";
+    struct Case
+    {
+        const char* name;
+        uint32_t frames; // 0: as written
+        bool said;
+    };
+    const Case cases[] = {
+        {"as written", 0, false},
+        {"all ones", 0xFFFFFFFFu, true},
+        {"a hundred times too many", 7700, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray file = bytes;
+        if (c.frames != 0)
+            for (int i = 0; i < 4; ++i)
+                file[tag + 8 + i] = char(c.frames >> (24 - 8 * i));
+        const std::string path = dir.file(std::string(c.name) + ".mp3");
+        QFile out(QString::fromStdString(path));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(file), file.size());
+        out.close();
+        LogCapture log;
+        Mp3Reader reader;
+        ASSERT_TRUE(reader.load(QString::fromStdString(path)));
+        EXPECT_NEAR(double(reader.get_number_of_samples()), 88200.0, 3000.0);
+        EXPECT_EQ(log.count(path + ": its header says it holds"), c.said ? 1 : 0);
+    }
 }

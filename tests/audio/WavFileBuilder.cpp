@@ -1,5 +1,7 @@
 #include "audio/WavFileBuilder.h"
 
+#include "support/Utf7Text.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -85,9 +87,24 @@ QByteArray WavFileBuilder::recorderIxml(QByteArray const& user)
            user + "</USER>\r\n</BWFXML>\r\n";
 }
 
+QByteArray WavFileBuilder::recorderIxmlInUtf7(QByteArray const& name, QByteArray const& attributes,
+                                              QByteArray const& user, QByteArray const& doctype)
+{
+    QByteArray const whole = recorderIxml(user);
+    int const begin = whole.indexOf("<BWFXML>") + 8;
+    QByteArray const inner = whole.mid(begin, whole.lastIndexOf("</BWFXML>") - begin);
+    return utf7Document(name, "BWFXML", attributes, inner, doctype);
+}
+
 QByteArray WavFileBuilder::recorderDescription()
 {
     return "sSPEED=024.000-ND\r\nsTAKE=3\r\nsSCENE=24B\r\nsTAPE=D001\r\nsFILENAME=24B_T3.WAV\r\n";
+}
+
+WavFileBuilder& WavFileBuilder::raw(QByteArray const& bytes)
+{
+    m_chunks += bytes;
+    return *this;
 }
 
 WavFileBuilder& WavFileBuilder::data(QByteArray const& samples, QByteArray const& id)

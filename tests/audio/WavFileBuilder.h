@@ -25,6 +25,8 @@ public:
     WavFileBuilder& bext(QByteArray const& description, QByteArray const& date, uint64_t timeReference,
                          QByteArray const& codingHistory = QByteArray());
     WavFileBuilder& data(QByteArray const& samples, QByteArray const& id = "data");
+    // Bytes as they stand after the chunks so far: a chunk as a writer got it wrong (no pad byte).
+    WavFileBuilder& raw(QByteArray const& bytes);
     // Overrides the RIFF size (the real one otherwise).
     WavFileBuilder& riffSize(uint32_t size);
 
@@ -43,6 +45,12 @@ public:
     // An iXML document as a field recorder writes one for a two-track take of scene 24B, take 3 at
     // 10:00:00:00 (48 kHz), with `user` inside its USER element.
     static QByteArray recorderIxml(QByteArray const& user = QByteArray());
+    // The same document in UTF-7 (as a mail gateway or a legacy tool leaves it): everything inside BWFXML,
+    // `user` among it, hidden in one run of base64; `name` is the encoding as declared, `attributes` the
+    // root's and `doctype` a document type hidden the same way before the root.
+    static QByteArray recorderIxmlInUtf7(QByteArray const& name, QByteArray const& attributes = QByteArray(),
+                                         QByteArray const& user = QByteArray(),
+                                         QByteArray const& doctype = QByteArray());
     // A broadcast description as the same recorder writes it beside its iXML.
     static QByteArray recorderDescription();
 

@@ -1,6 +1,7 @@
 #include "core/XmlNesting.h"
 
 #include "core/EntityBomb.h"
+#include "support/Utf7Text.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,12 @@ QByteArray utf16(QByteArray const& text)
     return bytes;
 }
 
+QByteArray utf7Document(QByteArray const& name, QByteArray const& attributes, QByteArray const& content,
+                        QByteArray const& doctype = QByteArray())
+{
+    return pellix::test::utf7Document(name, "r", attributes, content, doctype);
+}
+
 TEST(XmlNestingTest, EntityDeclarationsAreFoundWithoutExpandingThem)
 {
     QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">";
@@ -141,6 +148,10 @@ TEST(XmlNestingTest, EntityDeclarationsAreFoundWithoutExpandingThem)
          utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE r [<!ENTITY e \"x\">]><r/>"), true},
         {"an encoding the stream reader refuses",
          "<?xml version=\"1.0\" encoding=\"bogus\"?><!DOCTYPE r [<!ENTITY e \"x\">]><r/>", true},
+        {"hidden in UTF-7 under a name the stream reader refuses",
+         utf7Document("UTF-7 ", "", "&e;", "<!DOCTYPE r [<!ENTITY e \"x\">]>"), true},
+        {"hidden in UTF-7", utf7Document("utf-7", "", "&e;", "<!DOCTYPE r [<!ENTITY e \"x\">]>"), true},
+        {"UTF-7 without one", utf7Document("UTF-7 ", "", "<a>&amp;</a>"), false},
         {"a document type without a subset", "<?xml version=\"1.0\"?><!DOCTYPE r><r/>", false},
         {"only attribute declarations", "<!DOCTYPE r [<!ATTLIST r a CDATA \"1\">]><r/>", false},
         {"no document type", "<?xml version=\"1.0\"?><r><!-- <!ENTITY e \"x\"> --></r>", false},
@@ -164,13 +175,26 @@ TEST(XmlNestingTest, EveryParseOfOutsideXmlRefusesBeforeTheParserExpandsOrRecurs
     {
         char const* what;
         QByteArray xml;
-        QString why; // empty: read
+        QString why;             // empty: read
+        bool streamStops = false; // the stream reader itself stops before any of it
     };
+    const QString deep = QStringLiteral("elements nest deeper than 256 levels");
+    const QString entities = QStringLiteral("entity declarations are not read");
+    const QByteArray levels = QByteArray("<a>").repeated(60000) + QByteArray("</a>").repeated(60000);
+    const QByteArray subset = "<!DOCTYPE r [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>";
+    // In UTF-7 the markup is base64, which a scan of the bytes cannot see; the DOM parser decodes it.
     const Case cases[] = {
         {"plain", "<?xml version=\"1.0\"?><r><a>text</a></r>", QString()},
-        {"200,000 levels deep", nestedXml(200000), QStringLiteral("elements nest deeper than 256 levels")},
-        {"nested entities", entityBomb("lolz"), QStringLiteral("entity declarations are not read")},
-        {"one large entity used often", wide, QStringLiteral("entity declarations are not read")},
+        {"plain in UTF-7", utf7Document("UTF-7 ", "", "<a>text</a>"), QString(), true},
+        {"200,000 levels deep", nestedXml(200000), deep},
+        {"nested entities", entityBomb("lolz"), entities},
+        {"one large entity used often", wide, entities},
+        {"60,000 levels in UTF-7 behind a repeated attribute", utf7Document("UTF-7", " x=\"1\" x=\"2\"", levels),
+         deep, true},
+        {"60,000 levels in UTF-7 under a name the stream reader refuses", utf7Document("UTF-7 ", "", levels), deep,
+         true},
+        {"an entity used often in UTF-7", utf7Document("UTF-7 ", "", QByteArray("&e;").repeated(200000), subset),
+         entities, true},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,7 +204,7 @@ TEST(XmlNestingTest, EveryParseOfOutsideXmlRefusesBeforeTheParserExpandsOrRecurs
             QString message = QStringLiteral("unset");
             int line = -1;
             int column = -1;
-            const bool read = text ? XmlNesting::setContent(document, QString::fromUtf8(c.xml), false, &message,
+            const bool read = text ? XmlNesting::setContent(document, XmlNesting::decoded(c.xml), false, &message,
                                                             &line, &column)
                                    : XmlNesting::setContent(document, c.xml, false, &message, &line, &column);
             EXPECT_EQ(read, c.why.isEmpty());
@@ -203,10 +227,10 @@ TEST(XmlNestingTest, EveryParseOfOutsideXmlRefusesBeforeTheParserExpandsOrRecurs
             for (QXmlStreamAttribute const& attribute : reader.attributes())
                 longest = std::max(longest, int(attribute.value().size()));
         }
-        const bool entities = c.why == QStringLiteral("entity declarations are not read");
-        EXPECT_EQ(reader.hasError(), entities);
+        const bool declares = c.why == entities;
+        EXPECT_EQ(reader.hasError(), declares || c.streamStops);
         EXPECT_LT(longest, 4000) << "no entity was expanded";
-        if (entities) {
+        if (declares && !c.streamStops) {
             EXPECT_EQ(reader.errorString(), c.why);
         }
     }

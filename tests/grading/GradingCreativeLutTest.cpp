@@ -109,6 +109,10 @@ TEST_F(GradingCreativeLutTest, ALutTheDecoderCannotReadIsNamedAndNotShownAsChose
         {"Huge.cube", "LUT_3D_SIZE 1000\n0 0 0\n",
          "line 1 declares a size of 1000 (sizes 2 to 256 are read)"},
         {"NaN.cube", withNaN, "line 12 holds a NaN where an entry's three numbers belong"},
+        {"Flat.cube",
+         "DOMAIN_MIN 0.5 0.5 0.5\nDOMAIN_MAX 0.5 0.5 0.5\nLUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n"
+         "1 0 1\n0 1 1\n1 1 1\n",
+         "line 2 gives a domain of no width: DOMAIN_MIN 0.5 0.5 0.5 and DOMAIN_MAX 0.5 0.5 0.5"},
         {"Cut.cube", whole17.left(cut),
          "it holds 100 of the 4913 entries of a size 17 cube, the last on line 105"},
     };

@@ -6,6 +6,7 @@
 #include "interchange/FileImporterException.h"
 #include "interchange/InterchangeTestSupport.h"
 #include "interchange/XMLFileImporter.h"
+#include "support/Utf7Text.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -62,6 +63,9 @@ TEST(HostileInputTest, XmlEntitiesAreRefusedNeitherExpandedNorFetched)
         {"remote entity", "<!DOCTYPE xmeml [<!ENTITY x SYSTEM \"http://127.0.0.1:9/x\">]><xmeml>&x;</xmeml>"},
         {"parameter entity",
          "<!DOCTYPE xmeml [<!ENTITY % p SYSTEM \"file://" + secret.toUtf8() + "\"> %p;]><xmeml/>"},
+        {"system entity hidden in UTF-7",
+         pellix::test::utf7Document("UTF-7 ", "xmeml", "", "<clip><name>&x;</name></clip>",
+                                    "<!DOCTYPE xmeml [<!ENTITY x SYSTEM \"file://" + secret.toUtf8() + "\">]>")},
     };
     for (Case const& c : cases) {
         const QString path = tree.write(QStringLiteral("doc.xml"), c.xml);
@@ -79,6 +83,13 @@ TEST(HostileInputTest, DeepNestingIsRefusedBeforeTheTreeIsBuilt)
     EXPECT_EQ(loadError<import::XMLFileImporter>(deep),
               QStringLiteral("File Importer Error: elements nest deeper than 256 levels"));
     expectXmllintRefuses(deep);
+    // The same depth hidden in UTF-7, behind what stops a stream reader early.
+    const QByteArray levels = QByteArray("<bin><children>").repeated(15000) +
+                              QByteArray("</children></bin>").repeated(15000);
+    for (QByteArray const& hidden : {pellix::test::utf7Document("UTF-7 ", "xmeml", "", levels),
+                                     pellix::test::utf7Document("UTF-7", "xmeml", " v=\"4\" v=\"5\"", levels)})
+        EXPECT_EQ(loadError<import::XMLFileImporter>(tree.write(QStringLiteral("deep7.xml"), hidden)),
+                  QStringLiteral("File Importer Error: elements nest deeper than 256 levels"));
     // Within the cap the bins are read, however deep.
     TestProgress progress;
     import::XMLFileImporter importer({}, progress.progress);

@@ -349,6 +349,22 @@ TEST_F(LUTLoaderTest, AProblemIsDescribedExactlyWhenTheRendersLoaderRefusesTheFi
          "line 3 holds a NaN where an entry's three numbers belong"},
         {"inf.cube", "LUT_3D_SIZE 2\n0 0 0\n0 0 1\n0 1 0\n0 1 1\n1 0 0\n1 0 1\n1 1 0\n1 1 -inf\n", true, 17,
          "line 9 holds an infinite number"},
+        // The library maps every input of a domain of no width to one entry: every frame one colour.
+        {"flat.cube",
+         "DOMAIN_MIN 0.5 0.5 0.5\nDOMAIN_MAX 0.5 0.5 0.5\nLUT_3D_SIZE 2\n0 0 0\n0 0 1\n0 1 0\n0 1 1\n1 0 0\n"
+         "1 0 1\n1 1 0\n1 1 1\n",
+         true, 17, "line 2 gives a domain of no width: DOMAIN_MIN 0.5 0.5 0.5 and DOMAIN_MAX 0.5 0.5 0.5"},
+        {"reversed.cube",
+         "LUT_3D_INPUT_RANGE 1 0\nLUT_3D_SIZE 2\n0 0 0\n0 0 1\n0 1 0\n0 1 1\n1 0 0\n1 0 1\n1 1 0\n1 1 1\n",
+         true, 17, "line 1 gives a domain of no width: DOMAIN_MIN 1 1 1 and DOMAIN_MAX 0 0 0"},
+        {"one channel flat.cube",
+         "DOMAIN_MIN 0 0.2 0\nDOMAIN_MAX 1 0.2 1\nLUT_3D_SIZE 2\n0 0 0\n0 0 1\n0 1 0\n0 1 1\n1 0 0\n"
+         "1 0 1\n1 1 0\n1 1 1\n",
+         true, 17, "gives a domain of no width"},
+        {"wide domain.cube",
+         "DOMAIN_MIN -0.5 -0.5 -0.5\nDOMAIN_MAX 2 2 2\nLUT_3D_SIZE 2\n0 0 0\n0 0 1\n0 1 0\n0 1 1\n1 0 0\n"
+         "1 0 1\n1 1 0\n1 1 1\n",
+         true, 17, ""},
         // As a grading system writes them: a 10-bit shaper line and 12-bit entries; a SPI header.
         {"grade.3dl", flame(125), true, 17, ""},
         {"damaged.3dl", flame(9), true, 17, "no 3D LUT format it may be in reads it: "},

@@ -276,7 +276,7 @@ std::string makeK7QClip(const std::string& folder, const k7q::ClipSpec& spec,
             std::vector<int32_t> pcm(size_t(n) * spec.audioTrack.channels);
             k7q::synth::audioTone(pcm.data(), sample, n, spec);
             sample += n;
-            if (!writer.addAudio(pcm.data(), n)) {
+            if (!(options.droppedSound.count(f) ? writer.addDroppedAudio() : writer.addAudio(pcm.data(), n))) {
                 throw std::runtime_error("K7Q fixture: " + writer.error());
             }
         }

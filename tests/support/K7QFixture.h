@@ -18,6 +18,7 @@ struct K7QFixtureOptions
     uint64_t frames = 4;
     std::set<uint64_t> markers; // frames with a still-frame marker
     std::set<uint64_t> dropped; // frames written as dropped stubs
+    std::set<uint64_t> droppedSound = {}; // frames whose sound block is written as a dropped stub
     // Frames of the first track whose image block has its length word zeroed once the clip is written,
     // its index and footer left whole: a block damaged on the card after the recording.
     std::set<uint64_t> zeroLength;

@@ -189,6 +189,21 @@ QString stopReason(QString const& name)
                : QStringLiteral("stopped by %1 from process %2 (%3)").arg(signal).arg(sender).arg(name);
 }
 
+// Whether a stop was asked: taken by the listener, or still waiting for it (then given the listener's
+// slice to record who sent it).
+bool stopAsked()
+{
+    if (gStop)
+        return true;
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (::sigpending(&pending) != 0 || (sigismember(&pending, SIGINT) != 1 && sigismember(&pending, SIGTERM) != 1))
+        return false;
+    for (int i = 0; i < 40 && !gStop; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    return true;
+}
+
 // SIGINT and SIGTERM, which every thread blocks from the start of main.
 sigset_t stopSignals()
 {
@@ -545,6 +560,19 @@ int run(int argc, char** argv, StopListener const& listener)
     } else {
         clip = ClipFactory::clip(input, 0);
     }
+    // A stop asked while the render prepares (the clip, its look, its preset, its tables) ends it at the next
+    // step, named: a later step's failure, or a long read, must not stand in for it.
+    auto const stopped = [&listener](auto const& end) {
+        if (!stopAsked())
+            return false;
+        end();
+        std::fprintf(stderr, "VOLTrun: the render ended %s: %s\n",
+                     BatchJob::statusText(BatchJob::Aborted).toLocal8Bit().constData(),
+                     stopReason(listener.sender()).toLocal8Bit().constData());
+        return true;
+    };
+    if (stopped(&HeadlessExport::finish))
+        return 1;
     if (!clip || !clip->is_loaded()) {
         std::fprintf(stderr, "VOLTrun: cannot open %s\n", unopened.toLocal8Bit().constData());
         HeadlessExport::finish();
@@ -580,7 +608,10 @@ int run(int argc, char** argv, StopListener const& listener)
         }
     }
     // A look asked for and not read would render the frames without it, as if all went well.
-    if (!sidecar.isEmpty() && !clip->loadVmk(sidecar)) {
+    bool const lookRead = sidecar.isEmpty() || clip->loadVmk(sidecar);
+    if (stopped(&HeadlessExport::finish))
+        return 1;
+    if (!lookRead) {
         QString const reason = clip->getVmkErrorMessage();
         std::fprintf(stderr, "VOLTrun: cannot read the look %s%s%s\n", sidecar.toLocal8Bit().constData(),
                      reason.isEmpty() ? "" : ": ", reason.toLocal8Bit().constData());
@@ -615,6 +646,8 @@ int run(int argc, char** argv, StopListener const& listener)
     QString missing;
     boost::shared_ptr<ExportPreset> const preset = ExportPresetLookup::find(
         {ZarnApplication::appSettingsPath(), pellixSettingsPath()}, presetName, &missing);
+    if (stopped(finish))
+        return 1;
     if (preset)
         missing = formatProblem(*preset);
     if (preset && missing.isEmpty())
@@ -625,8 +658,10 @@ int run(int argc, char** argv, StopListener const& listener)
         return 4;
     }
     // Checked once the preset says which eyes of a pair render: an eye left out applies no look.
-    if (QString const fault = TOVA::lookFault(*clip, *lutTables, preset->formats.front()->export3dMode);
-        !fault.isEmpty()) {
+    QString const fault = TOVA::lookFault(*clip, *lutTables, preset->formats.front()->export3dMode);
+    if (stopped(finish))
+        return 1;
+    if (!fault.isEmpty()) {
         std::fprintf(stderr, "VOLTrun: %s\n", fault.toLocal8Bit().constData());
         finish();
         return kLookNotApplied;
@@ -713,7 +748,11 @@ int main(int argc, char** argv)
         StopListener const listener;
         return run(argc, argv, listener);
     } catch (std::bad_alloc const&) {
-        std::fputs("VOLTrun: out of memory\n", stderr);
+        // The stop asked before is said too: it is why the user looks at this run.
+        std::fputs(gStop ? (gStopSignal == SIGINT ? "VOLTrun: out of memory, after SIGINT asked the render to stop\n"
+                                                  : "VOLTrun: out of memory, after SIGTERM asked the render to stop\n")
+                         : "VOLTrun: out of memory\n",
+                   stderr);
     } catch (std::system_error const& e) {
         // A thread that could not start: the render failed.
         std::fprintf(stderr, "VOLTrun: %s\n", e.what());

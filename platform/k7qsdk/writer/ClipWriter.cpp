@@ -423,6 +423,21 @@ bool ClipWriter::addAudio(const int32_t* interleaved, uint32_t frames)
     return s.append(block);
 }
 
+bool ClipWriter::addDroppedAudio()
+{
+    if (!s_ || s_->failed || !s_->segment) {
+        return false;
+    }
+    State& s = *s_;
+    if (!s.spec.audio) {
+        return s.fail("the clip has no audio track");
+    }
+    const char tag4[4] = {'Z', 'N', 'A', 1};
+    ++s.audioBlocksInClip;
+    s.segment->audio.push_back({uint32_t(s.segment->dataSize >> 12), kDroppedStubWord, 0});
+    return s.append(BlockBuilder::droppedStub(s.ids(), tag4));
+}
+
 bool ClipWriter::addAux(unsigned track, const AuxRecord* records, uint32_t count)
 {
     if (!s_ || s_->failed || !s_->segment) {

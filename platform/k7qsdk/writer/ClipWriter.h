@@ -41,6 +41,8 @@ public:
                      const MetadataSet* overrides = nullptr);
     // One audio block: `frames` interleaved sample frames of 24-bit values.
     bool addAudio(const int32_t* interleaved, uint32_t frames);
+    // An audio block the camera dropped: its stub in the file and its index entry marked dropped.
+    bool addDroppedAudio();
     bool addAux(unsigned track, const AuxRecord* records, uint32_t count);
 
     // The clip folder (or file) path; empty on failure (the files are then removed).

@@ -86,6 +86,38 @@ public:
     std::string message;
 };
 
+// Where a TIFF's header lays out strips (or tiles) its file does not hold: colour planes said to be stored
+// apart where the strips hold them together, a strip past the end. Read on, such a frame comes out as
+// stripes. Empty when every strip holds bytes within the file.
+std::string tiffLayoutFault(TIFF* tiff, std::uint64_t fileSize)
+{
+    bool const tiled = TIFFIsTiled(tiff) != 0;
+    char const* const piece = tiled ? "tile" : "strip";
+    std::uint32_t const count = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
+    std::uint16_t samples = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    std::string const laid =
+        "its header lays out " + std::to_string(count) + " " + piece + "s" +
+        (planar == PLANARCONFIG_SEPARATE && samples > 1
+             ? " (its " + std::to_string(samples) + " colour planes stored apart)"
+             : std::string());
+    // Each holds a byte at least: more than the file's bytes cannot be there, and are not walked.
+    if (std::uint64_t(count) > fileSize)
+        return laid + ", more than its " + std::to_string(fileSize) + " bytes can hold";
+    for (std::uint32_t i = 0; i < count; ++i) {
+        int error = 0;
+        std::uint64_t const bytes = TIFFGetStrileByteCountWithErr(tiff, i, &error);
+        std::uint64_t const offset = error ? 0 : TIFFGetStrileOffsetWithErr(tiff, i, &error);
+        if (error || bytes == 0)
+            return laid + ", but " + piece + " " + std::to_string(i + 1) + " holds no bytes";
+        if (offset > fileSize || bytes > fileSize - offset)
+            return laid + ", but " + piece + " " + std::to_string(i + 1) + " runs past the end of the file";
+    }
+    return {};
+}
+
 // One sample of a floating-point TIFF of the bits given.
 float floatSample(unsigned char const* at, int bits)
 {
@@ -170,6 +202,19 @@ bool StillImageFile::open(std::string const& path, bool headerOnly)
         takeException();
         DestroyImageInfo(info);
         return false;
+    }
+    // The library reads on over a layout its header gets wrong: such a frame is damaged, named.
+    if (!headerOnly && name.rfind("TIFF:", 0) == 0) {
+        TiffFile file(path);
+        std::error_code error;
+        std::uint64_t const size = std::filesystem::file_size(path, error);
+        if (std::string const fault = file.tiff && !error ? tiffLayoutFault(file.tiff, size) : std::string();
+            !fault.empty()) {
+            m_reason = "Damaged TIFF";
+            m_description = fault;
+            DestroyImageInfo(info);
+            return false;
+        }
     }
     m_image = headerOnly ? PingImage(info, m_exception.get()) : ReadImage(info, m_exception.get());
     DestroyImageInfo(info);

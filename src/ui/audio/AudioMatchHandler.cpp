@@ -267,10 +267,12 @@ void AudioMatchHandler::attachAudioOnSelectedClip(Clipptr_t const& clip)
     if (path.isEmpty())
         return;
     // Attaching drops the clip's audio first: a file that cannot be read would leave the clip without any.
-    if (!AudioClipData(path).isValid()) {
+    if (AudioClipData const file(path); !file.isValid()) {
+        QString const why = file.refusal();
         QString const text = tr("\"%1\" could not be attached.").arg(QFileInfo(path).fileName()) +
                              QLatin1Char('\n') +
-                             tr("It is not a WAV or MP3 file whose sound can be read. The clip keeps its audio.");
+                             (why.isEmpty() ? tr("It is not a WAV or MP3 file whose sound can be read.") : why) +
+                             QLatin1Char(' ') + tr("The clip keeps its audio.");
         Logger::Instance().log(Logger::LevelCaution, "Attach audio: %s", text.toLocal8Bit().constData());
         std::unique_ptr<TovaMessageBox> box(TovaWidgetFactory::newMessageBox(text, tr("Attach Audio")));
         box->setModal(true);

@@ -8,6 +8,7 @@
 #include "imaging/core/LogCapture.h"
 #include "project/XmlUtilities.h"
 #include "support/TempDir.h"
+#include "support/Utf7Text.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -612,17 +613,31 @@ TEST(ExportPresetXml, ReaderRefusesWhatItCannotParse)
     for (int i = 0; i < 100000; ++i)
         deep += "</x>";
     deep += "</ExportPreset></ExportPresets>";
-    ASSERT_TRUE(writeFile(pathIn(dir, "deep.xml"), deep));
-    EXPECT_FALSE(parser.load(pathIn(dir, "deep.xml")));
-    EXPECT_TRUE(ExportPresetsParser::loadPresetsFromXml(deep).isEmpty());
+    // The same hidden in UTF-7, which the parser decodes and a scan of the bytes cannot see, behind a name
+    // and a repeated attribute that stop a stream reader early.
+    const QByteArray levels = QByteArray("<x>").repeated(30000) + QByteArray("</x>").repeated(30000);
+    const QByteArray entity = "<!DOCTYPE ExportPresets [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>";
+    const QByteArray deeps[] = {deep, pellix::test::utf7Document("UTF-7 ", "ExportPresets", "", levels),
+                                pellix::test::utf7Document("UTF-7", "ExportPresets", " v=\"3\" v=\"3\"", levels)};
+    const QByteArray bombs[] = {entityBomb("ExportPresets"),
+                                pellix::test::utf7Document("UTF-7 ", "ExportPresets", "",
+                                                           "<a>" + QByteArray("&e;").repeated(100000) + "</a>",
+                                                           entity)};
+    for (QByteArray const& text : deeps) {
+        ASSERT_TRUE(writeFile(pathIn(dir, "deep.xml"), text));
+        EXPECT_FALSE(parser.load(pathIn(dir, "deep.xml")));
+        EXPECT_TRUE(ExportPresetsParser::loadPresetsFromXml(text).isEmpty());
+    }
     EXPECT_EQ(log.count("Export Presets Parser - the document is refused: elements nest deeper than 256 levels."),
-              2);
+              6);
     EXPECT_TRUE(parser.getExportPresets().isEmpty());
     // Nor are entities expanded: a few lines would ask for gigabytes.
-    ASSERT_TRUE(writeFile(pathIn(dir, "entities.xml"), entityBomb("ExportPresets")));
-    EXPECT_FALSE(parser.load(pathIn(dir, "entities.xml")));
-    EXPECT_TRUE(ExportPresetsParser::loadPresetsFromXml(entityBomb("ExportPresets")).isEmpty());
-    EXPECT_EQ(log.count("Export Presets Parser - the document is refused: entity declarations are not read."), 2);
+    for (QByteArray const& text : bombs) {
+        ASSERT_TRUE(writeFile(pathIn(dir, "entities.xml"), text));
+        EXPECT_FALSE(parser.load(pathIn(dir, "entities.xml")));
+        EXPECT_TRUE(ExportPresetsParser::loadPresetsFromXml(text).isEmpty());
+    }
+    EXPECT_EQ(log.count("Export Presets Parser - the document is refused: entity declarations are not read."), 4);
 }
 
 TEST(ExportPresetXml, CopiesOwnTheirFormats)

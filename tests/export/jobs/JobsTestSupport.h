@@ -72,6 +72,8 @@ struct JobsClipOptions
     std::set<uint64_t> markers = {}; // frames with a still-frame marker
     // The header's sound channel count rewritten once the clip is written (setHeaderSoundChannels).
     std::optional<uint16_t> headerSoundChannels = std::nullopt;
+    std::set<uint64_t> droppedSound = {}; // frames whose sound block the camera dropped
+    std::set<uint64_t> dropped = {};      // frames the camera dropped
 };
 
 class JobsTest : public ::testing::Test
@@ -131,6 +133,8 @@ protected:
         fixture.flippedItemLengths = options.flippedItemLengths;
         fixture.flippedPictureBit = options.flippedPictureBit;
         fixture.markers = options.markers;
+        fixture.droppedSound = options.droppedSound;
+        fixture.dropped = options.dropped;
         std::string const path = pellix::test::makeK7QClip(where, clipSpec, fixture);
         if (options.headerSoundChannels)
             pellix::test::setHeaderSoundChannels(path, *options.headerSoundChannels);

@@ -642,3 +642,111 @@ TEST(ClipIntegrity, HeaderItemsThatRestateTheTablesOtherwiseTakeTheTablesValues)
     EXPECT_FALSE(r.metadataDamaged());
     EXPECT_TRUE(r.openNotes().empty()) << allNotes(r);
 }
+
+namespace {
+
+// A frame's sound block dropped, as a camera writes it (a stub, its index entry marked): the block keeps its
+// frame's place as silence, every later frame plays its own sound, and the notes name the frame; the same
+// with the footer damaged, so that the blocks are found by walking the file. An index entry that marks a
+// whole block dropped (bit 31 of a sound block's length word, or of a picture's offset, set) is a damaged
+// index: the blocks are found by walking the file, and that frame keeps its sound and its picture.
+TEST(ClipIntegrity, ADroppedSoundBlockKeepsItsFramesPlaceAsSilenceAndAnIndexThatLiesIsWalked)
+{
+    TempDir dir;
+    k7q::ClipSpec spec = tinySpec();
+    spec.audio = true;
+    const std::string whole = makeK7QClip(dir.file("whole"), spec, 4);
+    ClipReader reference;
+    ASSERT_EQ(reference.open(whole), LoadStatus::Ok);
+    std::vector<std::vector<uint8_t>> blocks;
+    for (uint64_t b = 0; b < 4; ++b) {
+        blocks.push_back(audioBlock(reference, b));
+    }
+    // A word of an index entry of the file: the sound index's ("ZIA") or the first picture index's ("ZII"),
+    // at `field` (0 the offset, 4 the length word).
+    auto wordOfEntry = [](std::vector<uint8_t>& bytes, const char* tag, size_t entry, size_t field) -> uint8_t* {
+        const std::string text(bytes.begin(), bytes.end());
+        for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
+            if (at % k7q::kBlockAlign == 4) {
+                const size_t index = at - 4;
+                const size_t size = 4 + 4 * size_t(bytes[index + 64]);
+                return &bytes[index + 68 + entry * size + field];
+            }
+        }
+        return nullptr;
+    };
+    struct Case
+    {
+        const char* name;
+        uint64_t frame;
+        bool camera;         // the camera dropped it; else the index marks a whole block dropped
+        uint32_t word = 0;   // the index entry's word
+        const char* tag = "ZIA";
+        size_t field = 4;
+    };
+    const Case cases[] = {
+        {"dropped by the camera at frame 2", 2, true},
+        {"dropped by the camera at frame 0", 0, true},
+        {"a sound block marked dropped at frame 0", 0, false, 0x80000000u},
+        {"a sound block marked dropped, all ones, at frame 1", 1, false, 0xFFFFFFFFu},
+        {"a picture marked dropped, all ones, at frame 0", 0, false, 0xFFFFFFFFu, "ZII", 0},
+    };
+    for (const Case& c : cases) {
+        for (const bool salvaged : {false, true}) {
+            if (salvaged && !c.camera) {
+                continue; // the walk reads the block itself, which is whole
+            }
+            SCOPED_TRACE(std::string(c.name) + (salvaged ? ", footer damaged" : ""));
+            pellix::test::K7QFixtureOptions options;
+            options.frames = 4;
+            if (c.camera) {
+                options.droppedSound = {c.frame};
+            }
+            const std::string path =
+                makeK7QClip(dir.file(std::string(c.name) + (salvaged ? " walked" : "")), spec, options);
+            auto bytes = readFile(path);
+            if (!c.camera) {
+                uint8_t* const word = wordOfEntry(bytes, c.tag, size_t(c.frame), c.field);
+                ASSERT_TRUE(word);
+                k7q::writeBe32(word, c.word);
+            }
+            if (salvaged) {
+                bytes[std::string(bytes.begin(), bytes.end()).rfind("ZRO") + 1] ^= 0xff;
+            }
+            writeFile(path, bytes);
+            ClipReader r;
+            ASSERT_EQ(r.open(path), LoadStatus::Ok) << allNotes(r);
+            ASSERT_EQ(r.audioBlockCount(), 4u);
+            EXPECT_EQ(r.audioSampleFrames(), 8000u);
+            EXPECT_FALSE(r.soundDamaged()) << allNotes(r);
+            EXPECT_EQ(notesMention(r, "1 of its sound blocks was dropped (frame " + std::to_string(c.frame) +
+                                          "): the sound of that frame is silent"),
+                      c.camera)
+                << allNotes(r);
+            EXPECT_EQ(notesMention(r, "is damaged, no frame is lost"), !c.camera || salvaged) << allNotes(r);
+            EXPECT_FALSE(r.damaged()) << allNotes(r);
+            // Each frame's samples where they belong: the dropped one silent, the others as recorded.
+            std::vector<uint8_t> all(8000 * 8);
+            uint64_t count = 8000;
+            ASSERT_EQ(r.readAudio(0, count, all.data(), all.size()), DecodeStatus::Ok);
+            ASSERT_EQ(count, 8000u);
+            for (uint64_t f = 0; f < 4; ++f) {
+                const std::vector<uint8_t> part(all.begin() + long(f * 16000), all.begin() + long((f + 1) * 16000));
+                if (f == c.frame && c.camera) {
+                    EXPECT_EQ(part, std::vector<uint8_t>(16000, 0)) << f;
+                } else {
+                    EXPECT_EQ(part, blocks[f]) << f;
+                }
+            }
+            std::vector<uint8_t> one(r.maxAudioBlockDataBytes(), 0xEE);
+            uint64_t size = one.size();
+            EXPECT_EQ(r.readAudioBlock(c.frame, one.data(), size),
+                      c.camera ? DecodeStatus::DroppedFrame : DecodeStatus::Ok);
+            EXPECT_EQ(size, 16000u);
+            std::vector<uint8_t> picture;
+            EXPECT_EQ(r.readImageBlock(0, c.frame, picture), DecodeStatus::Ok);
+        }
+    }
+}
+
+} // namespace

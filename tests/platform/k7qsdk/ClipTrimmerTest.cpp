@@ -169,6 +169,26 @@ TEST_F(ClipTrimmerTest, TrimmedClipHasTheChosenFramesAudioAndTimeCodes)
     EXPECT_EQ(lib.AAX(one), 1u);
     EXPECT_EQ(lib.AAY(one), 0u);
     lib.AAA(one);
+
+    // A source whose frame 4 sound block the camera dropped: the trim keeps its place, so the frames after
+    // it keep their own sound.
+    pellix::test::K7QFixtureOptions options;
+    options.frames = 8;
+    options.droppedSound = {4};
+    void* dropped = openClip(pellix::test::makeK7QClip(dir.file("dropped"), spec, options));
+    const std::string kept = dir.file("kept");
+    ASSERT_EQ(::mkdir(kept.c_str(), 0755), 0);
+    Progress again;
+    ASSERT_EQ(lib.ABU(dropped, kept.c_str(), 3, 6, true, &again, Progress::callback, CreateFps(0), 0),
+              CreateStarted);
+    ASSERT_TRUE(again.waitFor(5));
+    EXPECT_EQ(again.statuses.back(), CreateDone);
+    void* trimmed = openClip(kept + "/" + spec.segmentName(1));
+    ASSERT_EQ(lib.ABA(trimmed), samples);
+    EXPECT_TRUE(audio(trimmed, 0, samples) == audio(dropped, firstSample, samples));
+    EXPECT_FALSE(audio(trimmed, 0, samples) == audio(source, firstSample, samples)) << "frame 1 is silent";
+    lib.AAA(trimmed);
+    lib.AAA(dropped);
 }
 
 TEST_F(ClipTrimmerTest, StoppedOrFailedTrimsLeaveNoFiles)

@@ -4,6 +4,7 @@
 #include "project/legacy/XmlProjectError.h"
 #include "project/legacy/XmlProjectLoader.h"
 #include "support/SidecarAutoSaveOn.h"
+#include "support/Utf7Text.h"
 
 #include "core/CapturedLog.h"
 #include "core/WidgetApplication.h"
@@ -304,6 +305,18 @@ TEST_F(XmlProjectTest, HostileDocumentsAreRefusedOrReadWithoutHanging)
                             "<Bins><Bin name=\"&e;\"/></Bins></PlxProject>")
                      .toBase64(),
          true},
+        // Markup hidden in UTF-7, which the parser decodes and a scan of the bytes cannot see.
+        {"deep elements in UTF-7, marked",
+         "PLX" + pellix::test::utf7Document("UTF-7 ", "PlxProject", "", nested("<a>", "</a>", 30000)).toBase64(),
+         true},
+        {"deep elements in UTF-7 behind a repeated attribute",
+         pellix::test::utf7Document("UTF-7", "PlxProject", " v=\"1\" v=\"2\"", nested("<a>", "</a>", 30000)), true},
+        {"one entity in UTF-7",
+         pellix::test::utf7Document("UTF-7 ", "PlxProject", "", "<Bins><Bin name=\"&e;\"/></Bins>",
+                                    "<!DOCTYPE PlxProject [<!ENTITY e \"Bin\">]>"),
+         true},
+        {"bins in UTF-7", pellix::test::utf7Document("UTF-7 ", "PlxProject", "", "<Bins><Bin name=\"1\"/></Bins>"),
+         false},
     };
     for (Case const& c : cases) {
         boost::shared_ptr<XmlProjectLoader> loader;

@@ -244,13 +244,36 @@ TEST_F(AudioMatchHandlerTest, AnAttachOfAFileThatCannotBeReadSaysWhyAndKeepsTheC
     auto const clip = boost::make_shared<ExternalAudioClip>();
     QString const own = bwfIn(QStringLiteral("own.wav"), 10);
     clip->external()->setExternalAudioFile(own, QStringLiteral("own"), 0, 0, 0);
-    // 32-bit float samples, as editors write them, and a text file named .wav.
+    // 32-bit float samples, as editors write them, a text file named .wav, and damaged takes.
     QString const floating = QString::fromStdString(dir.file("float.wav"));
     WavFileBuilder().fmt(3, 2, 48000, 32).data(WavFileBuilder::samples(4800, 2, 4)).write(floating.toStdString());
     QString const text = QString::fromStdString(dir.file("notes.wav"));
     touch(text);
-
-    for (QString const& chosen : {floating, text}) {
+    // Takes whose sound a chunk before it runs past the end of, or whose rate no recording has.
+    QString const cut = QString::fromStdString(dir.file("bext_huge.wav"));
+    WavFileBuilder()
+        .fmt(1, 2, 48000, 24)
+        .chunk("bext", QByteArray(602, 0), 0x7FFFFFFF)
+        .data(WavFileBuilder::samples(4800, 2, 3))
+        .write(cut.toStdString());
+    QString const rate0 = QString::fromStdString(dir.file("rate0.wav"));
+    WavFileBuilder().fmt(1, 2, 0, 24).data(WavFileBuilder::samples(4800, 2, 3)).write(rate0.toStdString());
+    QString const rateMax = QString::fromStdString(dir.file("rate_max.wav"));
+    WavFileBuilder().fmt(1, 2, 0xFFFFFFFF, 24).data(WavFileBuilder::samples(4800, 2, 3)).write(rateMax.toStdString());
+    struct Case
+    {
+        QString chosen;
+        QString why;
+    };
+    Case const cases[] = {
+        {floating, QStringLiteral("32-bit floating-point sound is not read")},
+        {text, QStringLiteral("It is not a WAV file: it does not start with a RIFF WAVE header.")},
+        {cut, QStringLiteral("It is damaged: its \"bext\" chunk at byte 36 says it holds 2147483647 bytes")},
+        {rate0, QStringLiteral("Its sample rate of 0 Hz is not one sound is recorded at")},
+        {rateMax, QStringLiteral("Its sample rate of 4294967295 Hz is not one sound is recorded at")},
+    };
+    for (Case const& c : cases) {
+        QString const& chosen = c.chosen;
         SCOPED_TRACE(chosen.toStdString());
         ModalScript script;
         script.chooseFile(chosen).answer(QStringLiteral("Attach Audio"), QStringLiteral("OK"));
@@ -259,6 +282,7 @@ TEST_F(AudioMatchHandlerTest, AnAttachOfAFileThatCannotBeReadSaysWhyAndKeepsTheC
         ASSERT_EQ(script.seen().size(), 1u);
         EXPECT_TRUE(script.seen()[0].text.contains(QFileInfo(chosen).fileName() + QStringLiteral("\" could not")))
             << script.seen()[0].text.toStdString();
+        EXPECT_TRUE(script.seen()[0].text.contains(c.why)) << script.seen()[0].text.toStdString();
         EXPECT_TRUE(script.seen()[0].text.contains(QLatin1String("keeps its audio")));
         EXPECT_EQ(stack().count(), 0);
         EXPECT_EQ(fileOf(clip), own);

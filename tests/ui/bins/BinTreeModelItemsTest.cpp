@@ -412,9 +412,9 @@ TEST_F(BinTreeModelItemsTest, ASequenceArrivingWithATakenIdTakesANewOne)
     }
 }
 
-// A take whose iXML nests 100,000 deep and a raw clip whose header's sound channel count its blocks do not
-// hold, dropped into a bin unloaded: each loads on the model's threads and lives; the take shows as a sound
-// clip without a fault, the raw clip's tip says its sound is left out.
+// Takes whose iXML nests deep (100,000 levels, or 30,000 hidden in UTF-7) and a raw clip whose header's sound channel count its blocks do not
+// hold, dropped into a bin unloaded: each loads on the model's threads and lives; the takes show as sound
+// clips without a fault, the raw clip's tip says its sound is left out.
 TEST_F(BinTreeModelItemsTest, AHostileTakeAndAClipOfAnotherSoundTrackLoadAndSayWhatWasLeftOut)
 {
     using pellix::test::WavFileBuilder;
@@ -426,6 +426,14 @@ TEST_F(BinTreeModelItemsTest, AHostileTakeAndAClipOfAnotherSoundTrackLoadAndSayW
                                                     QByteArray("</a>").repeated(100000)))
         .data(WavFileBuilder::samples(4800, 2, 3))
         .write(take);
+    // The same depth hidden in UTF-7, which the parser decodes and a scan of the bytes cannot see.
+    std::string const hiddenTake = m_dir.path() + "/24B_T4.wav";
+    WavFileBuilder()
+        .fmt(1, 2, 48000, 24)
+        .chunk("iXML", WavFileBuilder::recorderIxmlInUtf7("UTF-7 ", "", QByteArray("<a>").repeated(30000) +
+                                                                          QByteArray("</a>").repeated(30000)))
+        .data(WavFileBuilder::samples(4800, 2, 3))
+        .write(hiddenTake);
     k7q::ClipSpec spec = pellix::test::tinySpec();
     spec.audio = true;
     spec.clip = 77;
@@ -433,7 +441,8 @@ TEST_F(BinTreeModelItemsTest, AHostileTakeAndAClipOfAnotherSoundTrackLoadAndSayW
     pellix::test::setHeaderSoundChannels(raw, 65535);
     LazyClipPtr const sound(new TOVA::LazyClip(QString::fromStdString(take), 0));
     LazyClipPtr const clip(new TOVA::LazyClip(QString::fromStdString(raw), 0));
-    m_model->addClips({sound, clip}, aIndex());
+    LazyClipPtr const hidden(new TOVA::LazyClip(QString::fromStdString(hiddenTake), 0));
+    m_model->addClips({sound, clip, hidden}, aIndex());
     std::vector<QModelIndex> told;
     QObject::connect(m_model.get(), &QAbstractItemModel::dataChanged,
                      [&told](QModelIndex const& first, QModelIndex const&, QVector<int> const&) {
@@ -443,16 +452,21 @@ TEST_F(BinTreeModelItemsTest, AHostileTakeAndAClipOfAnotherSoundTrackLoadAndSayW
     QModelIndex const clipAt = m_model->index(4, 0, aIndex());
     ASSERT_EQ(m_model->getItemPtr(soundAt), sound);
     ASSERT_EQ(m_model->getItemPtr(clipAt), clip);
+    QModelIndex const hiddenAt = m_model->index(5, 0, aIndex());
+    ASSERT_EQ(m_model->getItemPtr(hiddenAt), hidden);
     m_model->data(soundAt, Qt::ToolTipRole);
     m_model->data(clipAt, Qt::ToolTipRole);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() >= 2; }, 60000));
+    m_model->data(hiddenAt, Qt::ToolTipRole);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() >= 3; }, 60000));
     m_model->backgroundPool()->waitForDone();
     QCoreApplication::processEvents();
 
-    boost::shared_ptr<TOVA::Clip> const soundClip = sound->getClip();
-    ASSERT_TRUE(soundClip && soundClip->is_loaded());
-    EXPECT_EQ(soundClip->audio_channel_count(), 2u);
-    EXPECT_EQ(soundClip->getWarningText(), QString());
+    for (LazyClipPtr const& take : {sound, hidden}) {
+        boost::shared_ptr<TOVA::Clip> const soundClip = take->getClip();
+        ASSERT_TRUE(soundClip && soundClip->is_loaded());
+        EXPECT_EQ(soundClip->audio_channel_count(), 2u);
+        EXPECT_EQ(soundClip->getWarningText(), QString());
+    }
     boost::shared_ptr<TOVA::Clip> const rawClip = clip->getClip();
     ASSERT_TRUE(rawClip && rawClip->is_loaded());
     EXPECT_EQ(rawClip->audio_channel_count(), 0u);

@@ -433,7 +433,7 @@ TEST_F(FileBrowserTest, ARefusedSoundFileSaysWhyInItsTip)
               "32-bit floating-point sound is not read; PCM sound is.");
     EXPECT_EQ(tip("A011_nibble").toStdString(),
               "Filename: A011_nibble.wav\nThe audio file could not be opened: "
-              "4-bit sound is not read; PCM samples of 8 bits or more are.");
+              "4-bit sound is not read; PCM samples of 8 to 32 bits are.");
     EXPECT_EQ(tip("A012_empty").toStdString(),
               "Filename: A012_empty.wav\nThe audio file could not be opened: It "
               "is not a WAV file: it does not start with a RIFF WAVE header.");

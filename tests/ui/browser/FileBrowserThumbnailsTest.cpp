@@ -335,7 +335,7 @@ namespace {
 
 TEST_F(FileBrowserThumbnailsTest, HostileSoundAndClipHeadersGetTheirPicturesAndSayWhatWasLeftOut)
 {
-    // A take whose iXML nests 100,000 deep, as a recorder's file damaged or made to hurt would, and clips whose
+    // Takes whose iXML nests 100,000 deep, as a recorder's file damaged or made to hurt would, and clips whose
     // header's sound channel count their blocks do not hold, beside a whole take and a whole clip.
     using pellix::test::WavFileBuilder;
     pellix::test::TempDir media;
@@ -351,6 +351,18 @@ TEST_F(FileBrowserThumbnailsTest, HostileSoundAndClipHeadersGetTheirPicturesAndS
         .chunk("iXML", WavFileBuilder::recorderIxml())
         .data(WavFileBuilder::samples(4800, 2, 3))
         .write(media.file("24B_T4.wav"));
+    // The same hidden in UTF-7, which the parser decodes and a scan of the bytes cannot see.
+    QByteArray const levels = QByteArray("<a>").repeated(30000) + QByteArray("</a>").repeated(30000);
+    QByteArray const hidden[] = {
+        WavFileBuilder::recorderIxmlInUtf7("UTF-7", " x=\"1\" x=\"2\"", levels),
+        WavFileBuilder::recorderIxmlInUtf7("UTF-7 ", "", QByteArray("&e;").repeated(100000),
+                                           "<!DOCTYPE BWFXML [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>")};
+    for (int take = 0; take < 2; ++take)
+        WavFileBuilder()
+            .fmt(1, 2, 48000, 24)
+            .chunk("iXML", hidden[take])
+            .data(WavFileBuilder::samples(4800, 2, 3))
+            .write(media.file("24B_T" + std::to_string(5 + take) + ".wav"));
     k7q::ClipSpec spec = pellix::test::tinySpec();
     spec.audio = true;
     for (unsigned channels : {65535u, 258u, 0u, 2u}) {
@@ -367,9 +379,9 @@ TEST_F(FileBrowserThumbnailsTest, HostileSoundAndClipHeadersGetTheirPicturesAndS
     browser->setDirectory(QString::fromStdString(media.path()));
     ASSERT_TRUE(ended.wait(60000));
     FileBrowserSortTableModel* const sort = browser->getSortModel();
-    ASSERT_EQ(sort->rowCount(), 6);
+    ASSERT_EQ(sort->rowCount(), 8);
     std::vector<LazyClipPtr> const shown = onScreen();
-    ASSERT_EQ(shown.size(), 6u);
+    ASSERT_EQ(shown.size(), 8u);
     EXPECT_TRUE(waitForPictures(shown));
 
     QMap<QString, QString> tips;

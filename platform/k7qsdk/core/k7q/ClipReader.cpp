@@ -398,6 +398,14 @@ UnitSizes unitSizesOf(const FileHeader& h)
     return u;
 }
 
+// A dropped entry as a camera writes one: an image entry's offset marked, with no length; a sound or aux
+// entry's length word that of the stub. One marked dropped that gives a block's length is a damaged index
+// (a flipped bit would drop a recorded frame): the blocks are then found by walking the file.
+bool droppedAsWritten(const IndexEntry& e, bool image)
+{
+    return image ? e.a == 0 : (e.a == kDroppedStubWord || (e.dropped() && e.a == 0));
+}
+
 bool locationFits(const BlockLocation& l, uint64_t limit)
 {
     return l.dropped || (l.length >= kCommonHeaderSize && l.offset + l.length <= limit);
@@ -437,7 +445,7 @@ bool readFromFooter(const FileHandle& h, const FileHeader& header, SegmentLayout
         }
         for (const auto& e : index.entries) {
             const BlockLocation l = locationOf(e, rts, kind == 'I', unitBytes);
-            if (!locationFits(l, offset)) {
+            if (!locationFits(l, offset) || (l.dropped && !droppedAsWritten(e, kind == 'I'))) {
                 return false;
             }
             out.push_back(l);
@@ -754,12 +762,15 @@ std::string soundFault(const FileHeader& header, const std::vector<SegmentLayout
     const std::string says = "its header says " + std::to_string(track.channels) + " sound channels at " +
                              std::to_string(track.sampleRate) + " Hz";
     const uint64_t frameBytes = 4ull * track.channels;
+    uint64_t blocks = 0, recorded = 0;
     for (size_t i = 0; i < segments.size(); ++i) {
         bool firstRead = false;
         for (const BlockLocation& l : segments[i].audio) {
+            ++blocks;
             if (l.dropped) {
                 continue;
             }
+            ++recorded;
             if (l.length < kAudioDataOffset || (l.length - kAudioDataOffset) % frameBytes != 0) {
                 return says + ", but a sound block of " + std::to_string(l.length) + " bytes at byte " +
                        std::to_string(l.offset) + " holds no whole number of such frames";
@@ -783,6 +794,10 @@ std::string soundFault(const FileHeader& header, const std::vector<SegmentLayout
                        std::to_string(h.sampleRate) + " Hz";
             }
         }
+    }
+    // Dropped blocks are sized from the header's rate: with none recorded, nothing shows that rate true.
+    if (blocks > 0 && recorded == 0) {
+        return says + ", but all " + std::to_string(blocks) + " of its sound blocks were dropped";
     }
     return {};
 }
@@ -937,10 +952,42 @@ LoadStatus ClipReader::open(const std::string& path)
             seg.audio.clear();
         }
     }
+    // A dropped sound block keeps its frame's place as silence: counted as none, every later block would
+    // play a frame early. One block follows each frame, so block n holds the samples of frame n.
+    const uint64_t firstBlock = (start.known ? start.recordedFrame : 1) - 1;
+    auto samplesOfBlock = [&](uint64_t n) -> uint32_t {
+        const ImageTrackInfo& picture = s.header.imageTracks[0];
+        if (s.header.audioTracks.empty() || picture.fpsNumerator == 0 || picture.fpsDenominator == 0) {
+            return 0;
+        }
+        const unsigned __int128 perFrame =
+            (unsigned __int128)(s.header.audioTracks[0].sampleRate) * picture.fpsDenominator;
+        const auto upTo = [&](uint64_t frame) { return (unsigned __int128)(frame)*perFrame / picture.fpsNumerator; };
+        return uint32_t(std::min<unsigned __int128>(upTo(n + 1) - upTo(n), UINT32_MAX));
+    };
     uint64_t blocks = 0;
     s.sampleStart.push_back(0);
     for (size_t i = 0; i < s.segments.size(); ++i) {
-        const SegmentLayout& seg = s.segments[i];
+        SegmentLayout& seg = s.segments[i];
+        std::vector<uint64_t> droppedBlocks;
+        for (size_t b = 0; b < seg.audio.size(); ++b) {
+            if (seg.audio[b].dropped) {
+                seg.audio[b].units = samplesOfBlock(firstBlock + blocks + b);
+                droppedBlocks.push_back(blocks + b);
+            }
+        }
+        if (!droppedBlocks.empty()) {
+            std::string note = "segment " + fs::path(s.paths[i]).filename().string() + ": " +
+                               std::to_string(droppedBlocks.size()) + " of its sound blocks " +
+                               (droppedBlocks.size() == 1 ? "was" : "were") + " dropped (";
+            for (size_t k = 0; k < droppedBlocks.size() && k < 8; ++k) {
+                note += (k ? ", " : "frame ") + std::to_string(droppedBlocks[k]);
+            }
+            note += droppedBlocks.size() > 8 ? ", ...)" : ")";
+            note += ": the sound of " + std::string(droppedBlocks.size() == 1 ? "that frame" : "those frames") +
+                    " is silent";
+            notes_.push_back(note);
+        }
         s.frameStart.push_back(s.frames);
         for (size_t f = 0; f < seg.image[0].size(); ++f) {
             if (seg.image[0][f].flags & kIndexFlagStillMarker) {
@@ -1070,7 +1117,8 @@ void ClipReader::noteDamagedFrame(unsigned track, uint64_t frame, const std::str
     if (track > 0) {
         note += " (track " + std::to_string(track + 1) + ")";
     }
-    note += " in " + name + " at byte " + std::to_string(where.offset) + ": " + what;
+    note += " in " + name + (where.dropped ? std::string() : " at byte " + std::to_string(where.offset)) + ": " +
+            what;
     // Every view of the clip shows the notes: a card full of bad frames names the first few.
     constexpr size_t kNamedFrames = 10;
     std::string told;
@@ -1502,6 +1550,8 @@ DecodeStatus ClipReader::readImageBlock(unsigned track, uint64_t frame, std::vec
         return DecodeStatus::OutOfRange;
     }
     if (where.dropped) {
+        // Named as damage found when read is: the frame the user asked for is not in the recording.
+        noteDamagedFrame(track, frame, "the camera dropped it, so it holds no picture");
         return DecodeStatus::DroppedFrame;
     }
     try {

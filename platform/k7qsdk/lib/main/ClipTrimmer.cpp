@@ -152,7 +152,8 @@ int ClipTrimmer::copyFrames(const k7q::ClipReader& reader, const std::string& pa
         if (spec.audio && f < reader.audioBlockCount()) {
             pcm.resize(reader.maxAudioBlockDataBytes());
             uint64_t size = pcm.size();
-            if (reader.readAudioBlock(f, pcm.data(), size) == k7q::DecodeStatus::Ok) {
+            const k7q::DecodeStatus read = reader.readAudioBlock(f, pcm.data(), size);
+            if (read == k7q::DecodeStatus::Ok) {
                 pcm.resize(size);
                 const std::vector<int32_t> samples = audioSamples(pcm);
                 const uint32_t frames =
@@ -161,6 +162,10 @@ int ClipTrimmer::copyFrames(const k7q::ClipReader& reader, const std::string& pa
                     writer.abort();
                     return K7QSDK::CreateFailedToWriteDestination;
                 }
+            } else if (read == k7q::DecodeStatus::DroppedFrame && !writer.addDroppedAudio()) {
+                // Left out, the frames after it would play a frame early in the trimmed clip.
+                writer.abort();
+                return K7QSDK::CreateFailedToWriteDestination;
             }
         }
         if (callback && !callback(K7QSDK::CreateFrameAdded, privateData, f - first + 1, total)) {

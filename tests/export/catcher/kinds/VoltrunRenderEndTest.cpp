@@ -100,12 +100,16 @@ protected:
 // Starts the renderer with its standard error going to `log`; its process id, -1 when it could not start.
 // A limit (in KiB) holds the renderer's address space, as "ulimit -v" does in the shell that starts it,
 // and `stack` (KiB) the stack each of its threads takes, as "ulimit -s" does; `cpus` pins it to those
-// CPUs, as "taskset -c" does.
+// CPUs, as "taskset -c" does. With `stopPending`, a SIGTERM is already waiting as the renderer begins (its
+// shell sends it to itself with the signal held, and the renderer starts with it pending): a stop asked
+// before the first of its steps, whatever the machine's load.
 pid_t startRenderer(QStringList const& args, QString const& log, qlonglong limit = 0,
-                    QByteArray const& cpus = QByteArray(), qlonglong stack = 0)
+                    QByteArray const& cpus = QByteArray(), qlonglong stack = 0, bool stopPending = false)
 {
     std::vector<QByteArray> bytes;
-    if (limit > 0)
+    if (stopPending)
+        bytes = {QByteArray("/bin/sh"), QByteArray("-c"), QByteArray("kill -TERM $$ && exec \"$0\" \"$@\"")};
+    else if (limit > 0)
         bytes = {QByteArray("/bin/sh"), QByteArray("-c"),
                  (stack > 0 ? "ulimit -s " + QByteArray::number(stack) + " && " : QByteArray()) +
                      "ulimit -v " + QByteArray::number(limit) + " && exec \"$0\" \"$@\""};
@@ -123,8 +127,18 @@ pid_t startRenderer(QStringList const& args, QString const& log, qlonglong limit
     QByteArray const logPath = QFile::encodeName(log);
     posix_spawn_file_actions_addopen(&actions, 2, logPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (stopPending) {
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGTERM);
+        posix_spawnattr_setsigmask(&attributes, &held);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    }
     pid_t pid = 0;
-    int const spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int const spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;
 }
@@ -723,6 +737,38 @@ TEST_F(VoltrunRenderEndTest, ASigtermDuringStartUpEndsTheRenderAbortedBeforeAnyF
         << error.right(2000).toStdString();
     EXPECT_FALSE(error.contains("Export Job frame complete.")) << error.right(2000).toStdString();
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // A stop already asked as the renderer begins, before steps that would fail (a look that cannot be read,
+    // a preset that is not there) or read for long: the run ends at the next step, Aborted and naming the
+    // stop, not with the failure of a step after it.
+    struct Case
+    {
+        char const* name;
+        QStringList args;
+    };
+    QString const unread = folder(QStringLiteral("looks")) + QStringLiteral("/unread.VMK");
+    {
+        QFile look(unread);
+        ASSERT_TRUE(look.open(QIODevice::WriteOnly));
+        ASSERT_GT(look.write("<sidecar><clipsettings>"), 0);
+    }
+    Case const cases[] = {
+        {"a preset that is not there", arguments(QStringLiteral("Nowhere"), clip->path(), out, 0, 3)},
+        {"a look that cannot be read",
+         arguments(QStringLiteral("Early"), clip->path(), out, 0, 3) << QStringLiteral("--loadVMK") << unread},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/pending.txt");
+        int const code = waitForRenderer(startRenderer(c.args, log, 0, QByteArray(), 0, true), kRendererDeadline);
+        QByteArray const said = readAll(log);
+        EXPECT_EQ(code, 1) << said.right(2000).toStdString();
+        EXPECT_TRUE(said.contains("VOLTrun: the render ended Aborted: stopped by SIGTERM"))
+            << said.right(2000).toStdString();
+        EXPECT_FALSE(said.contains("cannot be used")) << said.right(2000).toStdString();
+        EXPECT_FALSE(said.contains("cannot read the look")) << said.right(2000).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/") + clip->base_name() + ".0.dpx"));
+    }
 }
 
 TEST_F(VoltrunRenderEndTest, AFullDiskEndsEveryFormatFinishedWithErrorAsDiskFull)
@@ -1233,39 +1279,53 @@ TEST_F(VoltrunRenderEndTest, TheDestinationRemovedMidRenderEndsAtTheNextFrameNam
     }
 }
 
-// A clip whose index gives frame 2 the image block of frame 0, as a damaged card's index may: the render
-// ends at frame 2 naming the damaged frame, with no earlier picture in its place, in a movie or a sequence.
+// A clip whose index gives frame 2 the image block of frame 0, as a damaged card's index may, or whose frame 2
+// the camera dropped: the render ends at frame 2 naming the clip's file and the frame, with no earlier
+// picture in its place, in a movie or a sequence.
 TEST_F(VoltrunRenderEndTest, AFrameWhoseIndexPointsAtAnotherFramesBlockEndsTheRenderNamingIt)
 {
-    JobsClipOptions options;
-    options.frames = 6;
-    options.indexPointsAt = {{2, 0}};
-    auto const clip = generatedClip(options);
-    for (int type : {int(ExportFormat::DPX), int(ExportFormat::AppleProRes)}) {
-        SCOPED_TRACE(type);
-        QString const name = QStringLiteral("Pointed%1").arg(type);
-        addPreset(name, formatOf(type, clip.get()));
-        QString const out = folder(QStringLiteral("pointed%1").arg(type));
-        QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/pointed%1.txt").arg(type);
-        int const code = waitForRenderer(startRenderer(arguments(name, clip->path(), out, 0, 5), log),
-                                         kRendererDeadline);
-        QByteArray const error = readAll(log);
-        std::string const tail = error.right(2000).toStdString();
-        EXPECT_EQ(code, 1) << tail;
-        EXPECT_TRUE(
-            error.contains("VOLTrun: the render ended Finished with Error: frame 2 could not be made"))
-            << tail;
-        // Told as the damage found at open is, naming the clip's file and the frame.
-        EXPECT_TRUE(error.contains(("[K7Q] " + clip->path() + ": the frame at ").toLocal8Bit())) << tail;
-        EXPECT_TRUE(error.contains(": its index points at the image block of recorded frame 1, not of 3; the "
-                                   "frame cannot be decoded"))
-            << tail;
-        QStringList const files = QDir(out).entryList(QDir::Files);
-        if (type == ExportFormat::DPX)
-            EXPECT_EQ(files, (QStringList{clip->base_name() + ".0.dpx", clip->base_name() + ".1.dpx"}))
+    struct Case
+    {
+        char const* name;
+        std::map<uint64_t, uint64_t> indexPointsAt;
+        std::set<uint64_t> dropped;
+        char const* told;
+    };
+    Case const cases[] = {
+        {"pointed", {{2, 0}}, {},
+         ": its index points at the image block of recorded frame 1, not of 3; the frame cannot be decoded"},
+        {"dropped", {}, {2}, ": the camera dropped it, so it holds no picture"},
+    };
+    for (Case const& c : cases) {
+        JobsClipOptions options;
+        options.frames = 6;
+        options.indexPointsAt = c.indexPointsAt;
+        options.dropped = c.dropped; // as the camera writes one: its stub, its index entry marked
+        auto const clip = generatedClip(options);
+        for (int type : {int(ExportFormat::DPX), int(ExportFormat::AppleProRes)}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(type));
+            QString const name = QStringLiteral("%1%2").arg(QLatin1String(c.name)).arg(type);
+            addPreset(name, formatOf(type, clip.get()));
+            QString const out = folder(QStringLiteral("out%1").arg(name));
+            QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/%1.txt").arg(name);
+            int const code = waitForRenderer(startRenderer(arguments(name, clip->path(), out, 0, 5), log),
+                                             kRendererDeadline);
+            QByteArray const error = readAll(log);
+            std::string const tail = error.right(2000).toStdString();
+            EXPECT_EQ(code, 1) << tail;
+            EXPECT_TRUE(
+                error.contains("VOLTrun: the render ended Finished with Error: frame 2 could not be made"))
                 << tail;
-        else
-            EXPECT_EQ(files, QStringList()) << tail;
+            // Told as the damage found at open is, naming the clip's file and the frame.
+            EXPECT_TRUE(error.contains(("[K7Q] " + clip->path() + ": the frame at ").toLocal8Bit())) << tail;
+            EXPECT_TRUE(error.contains(c.told)) << tail;
+            QStringList const files = QDir(out).entryList(QDir::Files);
+            if (type == ExportFormat::DPX)
+                EXPECT_EQ(files, (QStringList{clip->base_name() + ".0.dpx", clip->base_name() + ".1.dpx"}))
+                    << tail;
+            else
+                EXPECT_EQ(files, QStringList()) << tail;
+        }
     }
 }
 

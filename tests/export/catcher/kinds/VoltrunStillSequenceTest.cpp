@@ -339,15 +339,45 @@ TEST_F(VoltrunStillSequenceTest, TwoPaddingsOfOneNumberRenderTheSequenceOpenedNa
     }
 }
 
-// A frame cut short or emptied on the way: the render ends at it, naming the file and what is wrong with
-// it, with the frames before it written.
+// Sets a short field of a TIFF's first directory, as a tool that gets one field wrong leaves it.
+void setTiffShort(QString const& path, quint16 tag, quint16 value)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    bool const little = bytes.startsWith("II");
+    auto u16 = [&](int at) {
+        return quint16(little ? (uchar(bytes[at]) | uchar(bytes[at + 1]) << 8)
+                              : (uchar(bytes[at]) << 8 | uchar(bytes[at + 1])));
+    };
+    auto u32 = [&](int at) {
+        return little ? quint32(u16(at)) | quint32(u16(at + 2)) << 16 : quint32(u16(at)) << 16 | u16(at + 2);
+    };
+    int const directory = int(u32(4));
+    for (int i = 0; i < u16(directory); ++i) {
+        int const entry = directory + 2 + 12 * i;
+        if (u16(entry) == tag) {
+            bytes[entry + 8] = char(little ? value & 0xFF : value >> 8);
+            bytes[entry + 9] = char(little ? value >> 8 : value & 0xFF);
+            ASSERT_TRUE(file.seek(0));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+            return;
+        }
+    }
+    FAIL() << "no field " << tag << " in " << path.toStdString();
+}
+
+// A frame cut short or emptied on the way, or whose header lays out colour planes stored apart where its
+// strips hold them together (read on, it comes out as stripes): the render ends at it, naming the file and
+// what is wrong with it, with the frames before it written.
 TEST_F(VoltrunStillSequenceTest, ADamagedFrameEndsTheRenderNamingItsFileAndWhy)
 {
+    constexpr qint64 planesApart = -1;
     struct Case
     {
         char const* extension;
         qint64 keep;
-    } const cases[] = {{"dpx", 5000}, {"tif", 300}, {"tif", 0}};
+    } const cases[] = {{"dpx", 5000}, {"tif", 300}, {"tif", 0}, {"tif", planesApart}};
     for (Case const& c : cases) {
         QString const name = QStringLiteral("%1-%2").arg(QLatin1String(c.extension)).arg(c.keep);
         SCOPED_TRACE(name.toStdString());
@@ -358,7 +388,10 @@ TEST_F(VoltrunStillSequenceTest, ADamagedFrameEndsTheRenderNamingItsFileAndWhy)
                                    .arg(QLatin1String(c.extension)),
                        0.25 * i);
         QString const damaged = shots + QStringLiteral("/cut_0002.") + QLatin1String(c.extension);
-        ASSERT_TRUE(QFile::resize(damaged, c.keep));
+        if (c.keep == planesApart)
+            ASSERT_NO_FATAL_FAILURE(setTiffShort(damaged, 284, 2)); // PlanarConfiguration: separate
+        else
+            ASSERT_TRUE(QFile::resize(damaged, c.keep));
         QString const out = folder(QStringLiteral("out-") + name);
         RenderRun const run =
             render(QStringLiteral("Plates"),
@@ -371,6 +404,11 @@ TEST_F(VoltrunStillSequenceTest, ADamagedFrameEndsTheRenderNamingItsFileAndWhy)
                                                           QStringLiteral(": [A-Za-z]"))))
             << tail;
         EXPECT_FALSE(run.error.contains(QStringLiteral("could not be made: Aborted"))) << tail;
+        if (c.keep == planesApart) {
+            EXPECT_TRUE(run.error.contains(QStringLiteral("Damaged TIFF (its header lays out 3 strips (its 3 colour "
+                                                          "planes stored apart), but strip 2 holds no bytes)")))
+                << tail;
+        }
         EXPECT_EQ(rendered(out).size(), 1) << tail;
     }
 }

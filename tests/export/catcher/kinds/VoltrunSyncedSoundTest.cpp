@@ -1,5 +1,5 @@
-// A look that syncs a sound file the render cannot read: the renderer and the window's renderer job end
-// before any file, naming the clip and the file, as for a LUT they cannot read; with the file there the
+// A look that syncs a sound file the render cannot read (gone or damaged): the renderer and the window's
+// renderer job end before any file, naming the clip, the file and why, as for a LUT they cannot read; with the file there the
 // same look renders the camera's and the synced channels.
 #include "RendererTestSupport.h"
 
@@ -79,13 +79,6 @@ protected:
                 QStringLiteral("-e"), QStringLiteral("3"), QStringLiteral("--loadVMK"), look};
     }
 
-    QString expectedFault() const
-    {
-        return QStringLiteral("the look of %1 cannot be applied: its synced sound %2 cannot be read: the file "
-                              "does not exist")
-            .arg(clip->base_name(), sound);
-    }
-
     boost::shared_ptr<TOVA::K7QClip> const clip = [this] {
         JobsClipOptions options;
         options.frames = 4;
@@ -96,7 +89,7 @@ protected:
     int takes = 0;
 };
 
-TEST_F(VoltrunSyncedSoundTest, ALookWhoseSyncedSoundIsGoneEndsTheRenderWithTheLooksStatusNamingTheFile)
+TEST_F(VoltrunSyncedSoundTest, ALookWhoseSyncedSoundIsGoneOrDamagedEndsTheRenderWithTheLooksStatusNamingTheFile)
 {
     ExportPresetPtr const preset = presetOf(ExportFormat::AppleProRes);
     preset->name = QStringLiteral("Synced");
@@ -118,27 +111,68 @@ TEST_F(VoltrunSyncedSoundTest, ALookWhoseSyncedSoundIsGoneEndsTheRenderWithTheLo
         EXPECT_EQ(channels, 4);
     }
 
-    // Gone: the renderer ends with the look's status before any frame and leaves no folder.
-    QString const look = lookWithSound(true);
-    QString const out = QString::fromStdString(home.path()) + QStringLiteral("/gone");
-    Ended const ended = render(arguments(preset->name, look, out));
-    EXPECT_EQ(ended.code, 5) << ended.error.toStdString();
-    EXPECT_TRUE(ended.error.contains(QByteArray("VOLTrun: ") + expectedFault().toLocal8Bit()))
-        << ended.error.toStdString();
-    EXPECT_FALSE(ended.error.contains("Export Job frame complete.")) << ended.error.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(out));
+    // Gone, or damaged on disk after the look was saved so that its sound cannot be read (a chunk before
+    // the sound that runs past the end, samples of a width or a rate no recording has): the renderer ends
+    // with the look's status before any frame and leaves no folder, and so does the window's renderer job.
+    using pellix::test::WavFileBuilder;
+    QByteArray const samples = WavFileBuilder::samples(4 * 2000, 2, 3);
+    struct Case
+    {
+        char const* name;
+        QByteArray file; // empty: the file is gone
+        QString why;
+    };
+    Case const cases[] = {
+        {"gone", QByteArray(), QStringLiteral("the file does not exist")},
+        {"a bext chunk that runs past the end",
+         WavFileBuilder().fmt(1, 2, 48000, 24).chunk("bext", QByteArray(602, 0), 0x7FFFFFFF).data(samples).bytes(),
+         QStringLiteral("It is damaged: its \"bext\" chunk at byte 36 says it holds 2147483647 bytes, past the "
+                        "end of the file at byte 48654, so its sound cannot be read.")},
+        {"a chunk without its pad byte",
+         WavFileBuilder().fmt(1, 2, 48000, 24).raw("JUNK" + WavFileBuilder::u32(3) + "abc").data(samples).bytes(),
+         QStringLiteral("It is damaged: the bytes at byte 48 after its \"JUNK\" chunk of 3 bytes are no chunk, so "
+                        "its sound cannot be read.")},
+        {"40-bit samples", WavFileBuilder().fmt(1, 2, 48000, 40).data(samples + samples.left(16000)).bytes(),
+         QStringLiteral("40-bit sound is not read; PCM samples of 8 to 32 bits are.")},
+        {"a rate of 1 Hz", WavFileBuilder().fmt(1, 2, 1, 24).data(samples).bytes(),
+         QStringLiteral("Its sample rate of 1 Hz is not one sound is recorded at; rates of 8000 to 768000 Hz are "
+                        "read.")},
+        {"a rate of 0 Hz", WavFileBuilder().fmt(1, 2, 0, 24).data(samples).bytes(),
+         QStringLiteral("Its sample rate of 0 Hz is not one sound is recorded at; rates of 8000 to 768000 Hz are "
+                        "read.")},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const look = lookWithSound(c.file.isEmpty());
+        if (!c.file.isEmpty()) {
+            QFile damaged(sound);
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(damaged.write(c.file), c.file.size());
+        }
+        QString const fault = QStringLiteral("the look of %1 cannot be applied: its synced sound %2 cannot be "
+                                             "read: %3")
+                                  .arg(clip->base_name(), sound, c.why);
+        QString const out = QString::fromStdString(home.path()) + QStringLiteral("/gone%1").arg(takes);
+        Ended const ended = render(arguments(preset->name, look, out));
+        EXPECT_EQ(ended.code, 5) << ended.error.toStdString();
+        EXPECT_TRUE(ended.error.contains(QByteArray("VOLTrun: ") + fault.toLocal8Bit()))
+            << ended.error.toStdString();
+        EXPECT_FALSE(ended.error.contains("Export Job frame complete.")) << ended.error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
 
-    // The window's renderer job of the clip whose look came back without its sound.
-    ASSERT_TRUE(clip->loadVmk(look)) << clip->getVmkErrorMessage().toStdString();
-    ExportJobVoltrun::setRendererFolder(QStringLiteral(TEST_PROGRAM_FOLDER));
-    preset->useVoltrun = true;
-    preset->outputFolder = folder(QStringLiteral("window"));
-    clip->setInAndOut(0, 3);
-    ExportJobVoltrun job(clip, preset);
-    runJob(job);
-    EXPECT_EQ(job.getStatus(), BatchJob::FinishedWithError);
-    EXPECT_TRUE(job.getDescription().contains(expectedFault())) << job.getDescription().toStdString();
-    EXPECT_TRUE(QDir(preset->outputFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        // The window's renderer job of the clip whose look came back without its sound.
+        ASSERT_TRUE(clip->loadVmk(look)) << clip->getVmkErrorMessage().toStdString();
+        ExportJobVoltrun::setRendererFolder(QStringLiteral(TEST_PROGRAM_FOLDER));
+        preset->useVoltrun = true;
+        preset->outputFolder = folder(QStringLiteral("window%1").arg(takes));
+        clip->setInAndOut(0, 3);
+        ExportJobVoltrun job(clip, preset);
+        runJob(job);
+        EXPECT_EQ(job.getStatus(), BatchJob::FinishedWithError);
+        EXPECT_TRUE(job.getDescription().contains(fault)) << job.getDescription().toStdString();
+        EXPECT_TRUE(QDir(preset->outputFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        preset->useVoltrun = false;
+    }
 }
 
 // The look's synced file cut short on disk after the look was saved (a copy stopped half-way): the renderer,
@@ -238,9 +272,9 @@ TEST_F(VoltrunSyncedSoundTest, ASyncedFileCutShortOnDiskEndsEveryRenderNamingWha
     EXPECT_GT(peak.captured(1).toDouble(), 0.0) << stat.toStdString();
 }
 
-// A take whose iXML nests 100,000 elements deep (a parser that recursed into it would overflow its stack):
-// the renderer and the window's renderer job render the camera's channels and the take's, read without its
-// iXML, and the renderer names the file and why.
+// A take whose iXML nests 100,000 elements deep (a parser that recursed into it would overflow its stack) or
+// hides depth or entities in UTF-7: the renderer and the window's renderer job render the camera's channels
+// and the take's, read without its iXML, and the renderer names the file and why.
 TEST_F(VoltrunSyncedSoundTest, ASyncedTakeWhoseIxmlNestsDeeplyRendersWithItsSoundWithoutItsIxml)
 {
     ExportPresetPtr const preset = presetOf(ExportFormat::AppleProRes);
@@ -248,32 +282,57 @@ TEST_F(VoltrunSyncedSoundTest, ASyncedTakeWhoseIxmlNestsDeeplyRendersWithItsSoun
     preset->formats.front()->proResCodecType = 0x61706368; // apch
     preset->formats.front()->trackAudioMask = 0xF;
     addTreePreset(preset);
-    QString const look = lookWithSound(false, pellix::test::WavFileBuilder::recorderIxml(
-                                                  QByteArray("<a>").repeated(100000) +
-                                                  QByteArray("</a>").repeated(100000)));
+    using pellix::test::WavFileBuilder;
+    QByteArray const levels = QByteArray("<a>").repeated(30000) + QByteArray("</a>").repeated(30000);
+    struct Case
+    {
+        char const* name;
+        QByteArray ixml;
+        char const* why;
+    };
+    // Also hidden in UTF-7, which the parser decodes and a scan of the bytes cannot see, behind what stops
+    // a stream reader early.
+    Case const cases[] = {
+        {"100,000 levels",
+         WavFileBuilder::recorderIxml(QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)),
+         "elements nest deeper than 256 levels"},
+        {"30,000 levels in UTF-7 behind a repeated attribute",
+         WavFileBuilder::recorderIxmlInUtf7("UTF-7", " x=\"1\" x=\"2\"", levels),
+         "elements nest deeper than 256 levels"},
+        {"30,000 levels in UTF-7 under a name a stream reader refuses",
+         WavFileBuilder::recorderIxmlInUtf7("UTF-7 ", "", levels), "elements nest deeper than 256 levels"},
+        {"an entity used 100,000 times in UTF-7",
+         WavFileBuilder::recorderIxmlInUtf7("UTF-7 ", "", QByteArray("&e;").repeated(100000),
+                                            "<!DOCTYPE BWFXML [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>"),
+         "entity declarations are not read"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const look = lookWithSound(false, c.ixml);
+        QString const out = folder(QStringLiteral("deep%1").arg(takes));
+        Ended const ended = render(arguments(preset->name, look, out));
+        ASSERT_EQ(ended.code, 0) << ended.error.toStdString();
+        EXPECT_TRUE(ended.error.contains(
+            (sound + QStringLiteral(" is read without its iXML chunk: ") + QString::fromLatin1(c.why) + '.')
+                .toLocal8Bit()))
+            << ended.error.toStdString();
+        QDirIterator movies(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
+        ASSERT_TRUE(movies.hasNext());
+        int channels = 0;
+        for (auto const& stream : probeMedia(movies.next())[QStringLiteral("streams")].toArray())
+            channels += stream.toObject()[QStringLiteral("channels")].toInt();
+        EXPECT_EQ(channels, 4);
 
-    QString const out = folder(QStringLiteral("deep"));
-    Ended const ended = render(arguments(preset->name, look, out));
-    ASSERT_EQ(ended.code, 0) << ended.error.toStdString();
-    EXPECT_TRUE(ended.error.contains(
-        (sound + QStringLiteral(" is read without its iXML chunk: elements nest deeper than 256 levels."))
-            .toLocal8Bit()))
-        << ended.error.toStdString();
-    QDirIterator movies(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
-    ASSERT_TRUE(movies.hasNext());
-    int channels = 0;
-    for (auto const& stream : probeMedia(movies.next())[QStringLiteral("streams")].toArray())
-        channels += stream.toObject()[QStringLiteral("channels")].toInt();
-    EXPECT_EQ(channels, 4);
-
-    ASSERT_TRUE(clip->loadVmk(look)) << clip->getVmkErrorMessage().toStdString();
-    ExportJobVoltrun::setRendererFolder(QStringLiteral(TEST_PROGRAM_FOLDER));
-    preset->useVoltrun = true;
-    preset->outputFolder = folder(QStringLiteral("window"));
-    clip->setInAndOut(0, 3);
-    ExportJobVoltrun job(clip, preset);
-    runJob(job);
-    EXPECT_EQ(job.getStatus(), BatchJob::Finished) << job.getDescription().toStdString();
+        ASSERT_TRUE(clip->loadVmk(look)) << clip->getVmkErrorMessage().toStdString();
+        ExportJobVoltrun::setRendererFolder(QStringLiteral(TEST_PROGRAM_FOLDER));
+        preset->useVoltrun = true;
+        preset->outputFolder = folder(QStringLiteral("window%1").arg(takes));
+        clip->setInAndOut(0, 3);
+        ExportJobVoltrun job(clip, preset);
+        runJob(job);
+        EXPECT_EQ(job.getStatus(), BatchJob::Finished) << job.getDescription().toStdString();
+        preset->useVoltrun = false;
+    }
 }
 
 // A clip whose header's sound channel count its blocks do not hold (flipped bytes of a stereo clip, or none):
@@ -291,6 +350,7 @@ TEST_F(VoltrunSyncedSoundTest, ACameraSoundTrackItsBlocksDoNotHoldRendersThePict
         std::optional<uint16_t> channels;
         char const* said; // empty: nothing is said
         int streamChannels;
+        std::set<uint64_t> droppedSound = {};
     };
     Case const cases[] = {
         {65535, "its header says 65535 sound channels at 48000 Hz, but a sound block", 0},
@@ -298,6 +358,8 @@ TEST_F(VoltrunSyncedSoundTest, ACameraSoundTrackItsBlocksDoNotHoldRendersThePict
         {3, "its header says 3 sound channels at 48000 Hz, but a sound block", 0},
         {0, "its header's sound track has no channels", 0},
         {std::nullopt, "", 2},
+        // A block the camera dropped keeps its frame's place as silence, and the run says so.
+        {std::nullopt, "1 of its sound blocks was dropped (frame 1): the sound of that frame is silent", 2, {1}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.channels ? int(*c.channels) : -1);
@@ -305,6 +367,7 @@ TEST_F(VoltrunSyncedSoundTest, ACameraSoundTrackItsBlocksDoNotHoldRendersThePict
         options.frames = 4;
         options.audio = true;
         options.headerSoundChannels = c.channels;
+        options.droppedSound = c.droppedSound;
         auto const damaged = generatedClip(options);
         QString const out = folder(QStringLiteral("camera%1").arg(++takes));
         Ended const ended =
@@ -312,20 +375,41 @@ TEST_F(VoltrunSyncedSoundTest, ACameraSoundTrackItsBlocksDoNotHoldRendersThePict
                     QStringLiteral("--outDir"), out, QStringLiteral("-s"), QStringLiteral("0"),
                     QStringLiteral("-e"), QStringLiteral("3")});
         ASSERT_EQ(ended.code, 0) << ended.error.toStdString();
-        EXPECT_EQ(ended.error.contains("the clip opens without its sound"), *c.said != 0)
+        EXPECT_EQ(ended.error.contains("the clip opens without its sound"), c.streamChannels == 0)
             << ended.error.toStdString();
         EXPECT_TRUE(ended.error.contains(c.said)) << ended.error.toStdString();
         QDirIterator movies(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
         ASSERT_TRUE(movies.hasNext());
+        QString const movie = movies.next();
         int channels = 0;
         int frames = 0;
-        for (auto const& stream : probeMedia(movies.next())[QStringLiteral("streams")].toArray()) {
+        for (auto const& stream : probeMedia(movie)[QStringLiteral("streams")].toArray()) {
             channels += stream.toObject()[QStringLiteral("channels")].toInt();
             if (stream.toObject()[QStringLiteral("codec_type")].toString() == QLatin1String("video"))
                 frames = stream.toObject()[QStringLiteral("nb_frames")].toString().toInt();
         }
         EXPECT_EQ(channels, c.streamChannels);
         EXPECT_EQ(frames, 4);
+        // Each frame's sound where it belongs, read back by ffmpeg and sox: the dropped frame's silent,
+        // the others the camera's tone.
+        for (uint64_t frame = 0; c.streamChannels > 0 && frame < 4; ++frame) {
+            QProcess ffmpeg;
+            QString const part = out + QStringLiteral("/frame%1.wav").arg(frame);
+            ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-i", movie, "-map", "0:a", "-af",
+                                    QStringLiteral("atrim=start_sample=%1:end_sample=%2").arg(frame * 2000 + 100).arg(frame * 2000 + 1900),
+                                    "-c:a", "pcm_s24le", part});
+            ASSERT_TRUE(ffmpeg.waitForFinished(600000));
+            ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+            QProcess sox;
+            sox.start("sox", {part, "-n", "stat"});
+            ASSERT_TRUE(sox.waitForFinished(600000));
+            QString const stat = QString::fromUtf8(sox.readAllStandardError());
+            QRegularExpressionMatch const peak =
+                QRegularExpression(QStringLiteral("Maximum amplitude:\\s+([0-9.]+)")).match(stat);
+            ASSERT_TRUE(peak.hasMatch()) << stat.toStdString();
+            EXPECT_EQ(peak.captured(1).toDouble() == 0.0, c.droppedSound.count(frame) != 0)
+                << frame << ": " << stat.toStdString();
+        }
     }
 }
 
