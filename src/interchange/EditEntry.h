@@ -145,6 +145,8 @@ public:
     std::uint64_t rateDenominator = 0;
     // The frame, counted at the sequence's rate from 00:00:00:00, its first frame's time code names.
     std::int64_t recordStart = 0;
+    // The list says its records count at the sequence's rate, whatever rate its first clip runs at.
+    bool recordsAtRate = false;
     QList<boost::shared_ptr<EditEntrySequenceTrack>> tracks;
     std::map<QString, SlugGroup*> linkGroups;
     std::map<int, boost::shared_ptr<EditEntrySequenceTrack>> videoLanes;

@@ -341,6 +341,7 @@ void FileImportManager::sendClipsToDestination(import::EditEntryProject const& p
         return;
     // The clips sent to the bin or to export are those of the main edit.
     auto const main = sequence->mainEdit();
+    m_listRecordRate = statedRecordRate(*sequence);
 
     switch (settings().destination) {
     case 1: {
@@ -426,8 +427,11 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
     timeline->setId(sequence.id);
     timeline->setName(sequence.name);
 
-    unsigned long const numerator = static_cast<unsigned long>(sequence.rateNumerator);
-    unsigned long const denominator = static_cast<unsigned long>(sequence.rateDenominator);
+    // A rate named in the settings holds over the one a list says its records count at.
+    bool const overruled = sequence.recordsAtRate && settings().fps != 0;
+    unsigned long const numerator = overruled ? 0 : static_cast<unsigned long>(sequence.rateNumerator);
+    unsigned long const denominator = overruled ? 0 : static_cast<unsigned long>(sequence.rateDenominator);
+    m_listRecordRate = statedRecordRate(sequence);
     int videoTracks = 0;
     m_slugsWithSound.clear();
     m_offlineSlugsWithSound.clear();
@@ -530,7 +534,10 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
     std::vector<SourcePlacement> placements(size_t(entries.entries.size()));
     float trackRate = 0.0f;
     if (!audio && useTimecodes && !settings().tcSourceOutChosen && !m_listSourceOutExclusive)
-        decideListSourceOut(entries, settings().fps == 0 ? 0.0f : importRate(settings().fps, 24.0f));
+        decideListSourceOut(entries,
+                            settings().fps == 0 ? m_listRecordRate : importRate(settings().fps, 24.0f));
+    if (!audio && m_listRecordRate > 0.0f)
+        m_recordRate = m_listRecordRate;
     if (!audio) {
         for (int i = 0; i < entries.entries.size(); ++i) {
             auto const& entry = entries.entries[i];
@@ -544,10 +551,14 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                 trackRate = float(built[size_t(i)]->frame_rate().fps);
                 if (m_timelineRate.numerator == 0)
                     m_timelineRate = built[size_t(i)]->frame_rate_ex();
-                // The first clip's rate is the timeline's: every later event's record counts at it.
-                m_recordRate = settings().fps == 0 ? trackRate : 0.0f;
+                // The first clip's rate is the timeline's: every later event's record counts at it, unless
+                // the list says another.
+                if (m_listRecordRate <= 0.0f)
+                    m_recordRate = settings().fps == 0 ? trackRate : 0.0f;
             }
         }
+        if (m_listRecordRate > 0.0f)
+            trackRate = m_listRecordRate;
         // Without a clip there, the rate is the one the list's labels count at.
         if (trackRate <= 0.0f && useTimecodes && settings().fps == 0 && rateDenominator == 0)
             trackRate = lowestRateOfLabels(entries.entries);
@@ -905,6 +916,14 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::weighedClip(QString const& path
             clip->setAutoSaveEnabled(false);
     }
     return clip;
+}
+
+float FileImportManager::statedRecordRate(import::EditEntrySequence const& sequence) const
+{
+    if (!sequence.recordsAtRate || settings().fps != 0 || sequence.rateNumerator == 0 ||
+        sequence.rateDenominator == 0)
+        return 0.0f;
+    return float(double(sequence.rateNumerator) / double(sequence.rateDenominator));
 }
 
 float FileImportManager::recordRateFor(float clipRate) const
@@ -1405,7 +1424,7 @@ FileImportManager::getClipListFromEditEntryMap(import::EditEntryList const& entr
     // Clips for a bin or an export stand on no timeline: no rate of an earlier import's counts for them.
     m_timelineRate = TOVA::framerate_t();
     m_timelineRateOwn = false;
-    m_recordRate = 0.0f;
+    m_recordRate = m_listRecordRate;
     for (auto const& entry : entries) {
         if (progress.checkCanceled())
             return {};
@@ -1416,8 +1435,9 @@ FileImportManager::getClipListFromEditEntryMap(import::EditEntryList const& entr
             // A clip that is not there comes in offline, as it does on a timeline.
             SourcePlacement placement;
             ImportGuiSettings const& s = settings();
-            float const rate =
-                s.fps == 0 && useTimecodes ? lowestRateOfLabels(entries) : importRate(s.fps, 24.0f);
+            float const rate = s.fps != 0 || !useTimecodes ? importRate(s.fps, 24.0f)
+                               : m_listRecordRate > 0.0f   ? m_listRecordRate
+                                                           : lowestRateOfLabels(entries);
             holdOffline(clip, *entry, useTimecodes, listFrameRate(0, 0, rate), placement);
             if (placement.skip)
                 clip.reset();

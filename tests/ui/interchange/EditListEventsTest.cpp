@@ -257,7 +257,9 @@ TEST(EditListEventsTest, ABlackEventKeepsItsPlaceAndLength)
         QString const written = f.tree.path(QStringLiteral("ours.edl"));
         ASSERT_TRUE(edl.save(written));
         QString const text = QString::fromUtf8(pellix::test::readFileBytes(written.toStdString()));
-        EXPECT_TRUE(text.contains(QString::asprintf(" 00:00:%02lu:%02lu\n", total / 24, total % 24)))
+        // Its last record out is the record time code of its end, from the record start the list gave it.
+        EXPECT_TRUE(
+            text.contains(QLatin1Char(' ') + timeline->recordTimeCode(total).toString() + QLatin1Char('\n')))
             << text.toStdString();
         f.receiver.sequences.clear();
         f.receiver.clipLists.clear();
