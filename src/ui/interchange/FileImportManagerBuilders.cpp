@@ -57,6 +57,13 @@ std::int64_t frameOf(TimeCode const& code, float rate, bool dropFrame, bool fram
     return dropFrame ? code.getDropFrameNum(rate) : code.getFrameNum(rate);
 }
 
+// Reads an edit's source label at `rate` as its list marks frame pairs above 30 frames per second.
+bool readSourceLabel(TimeCode& code, float rate, QString const& label, bool swap,
+                     import::EditEntry const& entry)
+{
+    return entry.displayPairMarks ? code.parse(rate, label, swap) : code.parseListLabel(rate, label, swap);
+}
+
 // The frame of an edit list's record label at `rate`; false when it does not parse.
 bool labelFrame(QString const& label, float rate, bool dropFrame, bool frameLabels, std::int64_t& frame)
 {
@@ -169,8 +176,9 @@ QString eventName(import::EditEntry const& entry, QString const& clipName)
 }
 
 // The clip's recorded start time code of the chosen kind, as a frame number; false when it does not parse.
+// Its own text counts frame pairs above 30 frames per second, however the list's labels count.
 bool clipStartFrame(TOVA::Clip const& clip, int timecodeKind, float rate, bool swap, std::int64_t& frame,
-                    bool dropFrame = false, bool frameLabels = false)
+                    bool dropFrame = false)
 {
     auto const metadata = clip.getMetadata();
     if (!metadata)
@@ -180,7 +188,7 @@ bool clipStartFrame(TOVA::Clip const& clip, int timecodeKind, float rate, bool s
     TimeCode code;
     if (!code.parse(rate, metadata->getItem(key).value.toString(), swap))
         return false;
-    frame = frameOf(code, rate, dropFrame, frameLabels);
+    frame = frameOf(code, rate, dropFrame);
     return true;
 }
 
@@ -1050,13 +1058,13 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
         float const fps = float(rate.fps);
         bool const dropFrame = sourceDropsFrames(entry, entry.sourceInTimecode, fps);
         TimeCode code;
-        if (!code.parseListLabel(fps, entry.sourceInTimecode, false)) {
+        if (!readSourceLabel(code, fps, entry.sourceInTimecode, false, entry)) {
             noteBadSource(entry, entry.sourceInTimecode, fps);
             placement.skip = true;
             return;
         }
         std::int64_t const in = frameOf(code, fps, dropFrame, entry.frameLabels);
-        if (!code.parseListLabel(fps, entry.sourceOutTimecode, false)) {
+        if (!readSourceLabel(code, fps, entry.sourceOutTimecode, false, entry)) {
             noteBadSource(entry, entry.sourceOutTimecode, fps);
             placement.skip = true;
             return;
@@ -1073,7 +1081,7 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
         if (sources != m_sourceInsByName.end())
             for (QString const& label : sources->second) {
                 TimeCode other;
-                if (!other.parseListLabel(fps, label, false))
+                if (!readSourceLabel(other, fps, label, false, entry))
                     continue;
                 std::int64_t const frame =
                     frameOf(other, fps, sourceDropsFrames(entry, label, fps), entry.frameLabels);
@@ -1108,9 +1116,9 @@ QString FileImportManager::fileHoldingSource(import::EditEntry const& entry, QSt
         std::int64_t start = 0;
         TimeCode in;
         TimeCode out;
-        if (!clipStartFrame(*clip, s.timecode, rate, swap, start, dropFrame, entry.frameLabels) ||
-            !in.parseListLabel(rate, entry.sourceInTimecode, swap) ||
-            !out.parseListLabel(rate, entry.sourceOutTimecode, swap))
+        if (!clipStartFrame(*clip, s.timecode, rate, swap, start, dropFrame) ||
+            !readSourceLabel(in, rate, entry.sourceInTimecode, swap, entry) ||
+            !readSourceLabel(out, rate, entry.sourceOutTimecode, swap, entry))
             continue;
         std::int64_t const inFrame = frameOf(in, rate, dropFrame, entry.frameLabels);
         std::int64_t outFrame = frameOf(out, rate, dropFrame, entry.frameLabels);
@@ -1210,13 +1218,13 @@ FileImportManager::buildSlug(import::EditEntry const& entry, bool useTimecodes, 
     if (useTimecodes) {
         bool const dropFrame = sourceDropsFrames(entry, entry.sourceInTimecode, rate);
         TimeCode code;
-        if (!code.parseListLabel(rate, entry.sourceInTimecode, false)) {
+        if (!readSourceLabel(code, rate, entry.sourceInTimecode, false, entry)) {
             Logger::Instance().log(8, "Invalid source in timecode detected.");
             noteBadSource(entry, entry.sourceInTimecode, rate);
             return {};
         }
         in = long(frameOf(code, rate, dropFrame, entry.frameLabels));
-        if (!code.parseListLabel(rate, entry.sourceOutTimecode, false)) {
+        if (!readSourceLabel(code, rate, entry.sourceOutTimecode, false, entry)) {
             Logger::Instance().log(8, "Invalid source out timecode detected.");
             noteBadSource(entry, entry.sourceOutTimecode, rate);
             return {};
@@ -1301,8 +1309,7 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
         // The clip's start is counted as the edit's labels are, so that the two subtract.
         bool const dropFrame = sourceDropsFrames(entry, entry.sourceInTimecode, rate);
         std::int64_t start = 0;
-        if (entry.useTimecodes &&
-            !clipStartFrame(*clip, s.timecode, rate, swap, start, dropFrame, entry.frameLabels))
+        if (entry.useTimecodes && !clipStartFrame(*clip, s.timecode, rate, swap, start, dropFrame))
             start = 0;
         TimeCode day;
         day.hours = 23;
@@ -1311,7 +1318,7 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
         day.frames = TimeCode::roundedRate(rate);
         std::int64_t const dayLength = frameOf(day, rate, dropFrame, entry.frameLabels);
         TimeCode code;
-        if (!code.parseListLabel(rate, entry.sourceInTimecode, swap)) {
+        if (!readSourceLabel(code, rate, entry.sourceInTimecode, swap, entry)) {
             Logger::Instance().log(4, "Invalid source in timecode detected clip %s.",
                                    utf8(clip->name()).constData());
             noteBadSource(entry, entry.sourceInTimecode, rate);
@@ -1320,7 +1327,7 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
             return {};
         }
         std::int64_t inFrame = frameOf(code, rate, dropFrame, entry.frameLabels);
-        if (!code.parseListLabel(rate, entry.sourceOutTimecode, swap)) {
+        if (!readSourceLabel(code, rate, entry.sourceOutTimecode, swap, entry)) {
             Logger::Instance().log(4, "Invalid source out timecode detected clip %s.",
                                    utf8(clip->name()).constData());
             noteBadSource(entry, entry.sourceOutTimecode, rate);

@@ -506,6 +506,9 @@ struct AleRate
     unsigned numerator;
     unsigned denominator;
     float asked;
+    // The first clip's Start, Original_Start and End: its 10:00:00:00 and three frames, and the frame after
+    // its out 20, at its own rate; above 30 a second in frame pairs, the first of a pair marked with dots.
+    char const* times = "\t10:00:00:03\t10:00:00:00\t10:00:00:21\t";
 };
 
 void PrintTo(AleRate const& r, std::ostream* os)
@@ -544,9 +547,7 @@ TEST_P(AleRoundTripTest, AnAleOfOurWriterImportsAsTheSameClipsAndPoints)
         EXPECT_TRUE(text.contains(
             QStringLiteral("\nFPS\t%1\n").arg(double(rate.numerator) / rate.denominator, 0, 'f', 3)))
             << text.toStdString();
-        // The first clip's Start is its 10:00:00:00 and three frames, at its own rate.
-        EXPECT_TRUE(text.contains(QStringLiteral("\t10:00:00:03\t10:00:00:00\t10:00:00:21\t")))
-            << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(rate.times))) << text.toStdString();
         f.settings().destination = 0;
         f.settings().tcSourceOut = chosen ? 1 : 0;
         f.settings().tcSourceOutChosen = chosen;
@@ -565,10 +566,12 @@ TEST_P(AleRoundTripTest, AnAleOfOurWriterImportsAsTheSameClipsAndPoints)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, AleRoundTripTest,
-                         testing::Values(AleRate{24, 1, 24.0f}, AleRate{25, 1, 25.0f}, AleRate{24, 1, 25.0f},
-                                         AleRate{25, 1, 24.0f}, AleRate{24000, 1001, 24.0f},
-                                         AleRate{30000, 1001, 25.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Rates, AleRoundTripTest,
+    testing::Values(AleRate{24, 1, 24.0f}, AleRate{25, 1, 25.0f}, AleRate{24, 1, 25.0f},
+                    AleRate{25, 1, 24.0f}, AleRate{24000, 1001, 24.0f}, AleRate{30000, 1001, 25.0f},
+                    AleRate{50, 1, 25.0f, "\t10:00:00:01\t10.00.00.00\t10:00:00:10\t"},
+                    AleRate{60000, 1001, 59.94f, "\t10:00:00:01\t10.00.00.00\t10:00:00:10\t"}));
 
 // A dissolve is two clips overlapping on a track; an edit list holds cuts. The outgoing clip ends where the
 // incoming one begins, so that no two record ranges overlap and every later cut keeps its place, in the EDL
