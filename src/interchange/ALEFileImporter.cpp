@@ -12,6 +12,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cmath>
 #include <utility>
 
 namespace import {
@@ -76,6 +77,7 @@ void ALEFileImporter::process(QStringList const& lines)
         // The headers' line, counted from 1: the one after "Column".
         throw FileImporterParseException(QStringLiteral("No Column headers found."), column + 2);
     parseDataSection(lines, data, columns);
+    markFrameLabels();
 }
 
 void ALEFileImporter::parseHeading(QStringList const& lines, int headingLine, int end)
@@ -102,6 +104,33 @@ void ALEFileImporter::parseHeading(QStringList const& lines, int headingLine, in
         rateNumerator = rate.num;
         rateDenominator = rate.den;
         return;
+    }
+}
+
+void ALEFileImporter::markFrameLabels()
+{
+    // Above 30 frames per second a log counts single frames or frame pairs. Pairs never reach half the rate
+    // (30 without a rate in the heading), so a label there counts single frames, and so does the whole log.
+    // Pairs written as the time code shows them put "." between every field of a pair's first frame; an edit
+    // list's mark, a "." before the frames, names the second; a log with neither mark reads each label as
+    // the first frame of its pair.
+    const int rounded = rateDenominator == 0 ? 0 : int(std::lround(double(rateNumerator) / rateDenominator));
+    const int pairs = rounded > 30 ? rounded / 2 : 30;
+    static const QRegularExpression lastSeparator(QStringLiteral("[:;.](\\d+)$"));
+    static const QRegularExpression displayFirst(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"));
+    bool single = false;
+    bool display = false;
+    bool marked = false;
+    for (QString const& label : timeLabels) {
+        const QRegularExpressionMatch match = lastSeparator.match(label);
+        single = single || (match.hasMatch() && match.captured(1).toInt() >= pairs);
+        display = display || displayFirst.match(label).hasMatch();
+        marked = marked || label.contains(QLatin1Char('.'));
+    }
+    for (auto const& entry : entries) {
+        entry->frameLabels = single;
+        entry->displayPairMarks = !single && display;
+        entry->framePairsAssumed = !single && !marked;
     }
 }
 
@@ -156,6 +185,10 @@ void ALEFileImporter::parseDataEdit(QString const& row, int line, ColumnMap cons
     if (progress->checkCanceled())
         return;
     const QStringList fields = cells(row);
+    // Every time code of the row tells how the log counts frames.
+    for (char const* column : {"Start", "End", "Original_Start", "Original_End"})
+        if (columns.contains(QLatin1String(column)))
+            timeLabels.append(fields.value(columns.value(QLatin1String(column))).trimmed());
     const QString name = fields.value(columns.value(QStringLiteral("Name")));
     const QString start = fields.value(columns.value(QStringLiteral("Start")));
     const QString end = fields.value(columns.value(QStringLiteral("End")));

@@ -31,6 +31,8 @@ private:
     void parseDataEdit(QString const& row, int line, ColumnMap const& columns);
     // Names each row after the blank line `blank` (counted from 1), where the log's rows end.
     void noteRowsAfterBlankLine(QStringList const& lines, int blank, ColumnMap const& columns);
+    // How the rows' labels count above 30 frames per second: single frames or marked frame pairs.
+    void markFrameLabels();
     void relinkFiles();
 
     QStringList searchPaths;
@@ -39,6 +41,8 @@ private:
     // The heading's frame rate, zero for none.
     std::uint64_t rateNumerator = 0;
     std::uint64_t rateDenominator = 0;
+    // The time codes of the rows read.
+    QStringList timeLabels;
     // The rows left out, one line each, for the import's message.
     QStringList notes;
     Progress const* progress;

@@ -56,6 +56,9 @@ bool EDLFileExporter::save(QString const& path)
         // happen to stay below 30 would read as pairs at twice its length.
         if (rounded > 30)
             out << "* FRAME COUNT: SINGLE FRAMES\n";
+        // An EDL names no rate: a reader would count the records at the first event's clip's, which need not
+        // be the sequence's.
+        out << "* FRAME RATE: " << rateText(double(rate())) << '\n';
         out << '\n';
         if (track) {
             // Empty space becomes black events, so that a reader laying events end to end keeps every cut.
@@ -137,6 +140,15 @@ float EDLFileExporter::rate() const
     return rate > 0.0f ? rate : 24.0f;
 }
 
+TimeCode EDLFileExporter::recordTimeCode(std::int64_t frame) const
+{
+    // Records go on from the sequence's own start, a day on wrapping to midnight as its labels do.
+    std::int64_t const day = std::int64_t(std::max(1, TimeCode::roundedRate(rate()))) * 86400;
+    TimeCode code;
+    code.setFromFrameNum(rate(), std::int32_t((std::int64_t(m_sequence->recordStart()) + frame) % day));
+    return code;
+}
+
 void EDLFileExporter::writeEventLine(QTextStream& out, std::uint64_t eventNumber, QString const& reel,
                                      QString const& sourceIn, QString const& sourceOut,
                                      QString const& recordIn, QString const& recordOut)
@@ -156,8 +168,8 @@ void EDLFileExporter::createBlackLine(QTextStream& out, std::uint64_t eventNumbe
     bool const exclusive = m_interpretation == ExportTimeCodeInterpretation::Exclusive;
     TimeCode sourceIn, sourceOut, recordIn, recordOut;
     sourceOut.setFromFrameNum(rate, int32_t(end - start - 1 + (exclusive ? 1 : 0)));
-    recordIn.setFromFrameNum(rate, int32_t(start));
-    recordOut.setFromFrameNum(rate, int32_t(end));
+    recordIn = recordTimeCode(start);
+    recordOut = recordTimeCode(end);
     writeEventLine(out, eventNumber, QStringLiteral("BL"), frameLabel(sourceIn), frameLabel(sourceOut),
                    frameLabel(recordIn), frameLabel(recordOut));
 }
@@ -200,8 +212,8 @@ void EDLFileExporter::createEditLine(QTextStream& out, std::uint64_t eventNumber
             clip->getAbsoluteTimeCode(sourceOut, out);
         }
     }
-    recordIn.setFromFrameNum(rate, int32_t(slug->Start()));
-    recordOut.setFromFrameNum(rate, int32_t(std::int64_t(slug->Start()) + frames));
+    recordIn = recordTimeCode(std::int64_t(slug->Start()));
+    recordOut = recordTimeCode(std::int64_t(slug->Start()) + frames);
 
     // One label form for the whole list, the non-drop one its mode line names.
     writeEventLine(out, eventNumber, reel, frameLabel(sourceIn), frameLabel(sourceOut), frameLabel(recordIn),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interchange/FileExporter.h"
+#include "time/TimeCode.h"
 #include "timeline/Track.h"
 
 #include <boost/shared_ptr.hpp>
@@ -66,6 +67,8 @@ private:
     void createBlackLine(QTextStream& out, std::uint64_t eventNumber, std::int64_t start,
                          std::int64_t end) const;
     float rate() const;
+    // The record time code of a frame of the sequence, counted from its record start.
+    TimeCode recordTimeCode(std::int64_t frame) const;
     static void writeEventLine(QTextStream& out, std::uint64_t eventNumber, QString const& reel,
                                QString const& sourceIn, QString const& sourceOut, QString const& recordIn,
                                QString const& recordOut);

@@ -7,6 +7,7 @@
 #include "interchange/ExportDocumentFile.h"
 #include "interchange/FileImporterException.h"
 #include "interchange/ListFileLines.h"
+#include "time/FrameSampleRule.h"
 #include "time/TimeCode.h"
 
 #include <QDir>
@@ -181,6 +182,12 @@ EditEntryProject EDLFileImporter::getEditEntryProject() const
     for (auto const& entry : soundOnly)
         channels = std::max(channels, entry->sourceTrack);
     auto const sequence = boost::static_pointer_cast<EditEntrySequence>(project.root->items.first());
+    if (rateDenominator != 0) {
+        sequence->rateNumerator = rateNumerator;
+        sequence->rateDenominator = rateDenominator;
+        sequence->frameRate = float(double(rateNumerator) / double(rateDenominator));
+        sequence->recordsAtRate = true;
+    }
     for (std::int64_t channel = 1; channel <= channels; ++channel) {
         auto const track = boost::make_shared<EditEntrySequenceTrack>();
         track->isVideo = false;
@@ -208,6 +215,8 @@ void EDLFileImporter::processLine(QString const& line, int lineNumber)
         const QString count = valueAfter(line, QStringLiteral("* FRAME COUNT:")).toUpper();
         singleFramesStated = singleFramesStated || count.startsWith(QLatin1String("SINGLE"));
         framePairsStated = framePairsStated || count.startsWith(QLatin1String("PAIR"));
+    } else if (startsWith(line, QLatin1String("* FRAME RATE:"))) {
+        processFrameRate(line, lineNumber);
     } else if (!line.isEmpty() && line.at(0) >= QLatin1Char('0') && line.at(0) <= QLatin1Char('9')) {
         inEdit = true;
         if (!processMainEditLine(line, lineNumber))
@@ -281,6 +290,26 @@ void EDLFileImporter::processFrameCountMode(QString const& line)
         dropFrame = false;
         modeStated = true;
     }
+}
+
+void EDLFileImporter::processFrameRate(QString const& line, int lineNumber)
+{
+    // Our own lists name the rate their records count at, which the first event's clip need not run at.
+    const QString value = valueAfter(line, QStringLiteral("* FRAME RATE:"));
+    static const QRegularExpression number(QStringLiteral("^\\d{1,3}(?:\\.\\d{1,3})?$"));
+    const TIMELINE::FrameRate rate = number.match(value).hasMatch()
+                                         ? TIMELINE::FrameRate::fromFloat(value.toFloat())
+                                         : TIMELINE::FrameRate{0, 1};
+    if (!rate.isValid() || rate.toDouble() < 1.0) {
+        notes.append(
+            QStringLiteral("Line %1: the list's frame rate \"%2\" is no frame rate; its records count "
+                           "at its first clip's.")
+                .arg(lineNumber)
+                .arg(value));
+        return;
+    }
+    rateNumerator = rate.num;
+    rateDenominator = rate.den;
 }
 
 void EDLFileImporter::processTitle(QString const& line)

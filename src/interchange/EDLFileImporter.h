@@ -27,6 +27,7 @@ private:
     void processLine(QString const& line, int lineNumber);
     void processTitle(QString const& line);
     void processFrameCountMode(QString const& line);
+    void processFrameRate(QString const& line, int lineNumber);
     void processSpeedLine(QString const& line);
     bool processMainEditLine(QString const& line, int lineNumber);
     void processSupplementaryEditLine(QString const& line, int lineNumber);
@@ -70,6 +71,9 @@ private:
     // A "* FRAME COUNT:" line said the labels count single frames (true) or frame pairs.
     bool singleFramesStated = false;
     bool framePairsStated = false;
+    // The rate a "* FRAME RATE:" line says the records count at, zero for none.
+    std::uint64_t rateNumerator = 0;
+    std::uint64_t rateDenominator = 0;
     // The edit number of the last main edit line, and the event it opened or went on with.
     int currentEdit = 0;
     int currentEvent = -1;

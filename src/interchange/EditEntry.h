@@ -78,6 +78,10 @@ struct EditEntry
     // Nothing in the list says how its labels count: no "." and no frame above 29. It is read in frame
     // pairs, which halves a list counted in single frames above 30 frames per second.
     bool framePairsAssumed = false;
+    // Above 30 frames per second the list's frame-pair labels are marked as a time code's display marks
+    // them (a log's): "." between the fields names the first frame of its pair, ":" the second. An edit
+    // list's "." before the frames names the second.
+    bool displayPairMarks = false;
     // The edit's channels name sound as well as picture: the clip's own audio comes with it.
     bool withAudio = false;
     // An edit list's event number, -1 where the list has none; messages name the event by it.
@@ -145,6 +149,8 @@ public:
     std::uint64_t rateDenominator = 0;
     // The frame, counted at the sequence's rate from 00:00:00:00, its first frame's time code names.
     std::int64_t recordStart = 0;
+    // The list says its records count at the sequence's rate, whatever rate its first clip runs at.
+    bool recordsAtRate = false;
     QList<boost::shared_ptr<EditEntrySequenceTrack>> tracks;
     std::map<QString, SlugGroup*> linkGroups;
     std::map<int, boost::shared_ptr<EditEntrySequenceTrack>> videoLanes;

@@ -89,7 +89,8 @@ public:
 
     // Project data.
     void writeSequence(TimelinePtr const& timeline);
-    void writeTimeline(TimelinePtr const& timeline, QStringList const& keywords);
+    // `offset`: the time of the sequence's first frame, where its spine starts.
+    void writeTimeline(TimelinePtr const& timeline, QStringList const& keywords, QString const& offset);
     void writeTrack(boost::shared_ptr<TIMELINE::Track> const& track, TimelinePtr const& timeline);
     // `frames` is the item's length on its lane: the slug's, or less where the next slug cuts it.
     void writeTimelineClip(SlugPtr const& slug, std::int64_t frames, TimelinePtr const& timeline);

@@ -62,15 +62,20 @@ void FcpXmlFileExporter::Private::writeSequence(TimelinePtr const& timeline)
     }
     writer.writeStartElement(QStringLiteral("sequence"));
     writer.writeAttribute(QStringLiteral("format"), format->second);
-    writer.writeAttribute(QStringLiteral("tcStart"), QStringLiteral("0s"));
+    // Its first frame keeps the time code an imported list gave it; the spine's times count from there.
+    const long recordStart = timeline->recordStart();
+    const QString start =
+        recordStart > 0 ? frameToTime(recordStart, timelineRates.of(*timeline)) : QStringLiteral("0s");
+    writer.writeAttribute(QStringLiteral("tcStart"), start);
     writer.writeAttribute(QStringLiteral("tcFormat"), tcFormat(timelineRates.of(*timeline)));
     writer.writeStartElement(QStringLiteral("spine"));
-    writeTimeline(timeline, QStringList());
+    writeTimeline(timeline, QStringList(), start);
     writer.writeEndElement();
     writer.writeEndElement();
 }
 
-void FcpXmlFileExporter::Private::writeTimeline(TimelinePtr const& timeline, QStringList const& keywords)
+void FcpXmlFileExporter::Private::writeTimeline(TimelinePtr const& timeline, QStringList const& keywords,
+                                                QString const& offset)
 {
     typedef boost::rational<long long> Rational;
     const TOVA::framerate_t rate = timelineRates.of(*timeline);
@@ -87,7 +92,7 @@ void FcpXmlFileExporter::Private::writeTimeline(TimelinePtr const& timeline, QSt
         QStringLiteral("%1/%2s").arg(duration.numerator()).arg(duration.denominator());
     writer.writeStartElement(QStringLiteral("clip"));
     writer.writeAttribute(QStringLiteral("name"), timeline->getName());
-    writer.writeAttribute(QStringLiteral("offset"), QStringLiteral("0s"));
+    writer.writeAttribute(QStringLiteral("offset"), offset);
     writer.writeAttribute(QStringLiteral("duration"), durationText);
     const int videoCount = std::min(timeline->audioTrackIdx(), int(tracks.size()));
     // The main edit is lane 0; picture tracks below it, and then the sound tracks, take the lanes below.

@@ -159,7 +159,8 @@ QDomElement XMLFileExporter::convertTimelineToSequenceNode(QDomDocument& doc, Ti
     sequence.appendChild(makeTextNode(doc, QStringLiteral("name"), timeline->getName()));
     sequence.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(timeline->Total())));
     sequence.appendChild(rateNode(doc, rate, timeline->getName()));
-    sequence.appendChild(createTimecodeNode(doc, rate, 0));
+    // Its first frame keeps the time code an imported list gave it.
+    sequence.appendChild(createTimecodeNode(doc, rate, (unsigned long)timeline->recordStart()));
     sequence.appendChild(makeTextNode(doc, QStringLiteral("in"), -1));
     sequence.appendChild(makeTextNode(doc, QStringLiteral("out"), -1));
     QDomElement media = doc.createElement(QStringLiteral("media"));

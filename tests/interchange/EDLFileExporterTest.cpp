@@ -66,6 +66,7 @@ TEST(EDLFileExporterTest, ThreeClipsAreTheHeaderAndThreeLinesPerEventByteForByte
     // clang-format off
     EXPECT_EQ(readFileBytes(path), QByteArray("TITLE: Day 1\n"
                                               "FCM: NON-DROP FRAME\n"
+                                              "* FRAME RATE: 24\n"
                                               "\n"
                                               "001 A001_C001_0101AB_001 V\tC\t01:00:00:10 01:00:01:09 00:00:00:00 00:00:01:00\n"
                                               "* FROM CLIP NAME: A001_C001_0101AB_001.K7Q\n"
@@ -80,7 +81,7 @@ TEST(EDLFileExporterTest, ThreeClipsAreTheHeaderAndThreeLinesPerEventByteForByte
 
     // The edge time code is the other source; record times never move.
     exporter.setTimecodeType(ExportTimeCode::Edge);
-    EXPECT_EQ(linesOf(exporter, tree).value(3),
+    EXPECT_EQ(linesOf(exporter, tree).value(4),
               "001 A001_C001_0101AB_001 V\tC\t02:00:00:10 02:00:01:09 00:00:00:00 00:00:01:00");
 }
 
@@ -118,8 +119,8 @@ TEST(EDLFileExporterTest, TheMainEditIsWrittenAndEveryOtherPictureTrackNamed)
     timeline->setMainTrack(timeline->getTrack(1));
     EDLFileExporter second(timeline->copy(false, false));
     lines = linesOf(second, tree);
-    EXPECT_EQ(lines.value(3).section(QLatin1Char(' '), 1, 1), QStringLiteral("BL"));
-    EXPECT_EQ(lines.value(5).section(QLatin1Char(' '), 1, 1), QStringLiteral("B001_C001_0101AB_001"));
+    EXPECT_EQ(lines.value(4).section(QLatin1Char(' '), 1, 1), QStringLiteral("BL"));
+    EXPECT_EQ(lines.value(6).section(QLatin1Char(' '), 1, 1), QStringLiteral("B001_C001_0101AB_001"));
     EXPECT_EQ(second.leftOut(),
               (QStringList{QStringLiteral("V1 (6 clips) is not in the EDL: an EDL holds one picture track"),
                            sound}));
@@ -231,9 +232,9 @@ TEST(EDLFileExporterTest, BlackSlugsAndTheSourceOutInterpretation)
         EDLFileExporter exporter(timeline);
         exporter.setTimecodeInterpretation(c.interpretation);
         QStringList const lines = linesOf(exporter, tree);
-        EXPECT_EQ(lines.value(3), QString::fromLatin1(c.clipLine));
-        EXPECT_EQ(lines.value(6), QString::fromLatin1(c.slugLine));
-        EXPECT_EQ(lines.value(7), QStringLiteral("* FROM CLIP NAME: SLUG"));
+        EXPECT_EQ(lines.value(4), QString::fromLatin1(c.clipLine));
+        EXPECT_EQ(lines.value(7), QString::fromLatin1(c.slugLine));
+        EXPECT_EQ(lines.value(8), QStringLiteral("* FROM CLIP NAME: SLUG"));
     }
 }
 
@@ -247,13 +248,13 @@ TEST(EDLFileExporterTest, EmptySpaceOnTheTrackIsABlackEventAndReadsBackAsOne)
     exporter.setTimecodeInterpretation(ExportTimeCodeInterpretation::Exclusive);
     QStringList const lines = linesOf(exporter, tree);
     // Space before the first clip and between the two, numbered among the clips' events.
-    EXPECT_EQ(lines.value(3),
+    EXPECT_EQ(lines.value(4),
               QStringLiteral("001 BL               V\tC\t00:00:00:00 00:00:00:12 00:00:00:00 00:00:00:12"));
-    EXPECT_EQ(lines.value(4), QString());
-    EXPECT_EQ(lines.value(5).left(24), QStringLiteral("002 A001_C001_0101AB_001"));
-    EXPECT_EQ(lines.value(8),
+    EXPECT_EQ(lines.value(5), QString());
+    EXPECT_EQ(lines.value(6).left(24), QStringLiteral("002 A001_C001_0101AB_001"));
+    EXPECT_EQ(lines.value(9),
               QStringLiteral("003 BL               V\tC\t00:00:00:00 00:00:01:00 00:00:02:12 00:00:03:12"));
-    EXPECT_EQ(lines.value(10).left(24), QStringLiteral("004 A001_C002_0101AB_001"));
+    EXPECT_EQ(lines.value(11).left(24), QStringLiteral("004 A001_C002_0101AB_001"));
 
     // Read back, the black events are slugs of their length.
     TestProgress progress;
@@ -291,9 +292,9 @@ TEST(EDLFileExporterTest, ReelNamesInBothWidths)
         EDLFileExporter exporter(timeline);
         exporter.setReelNameType(c.type);
         QStringList const lines = linesOf(exporter, tree);
-        EXPECT_EQ(lines.value(3).section(QLatin1Char('\t'), 0, 0),
+        EXPECT_EQ(lines.value(4).section(QLatin1Char('\t'), 0, 0),
                   QStringLiteral("001 ") + QString::fromUtf8(c.reel) + QStringLiteral(" V"));
-        EXPECT_EQ(lines.value(4),
+        EXPECT_EQ(lines.value(5),
                   QStringLiteral("* FROM CLIP NAME: ") + QFileInfo(QString::fromUtf8(c.path)).fileName());
     }
 }
@@ -312,10 +313,10 @@ TEST(EDLFileExporterTest, AStereoClipIsNamedByItsLeftEyeAndTimedByItself)
     TimeCode in, out;
     stereo->getAbsoluteTimeCode(in, 5);
     stereo->getAbsoluteTimeCode(out, 14);
-    EXPECT_EQ(lines.value(3), QStringLiteral("001 L001_C001        V\tC\t") + in.toString() +
+    EXPECT_EQ(lines.value(4), QStringLiteral("001 L001_C001        V\tC\t") + in.toString() +
                                   QLatin1Char(' ') + out.toString() +
                                   QStringLiteral(" 00:00:00:00 00:00:00:10"));
-    EXPECT_EQ(lines.value(4), QStringLiteral("* FROM CLIP NAME: L001_C001.K7Q"));
+    EXPECT_EQ(lines.value(5), QStringLiteral("* FROM CLIP NAME: L001_C001.K7Q"));
 }
 
 TEST(EDLFileExporterTest, FastRatesStillSayNonDropFrame)
@@ -334,13 +335,14 @@ TEST(EDLFileExporterTest, FastRatesStillSayNonDropFrame)
     EXPECT_EQ(lines.value(1), QStringLiteral("FCM: NON-DROP FRAME"));
     // Which count the labels use is said: without it a list whose frames all stay below 30 reads as pairs.
     EXPECT_EQ(lines.value(2), QStringLiteral("* FRAME COUNT: SINGLE FRAMES"));
+    EXPECT_EQ(lines.value(3), QStringLiteral("* FRAME RATE: 59.94"));
     // One label form under the mode line: ":" throughout, single frames counted at 59.94 (frame 59 of a clip
     // from 00:00:57:00 is 00:00:57:59), black between the clips too.
-    EXPECT_EQ(lines.value(4).toStdString(),
+    EXPECT_EQ(lines.value(5).toStdString(),
               "001 A                V\tC\t00:00:57:00 00:00:57:59 00:00:00:00 00:00:01:00");
-    EXPECT_EQ(lines.value(7).toStdString(),
+    EXPECT_EQ(lines.value(8).toStdString(),
               "002 BL               V\tC\t00:00:00:00 00:00:00:39 00:00:01:00 00:00:01:40");
-    EXPECT_EQ(lines.value(9).toStdString(),
+    EXPECT_EQ(lines.value(10).toStdString(),
               "003 B                V\tC\t00:00:59:14 00:00:59:23 00:00:01:40 00:00:01:50");
 }
 
@@ -411,10 +413,10 @@ TEST(EDLFileExporterTest, ALineBreakInANameNeverBecomesAnEvent)
         ASSERT_TRUE(exporter.save(path));
         QStringList const lines = QString::fromUtf8(readFileBytes(path)).split(QLatin1Char('\n'));
         EXPECT_EQ(lines.value(0), QStringLiteral("TITLE: Day 1") + spaces + event);
-        EXPECT_TRUE(lines.value(3).startsWith(QStringLiteral("001 A001_C001") + QString(spaces).fill('_')))
-            << lines.value(3).toStdString();
-        EXPECT_EQ(lines.value(4), QStringLiteral("* FROM CLIP NAME: A001_C001%1%2.K7Q").arg(spaces, event));
-        EXPECT_EQ(lines.size(), 7) << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.value(4).startsWith(QStringLiteral("001 A001_C001") + QString(spaces).fill('_')))
+            << lines.value(4).toStdString();
+        EXPECT_EQ(lines.value(5), QStringLiteral("* FROM CLIP NAME: A001_C001%1%2.K7Q").arg(spaces, event));
+        EXPECT_EQ(lines.size(), 8) << lines.join('|').toStdString();
 
         TestProgress progress;
         import::EDLFileImporter importer({tree.path(QStringLiteral("media"))}, progress.progress);

@@ -498,3 +498,45 @@ TEST(EDLFileImporterTest, NamesAreReadInEitherCaseAndOtherNamesAreKept)
     EXPECT_TRUE(edl.entries[1]->withAudio);
     EXPECT_EQ(edl.entries[1]->soundChannels, 3u);
 }
+
+// Our lists say the rate their records count at on a comment line before the events, which the sequence
+// takes; a value that is no rate is named and leaves the sequence without one.
+TEST(EDLFileImporterTest, TheFrameRateLineGivesTheSequenceItsRate)
+{
+    struct Case
+    {
+        char const* line;
+        std::uint64_t numerator;
+        std::uint64_t denominator;
+        char const* said;
+    };
+    Case const cases[] = {
+        {"* FRAME RATE: 25\n", 25, 1, nullptr},
+        {"* FRAME RATE: 23.976\n", 24000, 1001, nullptr},
+        {"* frame rate: 59.94\n", 60000, 1001, nullptr},
+        {"", 0, 0, nullptr},
+        {"* FRAME RATE: fast\n", 0, 0, "Line 3: the list's frame rate \"fast\" is no frame rate"},
+        {"* FRAME RATE: 0\n", 0, 0, "Line 3: the list's frame rate \"0\" is no frame rate"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.line);
+        TestProgress progress;
+        LoadedEdl const loaded =
+            loadEdl(QByteArray("TITLE: RATE\nFCM: NON-DROP FRAME\n") + c.line +
+                        "\n001  A001C001 V     C        10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n",
+                    progress);
+        import::EditEntryProject const project = loaded.importer->getEditEntryProject();
+        auto const sequence =
+            boost::dynamic_pointer_cast<import::EditEntrySequence>(project.root->items.value(0));
+        ASSERT_TRUE(sequence);
+        EXPECT_EQ(sequence->rateNumerator, c.numerator);
+        EXPECT_EQ(sequence->rateDenominator, c.denominator);
+        EXPECT_EQ(sequence->recordsAtRate, c.numerator != 0);
+        EXPECT_EQ(loaded.entries.size(), 1);
+        QString const notes = loaded.importer->importNotes().join(QLatin1Char('\n'));
+        if (c.said)
+            EXPECT_TRUE(notes.contains(QLatin1String(c.said))) << notes.toStdString();
+        else
+            EXPECT_TRUE(notes.isEmpty()) << notes.toStdString();
+    }
+}

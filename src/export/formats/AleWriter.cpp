@@ -66,26 +66,35 @@ QString fixed(float value, int decimals)
     return QString::number(double(value), 'f', decimals);
 }
 
-// Every time code of the list counts single frames, as its readers take them at any rate.
+// A log's time codes are the time code's display text: above 30 frames per second they count frame pairs,
+// the first frame of a pair written with "." between its fields and the second with ":", whatever marks the
+// clip's own text used.
+QString displayLabel(TimeCode code)
+{
+    code.separators[0] = QChar('.');
+    code.separators[1] = QChar(':');
+    return code.toString();
+}
+
 QString timeCodeAt(float rate, long frame)
 {
     TimeCode code;
     code.setFromFrameNum(rate, std::int32_t(frame));
-    return code.toLabelString();
+    return displayLabel(code);
 }
 
 QString absoluteTimeCode(TOVA::Clip const& clip, long frame)
 {
     TimeCode code;
     clip.getAbsoluteTimeCode(code, frame);
-    return code.toLabelString();
+    return displayLabel(code);
 }
 
 QString edgeTimeCode(TOVA::Clip const& clip, long frame)
 {
     TimeCode code;
     clip.getEdgeTimeCode(code, frame);
-    return code.toLabelString();
+    return displayLabel(code);
 }
 
 QString tracks(int count)
@@ -411,10 +420,10 @@ bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, l
 
     Row row;
     row << reel + mediaSuffix << reel << item(metadata, ClipMetadata::CameraId)
-        << item(metadata, ClipMetadata::ClipId) << timeCodeAt(clipRate, first + in)
-        << absolute.toLabelString() << timeCodeAt(clipRate, first + out + 1)
-        << timeCodeAt(clipRate, first + duration) << edge.toLabelString() << tracks(audioTracks)
-        << reel + QStringLiteral("-000000") << item(metadata, ClipMetadata::LocalDate) << reel + mediaSuffix
+        << item(metadata, ClipMetadata::ClipId) << timeCodeAt(clipRate, first + in) << displayLabel(absolute)
+        << timeCodeAt(clipRate, first + out + 1) << timeCodeAt(clipRate, first + duration)
+        << displayLabel(edge) << tracks(audioTracks) << reel + QStringLiteral("-000000")
+        << item(metadata, ClipMetadata::LocalDate) << reel + mediaSuffix
         << item(metadata, ClipMetadata::LocalTime) << integerItem(metadata, ClipMetadata::ImageWidth)
         << integerItem(metadata, ClipMetadata::ImageHeight);
     for (QString const& value : lookValues(*clip))

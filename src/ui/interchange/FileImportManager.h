@@ -134,6 +134,8 @@ private:
                                                   SourcePlacement* placement);
     // The rate an edit list's records count at for an event of a clip at `clipRate`.
     float recordRateFor(float clipRate) const;
+    // The rate the list says its records count at, when the settings take the rate from the clip; else 0.
+    float statedRecordRate(import::EditEntrySequence const& sequence) const;
     // A speed change, a freeze frame or a clip of another rate (`clipRate`) than the records' (`rate`): the
     // event's source out (or its hold) fills the record length its list gives, whether or not the clip is
     // there; a log's row of another rate than the timeline's holds its own time there.
@@ -193,6 +195,9 @@ private:
     // The rate the sequence's records count at where it is the first clip's (the rate "from clip"), once
     // that clip is built; 0 before and otherwise.
     float m_recordRate = 0.0f;
+    // The rate an edit list says its records count at, where the settings take the rate from the clip; 0
+    // where it names none.
+    float m_listRecordRate = 0.0f;
     // Where the record time code of the edit list being built starts (its first record), -1 until read.
     long m_recordStart = -1;
     // The rate of the timeline being built: the list's sequence's, else an edit list's record rate once its

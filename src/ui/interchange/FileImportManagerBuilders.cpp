@@ -57,6 +57,13 @@ std::int64_t frameOf(TimeCode const& code, float rate, bool dropFrame, bool fram
     return dropFrame ? code.getDropFrameNum(rate) : code.getFrameNum(rate);
 }
 
+// Reads an edit's source label at `rate` as its list marks frame pairs above 30 frames per second.
+bool readSourceLabel(TimeCode& code, float rate, QString const& label, bool swap,
+                     import::EditEntry const& entry)
+{
+    return entry.displayPairMarks ? code.parse(rate, label, swap) : code.parseListLabel(rate, label, swap);
+}
+
 // The frame of an edit list's record label at `rate`; false when it does not parse.
 bool labelFrame(QString const& label, float rate, bool dropFrame, bool frameLabels, std::int64_t& frame)
 {
@@ -169,8 +176,9 @@ QString eventName(import::EditEntry const& entry, QString const& clipName)
 }
 
 // The clip's recorded start time code of the chosen kind, as a frame number; false when it does not parse.
+// Its own text counts frame pairs above 30 frames per second, however the list's labels count.
 bool clipStartFrame(TOVA::Clip const& clip, int timecodeKind, float rate, bool swap, std::int64_t& frame,
-                    bool dropFrame = false, bool frameLabels = false)
+                    bool dropFrame = false)
 {
     auto const metadata = clip.getMetadata();
     if (!metadata)
@@ -180,7 +188,7 @@ bool clipStartFrame(TOVA::Clip const& clip, int timecodeKind, float rate, bool s
     TimeCode code;
     if (!code.parse(rate, metadata->getItem(key).value.toString(), swap))
         return false;
-    frame = frameOf(code, rate, dropFrame, frameLabels);
+    frame = frameOf(code, rate, dropFrame);
     return true;
 }
 
@@ -341,6 +349,7 @@ void FileImportManager::sendClipsToDestination(import::EditEntryProject const& p
         return;
     // The clips sent to the bin or to export are those of the main edit.
     auto const main = sequence->mainEdit();
+    m_listRecordRate = statedRecordRate(*sequence);
 
     switch (settings().destination) {
     case 1: {
@@ -426,8 +435,11 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
     timeline->setId(sequence.id);
     timeline->setName(sequence.name);
 
-    unsigned long const numerator = static_cast<unsigned long>(sequence.rateNumerator);
-    unsigned long const denominator = static_cast<unsigned long>(sequence.rateDenominator);
+    // A rate named in the settings holds over the one a list says its records count at.
+    bool const overruled = sequence.recordsAtRate && settings().fps != 0;
+    unsigned long const numerator = overruled ? 0 : static_cast<unsigned long>(sequence.rateNumerator);
+    unsigned long const denominator = overruled ? 0 : static_cast<unsigned long>(sequence.rateDenominator);
+    m_listRecordRate = statedRecordRate(sequence);
     int videoTracks = 0;
     m_slugsWithSound.clear();
     m_offlineSlugsWithSound.clear();
@@ -530,7 +542,10 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
     std::vector<SourcePlacement> placements(size_t(entries.entries.size()));
     float trackRate = 0.0f;
     if (!audio && useTimecodes && !settings().tcSourceOutChosen && !m_listSourceOutExclusive)
-        decideListSourceOut(entries, settings().fps == 0 ? 0.0f : importRate(settings().fps, 24.0f));
+        decideListSourceOut(entries,
+                            settings().fps == 0 ? m_listRecordRate : importRate(settings().fps, 24.0f));
+    if (!audio && m_listRecordRate > 0.0f)
+        m_recordRate = m_listRecordRate;
     if (!audio) {
         for (int i = 0; i < entries.entries.size(); ++i) {
             auto const& entry = entries.entries[i];
@@ -544,10 +559,14 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                 trackRate = float(built[size_t(i)]->frame_rate().fps);
                 if (m_timelineRate.numerator == 0)
                     m_timelineRate = built[size_t(i)]->frame_rate_ex();
-                // The first clip's rate is the timeline's: every later event's record counts at it.
-                m_recordRate = settings().fps == 0 ? trackRate : 0.0f;
+                // The first clip's rate is the timeline's: every later event's record counts at it, unless
+                // the list says another.
+                if (m_listRecordRate <= 0.0f)
+                    m_recordRate = settings().fps == 0 ? trackRate : 0.0f;
             }
         }
+        if (m_listRecordRate > 0.0f)
+            trackRate = m_listRecordRate;
         // Without a clip there, the rate is the one the list's labels count at.
         if (trackRate <= 0.0f && useTimecodes && settings().fps == 0 && rateDenominator == 0)
             trackRate = lowestRateOfLabels(entries.entries);
@@ -907,6 +926,14 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::weighedClip(QString const& path
     return clip;
 }
 
+float FileImportManager::statedRecordRate(import::EditEntrySequence const& sequence) const
+{
+    if (!sequence.recordsAtRate || settings().fps != 0 || sequence.rateNumerator == 0 ||
+        sequence.rateDenominator == 0)
+        return 0.0f;
+    return float(double(sequence.rateNumerator) / double(sequence.rateDenominator));
+}
+
 float FileImportManager::recordRateFor(float clipRate) const
 {
     ImportGuiSettings const& s = settings();
@@ -1031,13 +1058,13 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
         float const fps = float(rate.fps);
         bool const dropFrame = sourceDropsFrames(entry, entry.sourceInTimecode, fps);
         TimeCode code;
-        if (!code.parseListLabel(fps, entry.sourceInTimecode, false)) {
+        if (!readSourceLabel(code, fps, entry.sourceInTimecode, false, entry)) {
             noteBadSource(entry, entry.sourceInTimecode, fps);
             placement.skip = true;
             return;
         }
         std::int64_t const in = frameOf(code, fps, dropFrame, entry.frameLabels);
-        if (!code.parseListLabel(fps, entry.sourceOutTimecode, false)) {
+        if (!readSourceLabel(code, fps, entry.sourceOutTimecode, false, entry)) {
             noteBadSource(entry, entry.sourceOutTimecode, fps);
             placement.skip = true;
             return;
@@ -1054,7 +1081,7 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
         if (sources != m_sourceInsByName.end())
             for (QString const& label : sources->second) {
                 TimeCode other;
-                if (!other.parseListLabel(fps, label, false))
+                if (!readSourceLabel(other, fps, label, false, entry))
                     continue;
                 std::int64_t const frame =
                     frameOf(other, fps, sourceDropsFrames(entry, label, fps), entry.frameLabels);
@@ -1089,9 +1116,9 @@ QString FileImportManager::fileHoldingSource(import::EditEntry const& entry, QSt
         std::int64_t start = 0;
         TimeCode in;
         TimeCode out;
-        if (!clipStartFrame(*clip, s.timecode, rate, swap, start, dropFrame, entry.frameLabels) ||
-            !in.parseListLabel(rate, entry.sourceInTimecode, swap) ||
-            !out.parseListLabel(rate, entry.sourceOutTimecode, swap))
+        if (!clipStartFrame(*clip, s.timecode, rate, swap, start, dropFrame) ||
+            !readSourceLabel(in, rate, entry.sourceInTimecode, swap, entry) ||
+            !readSourceLabel(out, rate, entry.sourceOutTimecode, swap, entry))
             continue;
         std::int64_t const inFrame = frameOf(in, rate, dropFrame, entry.frameLabels);
         std::int64_t outFrame = frameOf(out, rate, dropFrame, entry.frameLabels);
@@ -1191,13 +1218,13 @@ FileImportManager::buildSlug(import::EditEntry const& entry, bool useTimecodes, 
     if (useTimecodes) {
         bool const dropFrame = sourceDropsFrames(entry, entry.sourceInTimecode, rate);
         TimeCode code;
-        if (!code.parseListLabel(rate, entry.sourceInTimecode, false)) {
+        if (!readSourceLabel(code, rate, entry.sourceInTimecode, false, entry)) {
             Logger::Instance().log(8, "Invalid source in timecode detected.");
             noteBadSource(entry, entry.sourceInTimecode, rate);
             return {};
         }
         in = long(frameOf(code, rate, dropFrame, entry.frameLabels));
-        if (!code.parseListLabel(rate, entry.sourceOutTimecode, false)) {
+        if (!readSourceLabel(code, rate, entry.sourceOutTimecode, false, entry)) {
             Logger::Instance().log(8, "Invalid source out timecode detected.");
             noteBadSource(entry, entry.sourceOutTimecode, rate);
             return {};
@@ -1282,8 +1309,7 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
         // The clip's start is counted as the edit's labels are, so that the two subtract.
         bool const dropFrame = sourceDropsFrames(entry, entry.sourceInTimecode, rate);
         std::int64_t start = 0;
-        if (entry.useTimecodes &&
-            !clipStartFrame(*clip, s.timecode, rate, swap, start, dropFrame, entry.frameLabels))
+        if (entry.useTimecodes && !clipStartFrame(*clip, s.timecode, rate, swap, start, dropFrame))
             start = 0;
         TimeCode day;
         day.hours = 23;
@@ -1292,7 +1318,7 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
         day.frames = TimeCode::roundedRate(rate);
         std::int64_t const dayLength = frameOf(day, rate, dropFrame, entry.frameLabels);
         TimeCode code;
-        if (!code.parseListLabel(rate, entry.sourceInTimecode, swap)) {
+        if (!readSourceLabel(code, rate, entry.sourceInTimecode, swap, entry)) {
             Logger::Instance().log(4, "Invalid source in timecode detected clip %s.",
                                    utf8(clip->name()).constData());
             noteBadSource(entry, entry.sourceInTimecode, rate);
@@ -1301,7 +1327,7 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
             return {};
         }
         std::int64_t inFrame = frameOf(code, rate, dropFrame, entry.frameLabels);
-        if (!code.parseListLabel(rate, entry.sourceOutTimecode, swap)) {
+        if (!readSourceLabel(code, rate, entry.sourceOutTimecode, swap, entry)) {
             Logger::Instance().log(4, "Invalid source out timecode detected clip %s.",
                                    utf8(clip->name()).constData());
             noteBadSource(entry, entry.sourceOutTimecode, rate);
@@ -1405,7 +1431,7 @@ FileImportManager::getClipListFromEditEntryMap(import::EditEntryList const& entr
     // Clips for a bin or an export stand on no timeline: no rate of an earlier import's counts for them.
     m_timelineRate = TOVA::framerate_t();
     m_timelineRateOwn = false;
-    m_recordRate = 0.0f;
+    m_recordRate = m_listRecordRate;
     for (auto const& entry : entries) {
         if (progress.checkCanceled())
             return {};
@@ -1416,8 +1442,9 @@ FileImportManager::getClipListFromEditEntryMap(import::EditEntryList const& entr
             // A clip that is not there comes in offline, as it does on a timeline.
             SourcePlacement placement;
             ImportGuiSettings const& s = settings();
-            float const rate =
-                s.fps == 0 && useTimecodes ? lowestRateOfLabels(entries) : importRate(s.fps, 24.0f);
+            float const rate = s.fps != 0 || !useTimecodes ? importRate(s.fps, 24.0f)
+                               : m_listRecordRate > 0.0f   ? m_listRecordRate
+                                                           : lowestRateOfLabels(entries);
             holdOffline(clip, *entry, useTimecodes, listFrameRate(0, 0, rate), placement);
             if (placement.skip)
                 clip.reset();

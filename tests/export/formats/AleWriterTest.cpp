@@ -321,15 +321,17 @@ TEST(AleWriter, ARowCountsAtItsClipsOwnRateWhateverRateItIsAskedFor)
         char const* start;
         char const* end;
         char const* originalEnd;
+        char const* originalStart = "10:00:00:00";
     };
-    // From 10:00:00:00 of the clip's count, in 3 and out 26 of 100 frames.
+    // From 10:00:00:00 of the clip's count, in 3 and out 26 of 100 frames. Above 30 a second the time codes
+    // count frame pairs as the time code shows them: the first of a pair with dots, the second with colons.
     Case const cases[] = {
         {24.0f, 25.0f, "24.000", "10:00:00:03", "10:00:01:03", "10:00:01:00"},
         {23.976f, 25.0f, "23.976", "10:00:00:03", "10:00:01:03", "10:00:01:00"},
         {25.0f, 24.0f, "25.000", "10:00:00:03", "10:00:01:02", "10:00:00:24"},
         {29.97f, 25.0f, "29.970", "10:00:00:03", "10:00:00:27", "10:00:00:24"},
-        {50.0f, 25.0f, "50.000", "10:00:00:03", "10:00:00:27", "10:00:00:24"},
-        {59.94f, 24.0f, "59.940", "10:00:00:03", "10:00:00:27", "10:00:00:24"},
+        {50.0f, 25.0f, "50.000", "10:00:00:01", "10:00:00:13", "10.00.00.12", "10.00.00.00"},
+        {59.94f, 24.0f, "59.940", "10:00:00:01", "10:00:00:13", "10.00.00.12", "10.00.00.00"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.fps);
@@ -348,7 +350,7 @@ TEST(AleWriter, ARowCountsAtItsClipsOwnRateWhateverRateItIsAskedFor)
         EXPECT_EQ(result.path, path);
         AleFile const file(readFile(path));
         EXPECT_EQ(file.lines.value(5), QStringLiteral("FPS\t") + c.fps);
-        EXPECT_EQ(file.value(0, "Original_Start"), "10:00:00:00");
+        EXPECT_EQ(file.value(0, "Original_Start"), c.originalStart);
         EXPECT_EQ(file.value(0, "Start"), c.start);
         EXPECT_EQ(file.value(0, "End"), c.end);
         EXPECT_EQ(file.value(0, "Original_End"), c.originalEnd);

@@ -257,7 +257,9 @@ TEST(EditListEventsTest, ABlackEventKeepsItsPlaceAndLength)
         QString const written = f.tree.path(QStringLiteral("ours.edl"));
         ASSERT_TRUE(edl.save(written));
         QString const text = QString::fromUtf8(pellix::test::readFileBytes(written.toStdString()));
-        EXPECT_TRUE(text.contains(QString::asprintf(" 00:00:%02lu:%02lu\n", total / 24, total % 24)))
+        // Its last record out is the record time code of its end, from the record start the list gave it.
+        EXPECT_TRUE(
+            text.contains(QLatin1Char(' ') + timeline->recordTimeCode(total).toString() + QLatin1Char('\n')))
             << text.toStdString();
         f.receiver.sequences.clear();
         f.receiver.clipLists.clear();
@@ -917,6 +919,55 @@ TEST(EditListEventsTest, ALogSentToATimelineRunsAtItsHeadingsRateAndEachRowHolds
     EXPECT_EQ(first->name(), c50);
     EXPECT_EQ(first->getIn(), 0);
     EXPECT_EQ(first->getOut(), 49);
+}
+
+// A log above 30 frames a second as other programs write one: counting single frames (a frame at or past half
+// the rate says so), or frame pairs marked as the time code shows them (ours: the first of a pair with dots,
+// the second with colons), or as an edit list marks them (a "." before the frames for the second), or pairs
+// without a mark, each label then the first frame of its pair, which the import says. Each row's points count
+// from its clip's own start, which need not fall on a second.
+TEST(EditListEventsTest, ALogAboveThirtyFramesASecondIsReadAsItsLabelsCount)
+{
+    struct Case
+    {
+        char const* what;
+        char const* fps;
+        unsigned numerator;
+        unsigned denominator;
+        std::int64_t startFrames; // the clip's first frame past 10:00:00:00
+        char const* start;
+        char const* end;
+        long in;
+        long out;
+        bool framePairsSaid;
+    };
+    Case const cases[] = {
+        {"50, single frames", "50.00", 50, 1, 10, "10:00:00:30", "10:00:01:10", 20, 49, false},
+        {"59.94, single frames", "59.94", 60000, 1001, 0, "10:00:00:45", "10:00:01:20", 45, 79, false},
+        {"50, marked pairs", "50.000", 50, 1, 0, "10.00.00.15", "10:00:01:05", 30, 60, false},
+        {"59.94, marked pairs", "59.940", 60000, 1001, 4, "10:00:00:15", "10.00.01.05", 27, 65, false},
+        {"50, pairs marked as an edit list marks them", "50.00", 50, 1, 0, "10:00:00:15", "10:00:01.05", 30,
+         60, false},
+        {"50, unmarked pairs", "50", 50, 1, 0, "10:00:00:10", "10:00:00:20", 20, 39, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportFixture f;
+        unsigned const rounded = (c.numerator + c.denominator / 2) / c.denominator;
+        f.makeClip(1, 10 * 3600 * std::int64_t(rounded) + c.startFrames, c.numerator, 120, c.denominator);
+        f.settings().fps = 0;
+        QByteArray const log = QByteArray("Heading\nFIELD_DELIM\tTABS\nVIDEO_FORMAT\t1080\nFPS\t") + c.fps +
+                               "\n\nColumn\nName\tStart\tEnd\n\nData\nA001_C001_0101AB_001\t" + c.start +
+                               "\t" + c.end + "\n";
+        QStringList const boxes = importBoxesOf(f, f.write(QStringLiteral("high.ale"), log));
+        SequencePtr const timeline = importedTimeline(f.receiver);
+        ASSERT_TRUE(timeline);
+        EXPECT_EQ(
+            slugsOf(*timeline->getTrack(0)),
+            (std::vector<SlugView>{{0, c.out - c.in + 1, QStringLiteral("A001_C001_0101AB"), c.in, c.out}}));
+        bool const said = boxes.join(QLatin1Char('\n')).contains(QStringLiteral("counted in frame pairs"));
+        EXPECT_EQ(said, c.framePairsSaid) << boxes.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // A list whose first record, sequence time code or start is 01:00:00:00 gives its timeline that record

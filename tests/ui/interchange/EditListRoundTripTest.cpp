@@ -7,6 +7,7 @@
 #include "export/formats/AleWriter.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "interchange/EDLFileExporter.h"
+#include "interchange/ExportDocumentFile.h"
 #include "interchange/FcpXmlFileExporter.h"
 #include "interchange/XMLFileExporter.h"
 #include "project/XmlUtilities.h"
@@ -324,20 +325,23 @@ TEST(OutsideListRoundTripTest, ASequenceKeepsItsOwnRateThroughTheProjectAndEachO
     QString const c2 = QStringLiteral("A001_C002_0101AB");
     QStringList const threeSeconds{QStringLiteral("00:00:00:00 00:00:01:00"),
                                    QStringLiteral("00:00:01:00 00:00:03:00")};
+    // From the record start the list gave its sequence.
+    QStringList const fromOneHour{QStringLiteral("01:00:00:00 01:00:01:00"),
+                                  QStringLiteral("01:00:01:00 01:00:03:00")};
     Case const cases[] = {
         {"sequence-24p-led-by-2997-1.7.fcpxml",
          {{30000, 1001, 13 * 3600 * 30}, {24, 1, 10 * 3600 * 24}},
          24.0,
          {{0, 24, c1, 90, 113}, {24, 48, c2, 12, 59}},
          {QStringLiteral("13:00:03:00 13:00:03:23"), QStringLiteral("10:00:00:12 10:00:02:11")},
-         threeSeconds,
+         fromOneHour,
          "24 FALSE"},
         {"sequence-25p-led-by-24-1.7.fcpxml",
          {{24, 1, 10 * 3600 * 24}, {25, 1, 12 * 3600 * 25}},
          25.0,
          {{0, 25, c1, 72, 96}, {25, 50, c2, 10, 59}},
          {QStringLiteral("10:00:03:00 10:00:04:00"), QStringLiteral("12:00:00:10 12:00:02:09")},
-         threeSeconds,
+         fromOneHour,
          "25 FALSE"},
         {"sequence-23976-led-by-25.xml",
          {{25, 1, 12 * 3600 * 25}, {24000, 1001, 10 * 3600 * 24}},
@@ -359,7 +363,7 @@ TEST(OutsideListRoundTripTest, ASequenceKeepsItsOwnRateThroughTheProjectAndEachO
          25.0,
          {{0, 25, c1, 0, 24}, {25, 50, c2, 10, 59}},
          {QStringLiteral("10:00:00:00 10:00:01:00"), QStringLiteral("12:00:00:10 12:00:02:09")},
-         threeSeconds,
+         fromOneHour,
          "25 FALSE",
          3},
     };
@@ -439,14 +443,26 @@ TEST(OutsideListRoundTripTest, ASequenceKeepsItsOwnRateThroughTheProjectAndEachO
         fileexport::XMLFileExporter xml({reopened}, {});
         fileexport::FcpXmlFileExporter fcpxml;
         fcpxml.setSequence(reopened);
-        std::pair<char const*, fileexport::FileExporter*> const writers[] = {{"ours.xml", &xml},
-                                                                             {"ours.fcpxml", &fcpxml}};
+        // Our EDL says the rate its records count at, which its first clip's is not: read with the rate taken
+        // from the clip, each source counts at its own clip's rate, and the records at the sequence's.
+        // Away, a clip of another rate has no rate of its own to count its source at.
+        std::vector<std::pair<char const*, fileexport::FileExporter*>> writers = {{"ours.xml", &xml},
+                                                                                  {"ours.fcpxml", &fcpxml}};
+        if (there)
+            writers.emplace_back("ours.edl", &edl);
         for (auto const& [name, writer] : writers) {
             SCOPED_TRACE(name);
             QString const path = f.tree.path(QString::fromLatin1(name));
-            ASSERT_TRUE(writer->save(path)) << writer->refusal().toStdString();
+            if (writer == &edl)
+                f.settings().fps = 0;
+            else
+                ASSERT_TRUE(writer->save(path)) << writer->refusal().toStdString();
             QString const text = QString::fromUtf8(pellix::test::readFileBytes(path));
-            if (writer == &xml) {
+            if (writer == &edl) {
+                EXPECT_TRUE(
+                    text.contains(QStringLiteral("\n* FRAME RATE: %1\n").arg(fileexport::rateText(c.rate))))
+                    << text.toStdString();
+            } else if (writer == &xml) {
                 QString const rate = firstMatch(text, QStringLiteral("<sequence[^>]*>.*?<rate>(.*?)</rate>"));
                 EXPECT_EQ(firstMatch(rate, QStringLiteral("<timebase>(\\d+)</timebase>")) + QLatin1Char(' ') +
                               firstMatch(rate, QStringLiteral("<ntsc>(\\w+)</ntsc>")),
@@ -490,6 +506,9 @@ struct AleRate
     unsigned numerator;
     unsigned denominator;
     float asked;
+    // The first clip's Start, Original_Start and End: its 10:00:00:00 and three frames, and the frame after
+    // its out 20, at its own rate; above 30 a second in frame pairs, the first of a pair marked with dots.
+    char const* times = "\t10:00:00:03\t10:00:00:00\t10:00:00:21\t";
 };
 
 void PrintTo(AleRate const& r, std::ostream* os)
@@ -528,9 +547,7 @@ TEST_P(AleRoundTripTest, AnAleOfOurWriterImportsAsTheSameClipsAndPoints)
         EXPECT_TRUE(text.contains(
             QStringLiteral("\nFPS\t%1\n").arg(double(rate.numerator) / rate.denominator, 0, 'f', 3)))
             << text.toStdString();
-        // The first clip's Start is its 10:00:00:00 and three frames, at its own rate.
-        EXPECT_TRUE(text.contains(QStringLiteral("\t10:00:00:03\t10:00:00:00\t10:00:00:21\t")))
-            << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(rate.times))) << text.toStdString();
         f.settings().destination = 0;
         f.settings().tcSourceOut = chosen ? 1 : 0;
         f.settings().tcSourceOutChosen = chosen;
@@ -549,10 +566,12 @@ TEST_P(AleRoundTripTest, AnAleOfOurWriterImportsAsTheSameClipsAndPoints)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, AleRoundTripTest,
-                         testing::Values(AleRate{24, 1, 24.0f}, AleRate{25, 1, 25.0f}, AleRate{24, 1, 25.0f},
-                                         AleRate{25, 1, 24.0f}, AleRate{24000, 1001, 24.0f},
-                                         AleRate{30000, 1001, 25.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Rates, AleRoundTripTest,
+    testing::Values(AleRate{24, 1, 24.0f}, AleRate{25, 1, 25.0f}, AleRate{24, 1, 25.0f},
+                    AleRate{25, 1, 24.0f}, AleRate{24000, 1001, 24.0f}, AleRate{30000, 1001, 25.0f},
+                    AleRate{50, 1, 25.0f, "\t10:00:00:01\t10.00.00.00\t10:00:00:10\t"},
+                    AleRate{60000, 1001, 59.94f, "\t10:00:00:01\t10.00.00.00\t10:00:00:10\t"}));
 
 // A dissolve is two clips overlapping on a track; an edit list holds cuts. The outgoing clip ends where the
 // incoming one begins, so that no two record ranges overlap and every later cut keeps its place, in the EDL

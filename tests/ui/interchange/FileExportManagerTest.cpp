@@ -165,7 +165,7 @@ TEST(FileExportManagerTest, ATimelineOfOnlyBlackIsWrittenAsABlackEvent)
     // The save dialog comes, and no message before it.
     f.manager->exportEDL();
     EXPECT_TRUE(f.script.done());
-    EXPECT_EQ(QString::fromUtf8(pellix::test::readFileBytes(path)).split(QLatin1Char('\n')).value(3),
+    EXPECT_EQ(QString::fromUtf8(pellix::test::readFileBytes(path)).split(QLatin1Char('\n')).value(4),
               QStringLiteral("001 BL               V\tC\t00:00:00:00 00:00:01:23 00:00:00:00 00:00:02:00"));
 }
 

@@ -629,7 +629,7 @@ TEST(FileImportManagerTest, AnEventWhoseClipIsNotFoundComesInOfflineWithRelinkin
     ASSERT_TRUE(edl.save(edlPath));
     QString const text = QString::fromUtf8(pellix::test::readFileBytes(edlPath));
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral(
-        "\\n002 +B007_C013_0622ZZ +V\\tC\\t14:22:10:00 14:22:1[12]:[0-9]{2} 00:00:01:00 00:00:03:00\\n"
+        "\\n002 +B007_C013_0622ZZ +V\\tC\\t14:22:10:00 14:22:1[12]:[0-9]{2} 01:00:01:00 01:00:03:00\\n"
         "\\* FROM CLIP NAME: B007_C013_0622ZZ\\n"))))
         << text.toStdString();
     {

@@ -453,8 +453,10 @@ TEST_F(MainWindowListImportTest, ASequenceKeepsItsOwnRateThroughItsProjectItsLis
                      .globalMatch(edl);
              it.hasNext();)
             records << it.next().captured(1);
-        EXPECT_EQ(records, (QStringList{QStringLiteral("00:00:00:00 00:00:01:00"),
-                                        QStringLiteral("00:00:01:00 00:00:03:00")}))
+        // From the sequence's record start, whole hours here.
+        QString const hour = QString::fromLatin1(c.recordStart).left(2);
+        EXPECT_EQ(records, (QStringList{QStringLiteral("%1:00:00:00 %1:00:01:00").arg(hour),
+                                        QStringLiteral("%1:00:01:00 %1:00:03:00").arg(hour)}))
             << edl.toStdString();
         QString const xml =
             QString::fromUtf8(pellix::test::readFileBytes((out + QStringLiteral("/ours.xml")).toStdString()));
@@ -937,4 +939,279 @@ TEST_F(MainWindowListImportTest, ClipsOfEveryRateFromTheBinKeepTheirRatesThrough
                                           {{QString::fromLatin1(kRate), QStringLiteral("25/1")},
                                            {QString::fromLatin1(kSources), sources},
                                            {QString::fromLatin1(kMedia), card}}));
+}
+
+namespace {
+
+char const* const kRecordFrame = "PELLIX_LIST_IMPORT_RECORD_FRAME";
+char const* const kRecordLabel = "PELLIX_LIST_IMPORT_RECORD_LABEL";
+
+// The clips of a main edit alone, "V:0+24@0 24+24@12": the black an EDL writes for empty space left out.
+QString picturesOf(TIMELINE::TimeLine_Core const& sequence)
+{
+    QStringList clips;
+    if (TIMELINE::TrackPtr const main = sequence.mainTrack())
+        for (TIMELINE::SlugPtr const& slug : main->getSortedSlugs())
+            if (slug->getClip())
+                clips << QStringLiteral("%1+%2@%3")
+                             .arg(slug->Start())
+                             .arg(slug->Duration())
+                             .arg(slug->getClip()->getIn());
+    return QStringLiteral("V:") + clips.join(QLatin1Char(' '));
+}
+
+// "hh:mm:ss:ff" of a frame count at `rounded` frames a second, a day on wrapping to midnight; `last` the
+// separator before the frames.
+QString labelAt(std::int64_t frames, std::int64_t rounded, char last = ':')
+{
+    frames %= rounded * 86400;
+    std::int64_t const seconds = frames / rounded;
+    return QString::asprintf("%02lld:%02lld:%02lld%c%02lld", (long long)(seconds / 3600),
+                             (long long)(seconds / 60 % 60), (long long)(seconds % 60), last,
+                             (long long)(frames % rounded));
+}
+
+} // namespace
+
+// The child's half of the case below: the saved project opened from disk keeps its sequence's record start;
+// File > Export's EDL, FCP XML and FCP-X XML of it each write its records from there (the EDL's first record,
+// the xmeml sequence's time code frame and the fcpxml sequence's tcStart, as xmllint reads them), and each,
+// taken in again with Ctrl+I, comes back with the same record start and the same cut.
+TEST_F(MainWindowListImportTest, ChildWritesTheListsFromTheRecordStartAndReadsThemBack)
+{
+    if (!std::getenv(kChild))
+        GTEST_SKIP() << "run by the case below";
+    WiredWindow w;
+    ASSERT_TRUE(w.startShownActive());
+    {
+        ModalScript script;
+        script.chooseFile(QString::fromLocal8Bit(std::getenv(kProject)));
+        w.menu()->openProjectAction->trigger();
+        ASSERT_TRUE(script.done());
+    }
+    auto const sequence = shownSequence(w);
+    ASSERT_TRUE(sequence);
+    long const start = QString::fromLocal8Bit(std::getenv(kRecordFrame)).toLong();
+    QString const pictures = QString::fromLocal8Bit(std::getenv(kSpans));
+    QString const rate = QString::fromLocal8Bit(std::getenv(kRate));
+    EXPECT_EQ(sequence->recordStart(), start);
+    EXPECT_EQ(picturesOf(*sequence), pictures);
+
+    QString const out = QString::fromLocal8Bit(std::getenv(kOut));
+    BinBrowserWidget* const bins = w.window->getBrowserView()->getBinBrowserWidget();
+    QString const title = sequence->getName();
+    ASSERT_NO_FATAL_FAILURE(selectInBin(*bins, [&](TOVA::LazyClip const& item) {
+        // The project holds its first, empty sequence too; the item's name is read through a mutable handle.
+        return item.isSequenceClip() && const_cast<TOVA::LazyClip&>(item).getName() == title;
+    }));
+    for (auto const& [action, name] :
+         {std::pair{w.menu()->exportEdlAction, "ours.edl"}, std::pair{w.menu()->exportXmlAction, "ours.xml"},
+          std::pair{w.menu()->exportFcpxXmlAction, "ours.fcpxml"}}) {
+        ModalScript script;
+        script.chooseFile(out + QLatin1Char('/') + QLatin1String(name));
+        // Where the fcpxml of bin items put the sequence is said.
+        script.then([](QWidget* shown) {
+            shown->close();
+            return true;
+        });
+        action->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    QString const edl =
+        QString::fromUtf8(pellix::test::readFileBytes((out + QStringLiteral("/ours.edl")).toStdString()));
+    QRegularExpressionMatch const first =
+        QRegularExpression(QStringLiteral("^001 .* (\\S+) \\S+$"), QRegularExpression::MultilineOption)
+            .match(edl);
+    EXPECT_EQ(first.captured(1), QString::fromLocal8Bit(std::getenv(kRecordLabel))) << edl.toStdString();
+    EXPECT_EQ(pellix::test::runTool(
+                  QStringLiteral("xmllint"),
+                  {"--xpath", QStringLiteral("string(//sequence[name='%1']/timecode/frame)").arg(title),
+                   out + "/ours.xml"})
+                  .trimmed(),
+              QByteArray::number(qlonglong(start)));
+    QByteArray const tcStart =
+        pellix::test::runTool(QStringLiteral("xmllint"),
+                              {"--xpath",
+                               QStringLiteral("string(//project[@name='%1']/sequence/@tcStart)").arg(title),
+                               out + "/ours-sequence-1.fcpxml"})
+            .trimmed();
+    QList<QByteArray> const time = QByteArray(tcStart).replace("s", "").split('/');
+    QStringList const fraction = rate.split(QLatin1Char('/'));
+    // Seconds times frames a second, in whole numbers: the frame the sequence starts at.
+    EXPECT_EQ(time.value(0).toLongLong() * fraction[0].toLongLong(),
+              qlonglong(start) * time.value(1, "1").toLongLong() * fraction[1].toLongLong())
+        << tcStart.toStdString();
+
+    auto shown = sequence;
+    for (char const* name : {"ours.edl", "ours.xml", "ours-sequence-1.fcpxml"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(importWithCtrlI(w, out + QLatin1Char('/') + QLatin1String(name),
+                                  QString::fromLocal8Bit(std::getenv(kMedia)), true),
+                  QString());
+        auto const back = shownSequence(w);
+        ASSERT_TRUE(back && back != shown);
+        shown = back;
+        EXPECT_EQ(rateOf(*back), rate);
+        EXPECT_EQ(back->recordStart(), start);
+        EXPECT_EQ(picturesOf(*back), pictures);
+    }
+}
+
+// Lists from a record start other than 00:00:00:00, as other editors write them at every rate (an EDL's first
+// record, drop-frame at 29.97 and single frames at 59.94; an FCP 7 sequence's time code; an fcpxml sequence's
+// tcStart; a start a second before midnight whose records go past it), taken in with Ctrl+I: the timeline
+// keeps that start, saved and opened in a fresh process, and every list written of it from the File menu
+// reads back from it, with the same cut.
+TEST_F(MainWindowListImportTest, EveryListWrittenKeepsTheRecordStartItsListGaveAtEveryRate)
+{
+    enum Kind
+    {
+        Edl,
+        Xmeml,
+        Fcpxml
+    };
+    struct Case
+    {
+        char const* what;
+        Kind kind;
+        unsigned numerator;
+        unsigned denominator;
+        bool dropFrame;
+        std::int64_t startSeconds; // of the record
+        std::int64_t secondIn;     // the second event's source in, frames into its clip
+        char const* recordLabel;   // the first record in our EDL
+    };
+    Case const cases[] = {
+        {"EDL 23.976", Edl, 24000, 1001, false, 3600, 12, "01:00:00:00"},
+        {"FCP 7 XML 24", Xmeml, 24, 1, false, 3600, 12, "01:00:00:00"},
+        {"fcpxml 25", Fcpxml, 25, 1, false, 3600, 12, "01:00:00:00"},
+        {"EDL 29.97 drop frame", Edl, 30000, 1001, true, 3600, 15, "01:00:00:00"},
+        {"fcpxml 29.97 non-drop", Fcpxml, 30000, 1001, false, 3600, 15, "01:00:00:00"},
+        {"EDL 30", Edl, 30, 1, false, 3600, 15, "01:00:00:00"},
+        {"FCP 7 XML 50", Xmeml, 50, 1, false, 3600, 25, "01:00:00:00"},
+        {"EDL 59.94 single frames", Edl, 60000, 1001, false, 3600, 40, "01:00:00:00"},
+        {"EDL 25 a second before midnight", Edl, 25, 1, false, 86399, 12, "23:59:59:00"},
+    };
+    int row = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++row;
+        std::int64_t const rounded = (c.numerator + c.denominator / 2) / c.denominator;
+        QString const card = folder(QStringLiteral("card%1").arg(row));
+        QStringList paths;
+        for (unsigned number = 1; number <= 2; ++number) {
+            k7q::ClipSpec spec = pellix::test::tinySpec();
+            spec.clip = number;
+            spec.fpsNumerator = c.numerator;
+            spec.fpsDenominator = c.denominator;
+            spec.absTimecodeStart = (number == 1 ? 10 : 12) * 3600 * rounded;
+            paths << QString::fromStdString(pellix::test::makeK7QClip(card.toStdString(), spec, 150));
+        }
+        std::int64_t const start = c.startSeconds * rounded;
+        QByteArray list;
+        QString name;
+        if (c.kind == Edl) {
+            char const last = c.dropFrame ? ';' : ':';
+            auto const event = [&](int number, std::int64_t source, std::int64_t record) {
+                return QStringLiteral("%1  A001C00%2 V     C        %3 %4 %5 %6\n"
+                                      "* FROM CLIP NAME:  A001_C00%2_0101AB_001.K7Q\n\n")
+                    .arg(number, 3, 10, QLatin1Char('0'))
+                    .arg(number)
+                    .arg(labelAt(source, rounded, last), labelAt(source + rounded, rounded, last),
+                         labelAt(record, rounded, last), labelAt(record + rounded, rounded, last));
+            };
+            list = (QStringLiteral("TITLE: START\nFCM: %1\n\n")
+                        .arg(c.dropFrame ? QStringLiteral("DROP FRAME") : QStringLiteral("NON-DROP FRAME")) +
+                    event(1, 10 * 3600 * rounded, start) +
+                    event(2, 12 * 3600 * rounded + c.secondIn, start + rounded))
+                       .toUtf8();
+            name = QStringLiteral("start.edl");
+        } else if (c.kind == Xmeml) {
+            QString const rate = QStringLiteral("<rate><timebase>%1</timebase><ntsc>%2</ntsc></rate>")
+                                     .arg(rounded)
+                                     .arg(c.denominator == 1 ? "FALSE" : "TRUE");
+            auto const item = [&](int number, std::int64_t record, std::int64_t in) {
+                return QStringLiteral(
+                           "<clipitem id=\"c%1\"><name>A001_C00%1_0101AB_001</name>%2<start>%3</start>"
+                           "<end>%4</end><in>%5</in><out>%6</out><file id=\"f%1\"><name>"
+                           "A001_C00%1_0101AB_001.K7Q</name><pathurl>%7</pathurl>%2</file></clipitem>")
+                    .arg(number)
+                    .arg(rate)
+                    .arg(record)
+                    .arg(record + rounded)
+                    .arg(in)
+                    .arg(in + rounded)
+                    .arg(QString::fromUtf8(QUrl::fromLocalFile(paths[number - 1]).toEncoded()));
+            };
+            list = (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xmeml>\n<xmeml "
+                                   "version=\"5\"><sequence id=\"s\"><name>Start</name>") +
+                    rate +
+                    QStringLiteral("<timecode>%1<string>%2</string><frame>%3</frame><displayformat>NDF"
+                                   "</displayformat></timecode><media><video><track>")
+                        .arg(rate, labelAt(start, rounded))
+                        .arg(start) +
+                    item(1, 0, 0) + item(2, rounded, c.secondIn) +
+                    QStringLiteral("</track></video></media></sequence></xmeml>\n"))
+                       .toUtf8();
+            name = QStringLiteral("start.xml");
+        } else {
+            // Times as fractions of a second: frames times the frame's duration.
+            auto const at = [&](std::int64_t frames) {
+                return QStringLiteral("%1/%2s").arg(frames * c.denominator).arg(c.numerator);
+            };
+            auto const asset = [&](int number) {
+                return QStringLiteral(
+                           "<asset id=\"a%1\" name=\"A001_C00%1_0101AB_001\" src=\"%2\" start=\"%3\" "
+                           "duration=\"%4\" hasVideo=\"1\" format=\"f\"/>")
+                    .arg(number)
+                    .arg(QString::fromUtf8(QUrl::fromLocalFile(paths[number - 1]).toEncoded()))
+                    .arg(at((number == 1 ? 10 : 12) * 3600 * rounded), at(150));
+            };
+            auto const clip = [&](int number, std::int64_t record, std::int64_t in) {
+                return QStringLiteral("<asset-clip ref=\"a%1\" offset=\"%2\" start=\"%3\" duration=\"%4\" "
+                                      "format=\"f\" tcFormat=\"NDF\"/>")
+                    .arg(number)
+                    .arg(at(record), at((number == 1 ? 10 : 12) * 3600 * rounded + in), at(rounded));
+            };
+            list = (QStringLiteral(
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<fcpxml version=\"1.7\"><resources>"
+                        "<format id=\"f\" frameDuration=\"%1\" width=\"1920\" height=\"1080\"/>")
+                        .arg(at(1)) +
+                    asset(1) + asset(2) +
+                    QStringLiteral("</resources><library><event name=\"E\"><project name=\"Start\"><sequence "
+                                   "format=\"f\" tcStart=\"%1\" tcFormat=\"NDF\" duration=\"%2\"><spine>")
+                        .arg(at(start), at(2 * rounded)) +
+                    clip(1, start, 0) + clip(2, start + rounded, c.secondIn) +
+                    QStringLiteral("</spine></sequence></project></event></library></fcpxml>\n"))
+                       .toUtf8();
+            name = QStringLiteral("start.fcpxml");
+        }
+        QString const path = folder(QStringLiteral("lists%1").arg(row)) + QLatin1Char('/') + name;
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(list);
+        }
+        WiredWindow w;
+        ASSERT_TRUE(w.startShownActive());
+        importWithCtrlI(w, path, card);
+        auto const sequence = shownSequence(w);
+        ASSERT_TRUE(sequence);
+        QString const rate = QStringLiteral("%1/%2")
+                                 .arg(c.numerator / std::gcd(c.numerator, c.denominator))
+                                 .arg(c.denominator / std::gcd(c.numerator, c.denominator));
+        EXPECT_EQ(rateOf(*sequence), rate);
+        EXPECT_EQ(sequence->recordStart(), long(start));
+        QString const pictures = QStringLiteral("V:0+%1@0 %1+%1@%2").arg(rounded).arg(c.secondIn);
+        EXPECT_EQ(picturesOf(*sequence), pictures) << list.toStdString();
+        ASSERT_NO_FATAL_FAILURE(saveAndReopen(
+            w, QString::fromStdString(dir.file(QStringLiteral("start%1.plx").arg(row).toStdString())),
+            pictures, folder(QStringLiteral("out%1").arg(row)),
+            QStringLiteral("ChildWritesTheListsFromTheRecordStartAndReadsThemBack"),
+            {{QString::fromLatin1(kRate), rate},
+             {QString::fromLatin1(kMedia), card},
+             {QString::fromLatin1(kRecordFrame), QString::number(start)},
+             {QString::fromLatin1(kRecordLabel), QLatin1String(c.recordLabel)}}));
+    }
 }

@@ -881,7 +881,7 @@ TEST_F(VoltrunOutputTest, ASkipExistingSequenceWaitsForTheLiveWriterOfItsName)
     }
 }
 
-TEST_F(VoltrunOutputTest, At5994EveryFileStatesTheClipsTimeCodeInOneCounting)
+TEST_F(VoltrunOutputTest, At5994EveryFileStatesTheClipsTimeCodeAsItsReadersCountIt)
 {
     JobsClipOptions options;
     options.frames = 2;
@@ -961,15 +961,16 @@ TEST_F(VoltrunOutputTest, At5994EveryFileStatesTheClipsTimeCodeInOneCounting)
         EXPECT_EQ((packed >> 15) & 1u, std::uint32_t(i)) << exr[i].toStdString();
     }
 
-    // The list beside the media counts single frames throughout.
+    // The list beside the media counts frame pairs as a log's time codes are shown, the first frame of a pair
+    // with dots and the second with colons: the clip's first frame, and its Start, is the first of pair 9.
     QStringList const ale = filesBelow(media, QStringLiteral("*.ale"));
+    ASSERT_FALSE(ale.isEmpty());
     for (QString const& list : ale) {
         QFile file(list);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QString const text = QString::fromUtf8(file.readAll());
-        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\d\\d\\.\\d\\d\\.\\d\\d\\.\\d\\d"))))
-            << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("01:02:03:18"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\t01.02.03.09\t01.02.03.09\t"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("01:02:03:18"))) << text.toStdString();
     }
 }
 
