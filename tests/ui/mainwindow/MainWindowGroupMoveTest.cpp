@@ -81,6 +81,8 @@ char const* const kGroupName = "PELLIX_GROUP_MOVE_NAME";
 char const* const kCutsName = "PELLIX_GROUP_MOVE_CUTS_NAME";
 char const* const kCutsSpans = "PELLIX_GROUP_MOVE_CUTS_SPANS";
 char const* const kCutsOut = "PELLIX_GROUP_MOVE_CUTS_OUT";
+char const* const kGroupGroups = "PELLIX_GROUP_MOVE_GROUPS";
+char const* const kCutsGroups = "PELLIX_GROUP_MOVE_CUTS_GROUPS";
 
 // The frames that the slugs of track `index` of a groupSpansOf text cover, in order.
 std::vector<long> coveredFrames(QString const& spans, int index)
@@ -346,8 +348,9 @@ TEST_F(MainWindowGroupMoveTest, ChildOpensTheCutAndRendersIt)
     window.window->toggleAllPanels();
     window.window->toggleAllPanels();
     BatchListModel* const jobs = Access::exportView(*window.window)->getBatchMonitorWidget()->model();
-    for (auto const& [name, spans, out] :
-         {std::tuple{kGroupName, kGroupSpans, kGroupOut}, std::tuple{kCutsName, kCutsSpans, kCutsOut}}) {
+    for (auto const& [name, spans, groups, out] :
+         {std::tuple{kGroupName, kGroupSpans, kGroupGroups, kGroupOut},
+          std::tuple{kCutsName, kCutsSpans, kCutsGroups, kCutsOut}}) {
         SCOPED_TRACE(std::getenv(name));
         // The project opens again with both its cuts in tabs.
         boost::shared_ptr<TIMELINE::TimeLine_Core> sequence;
@@ -358,6 +361,7 @@ TEST_F(MainWindowGroupMoveTest, ChildOpensTheCutAndRendersIt)
         ASSERT_TRUE(sequence);
         ASSERT_NO_FATAL_FAILURE(showTab(sequence));
         EXPECT_EQ(groupSpansOf(*sequence).toStdString(), std::getenv(spans));
+        EXPECT_EQ(pellix::test::groupsOf(sequence->getTracks()).toStdString(), std::getenv(groups));
         int const row = exportShownSequence(window, QString::fromLocal8Bit(std::getenv(out)));
         EXPECT_EQ(jobs->data(jobs->index(row, 7)).toString(), QStringLiteral("Finished"))
             << jobs->getBatchJobDescription(row).toStdString();
@@ -426,6 +430,8 @@ TEST_F(MainWindowGroupMoveTest, AGroupMovesAsOneByEveryRoadThroughItsListsAndIts
     QString const out = folder(QStringLiteral("out"));
     QString saved;
     QString savedCuts;
+    QString groupsSaved;
+    QString groupsSavedCuts;
     {
         WiredWindow window;
         w = &window;
@@ -770,6 +776,8 @@ TEST_F(MainWindowGroupMoveTest, AGroupMovesAsOneByEveryRoadThroughItsListsAndIts
         EXPECT_FALSE(cutTracks.at(2)->isLocked());
         saved = groupSpansOf(*sequence);
         savedCuts = groupSpansOf(*cuts);
+        groupsSaved = pellix::test::groupsOf(sequence->getTracks());
+        groupsSavedCuts = pellix::test::groupsOf(cuts->getTracks());
 
         QApplication::setActiveWindow(&main);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &main, Qt::Key_S,
@@ -862,6 +870,8 @@ TEST_F(MainWindowGroupMoveTest, AGroupMovesAsOneByEveryRoadThroughItsListsAndIts
         {{QString::fromLatin1(kGroupProject), project},
          {QString::fromLatin1(kGroupName), QStringLiteral("TWO EVENTS")},
          {QString::fromLatin1(kGroupSpans), saved},
+         {QString::fromLatin1(kGroupGroups), groupsSaved},
+         {QString::fromLatin1(kCutsGroups), groupsSavedCuts},
          {QString::fromLatin1(kGroupOut), out + QStringLiteral("/render")},
          {QString::fromLatin1(kCutsName), QStringLiteral("J AND L CUTS")},
          {QString::fromLatin1(kCutsSpans), savedCuts},
