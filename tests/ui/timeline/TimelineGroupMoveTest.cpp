@@ -420,6 +420,18 @@ TEST_F(TimelineGroupMoveTest, EveryRoadMovesTheWholeGroupOrNothingAndSaysWhy)
         {"[ on the cutaway's out handle under Ripple, A2 locked", [&] { handle(cutaway(), true), key('['); },
          cut, 0, "Nothing is rippled: C2 on A2 moves with its group, and its track is locked.",
          [&] { ripple(), lock(2); }},
+        {"[ on a cutaway's out handle under Ripple, the picture after it grouped with a sound from frame 0",
+         [&] { handle(cutaway(), true), key('['); },
+         "V:0-10 10-25 50-75|A:0-25 50-75|A:0-25 50-75",
+         0,
+         {},
+         [&] {
+             clips.at(0).at(0)->Trim(10, 24);
+             clips.at(0).at(0)->SetOffset(10);
+             clips.at(0).at(0)->boundsChanged();
+             addSlug(tracks.at(0), 0, 0, 9, QStringLiteral("X"));
+             window->useTool(4);
+         }},
         {"] on the cutaway's out handle under Roll: C2's sound rolls with its picture",
          [&] { handle(cutaway(), true), key(']'); },
          "V:0-25 25-61 61-75|A:0-35 51-75|A:0-35 51-75",
