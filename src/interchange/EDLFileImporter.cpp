@@ -9,6 +9,7 @@
 #include "interchange/ListFileLines.h"
 #include "time/FrameSampleRule.h"
 #include "time/TimeCode.h"
+#include "timeline/SlugGroup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -197,6 +198,9 @@ EditEntryProject EDLFileImporter::getEditEntryProject() const
         byRecord(track->entries);
         sequence->tracks.append(track);
     }
+    for (auto const& entry : soundOnly)
+        if (!entry->editId.isEmpty() && sequence->linkGroups.count(entry->editId) == 0)
+            sequence->linkGroups[entry->editId] = new SlugGroup;
     return project;
 }
 
@@ -648,10 +652,13 @@ void EDLFileImporter::joinSoundToPicture()
             picture->second->soundChannels |= maskOf(channels);
             continue;
         }
-        // Sound without picture at its record: a sound slug on each channel's track, linked to nothing.
+        // Sound without picture at its record: a sound slug on each channel's track, the channels of one
+        // event linked as the one clip's sound they are.
         for (int channel : channels) {
             auto const one = boost::make_shared<EditEntry>(*sound);
             one->sourceTrack = channel;
+            if (channels.size() > 1)
+                one->editId = QStringLiteral("sound of event %1").arg(key.first);
             soundOnly.append(one);
         }
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -183,6 +184,124 @@ GroupMove planGroupMove(QList<TrackPtr> const& tracks, SlugList const& slugs, lo
     if (holder)
         plan.held = heldText(tracks, *holder, given.count(holder->member) == 0);
     return plan;
+}
+
+RippleRun planRipple(QList<TrackPtr> const& tracks, long edit, bool left, SlugList const& trimmed)
+{
+    RippleRun run;
+    int const count = int(tracks.size());
+    run.lanes.reserve(count);
+    for (int i = 0; i < count; ++i)
+        run.lanes.append(RippleRun::Lane());
+    SlugSet const trimmedSet = [&] {
+        SlugSet set;
+        for (SlugPtr const& slug : trimmed)
+            if (slug)
+                set.insert(slug.get());
+        return set;
+    }();
+    std::vector<SlugList> sorted(static_cast<size_t>(count));
+    std::vector<Slug const*> edge(static_cast<size_t>(count), nullptr);
+    std::unordered_map<Slug const*, int> home;
+    for (int i = 0; i < count; ++i) {
+        if (!tracks.at(i))
+            continue;
+        sorted[size_t(i)] = tracks.at(i)->getSortedSlugs();
+        for (SlugPtr const& slug : sorted[size_t(i)]) {
+            home.emplace(slug.get(), i);
+            if (edge[size_t(i)] == nullptr && trimmedSet.count(slug.get()) != 0)
+                edge[size_t(i)] = slug.get();
+        }
+    }
+    auto const locked = [&](int i) { return !tracks.at(i) || tracks.at(i)->isLocked(); };
+
+    // Where each lane's run begins: its slugs past that frame move.
+    std::vector<long> from(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        Slug const* const own = edge[size_t(i)];
+        from[size_t(i)] = own == nullptr ? edit : left ? long(own->Start()) : long(own->End());
+    }
+    auto const past = [&](int i, Slug const& slug) {
+        if (edge[size_t(i)] != nullptr)
+            return left ? long(slug.Start()) <= from[size_t(i)] : long(slug.Start()) >= from[size_t(i)];
+        return left ? long(slug.End()) <= from[size_t(i)] : long(slug.Start()) >= from[size_t(i)];
+    };
+    SlugSet moving;
+    SlugList queue;
+    auto const take = [&](int i) {
+        for (SlugPtr const& slug : sorted[size_t(i)])
+            if (trimmedSet.count(slug.get()) == 0 && past(i, *slug) && moving.insert(slug.get()).second)
+                queue.append(slug);
+    };
+    for (int i = 0; i < count; ++i)
+        if (!locked(i))
+            take(i);
+
+    std::optional<Holder> holder;
+    // A group moves as one: each member of a moving slug's group moves too, and with it what lies past it
+    // on its track.
+    for (int next = 0; next < queue.size() && !holder; ++next) {
+        for (SlugPtr const& member : withGroupMembers(SlugList() << queue.at(next))) {
+            if (moving.count(member.get()) != 0 || trimmedSet.count(member.get()) != 0)
+                continue;
+            auto const found = home.find(member.get());
+            if (found == home.end())
+                continue;
+            int const i = found->second;
+            if (locked(i)) {
+                holder = Holder{member.get(), i, nullptr, Holder::Locked};
+                break;
+            }
+            if (edge[size_t(i)] != nullptr) {
+                // On the far side of a slug the ripple trims: it would have to pass that slug.
+                holder = Holder{member.get(), i, nullptr, Holder::LeftBehind};
+                break;
+            }
+            from[size_t(i)] = left ? std::max(from[size_t(i)], long(member->End()))
+                                   : std::min(from[size_t(i)], long(member->Start()));
+            take(i);
+        }
+    }
+    if (!holder) {
+        // A locked track's slugs are out of their groups yet still name them.
+        std::unordered_set<SlugGroup const*> groups;
+        for (SlugPtr const& slug : queue)
+            if (slug->getSlugGroup() != nullptr && !slug->getSlugGroup()->isEmpty())
+                groups.insert(slug->getSlugGroup());
+        for (int i = 0; i < count && !holder; ++i)
+            if (tracks.at(i) && tracks.at(i)->isLocked())
+                for (SlugPtr const& slug : sorted[size_t(i)])
+                    if (groups.count(slug->getSlugGroup()) != 0) {
+                        holder = Holder{slug.get(), i, nullptr, Holder::Locked};
+                        break;
+                    }
+    }
+    if (holder) {
+        run.held = heldText(tracks, *holder, true);
+        return run;
+    }
+
+    for (int i = 0; i < count; ++i) {
+        SlugList const& all = sorted[size_t(i)];
+        RippleRun::Lane& lane = run.lanes[i];
+        for (SlugPtr const& slug : all)
+            if (moving.count(slug.get()) != 0)
+                lane.slugs.append(slug);
+        // The room of a lane of its own; beside a trimmed slug its run follows that slug's edge.
+        if (lane.slugs.isEmpty() || edge[size_t(i)] != nullptr)
+            continue;
+        if (left) {
+            lane.leftRoom = long(all.front()->Start());
+            int const after = int(all.indexOf(lane.slugs.back())) + 1;
+            if (after < all.size())
+                lane.rightRoom = long(all.at(after)->Start()) - long(lane.slugs.back()->End());
+        } else {
+            int const before = int(all.indexOf(lane.slugs.front())) - 1;
+            lane.leftRoom =
+                long(lane.slugs.front()->Start()) - (before >= 0 ? long(all.at(before)->End()) : 0L);
+        }
+    }
+    return run;
 }
 
 } // namespace TIMELINE

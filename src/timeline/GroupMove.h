@@ -36,4 +36,26 @@ struct GroupMove
 GroupMove planGroupMove(QList<boost::shared_ptr<Track>> const& tracks, SlugList const& slugs, long frames,
                         bool widen = true, SlugList const& leaving = {}, bool room = true);
 
+// What a ripple trim moves along with its edge, track by track: the slugs past the edge (those at or after
+// `edit` for a right edge, at or before it for a left one; on the track of a slug in `trimmed`, past that
+// slug's own edge) and every member of their groups with what lies past that member on its track. A member
+// the ripple cannot take along (on a locked track, or beside a trimmed slug on its far side) holds it back
+// whole, and `held` tells why; then nothing moves.
+struct RippleRun
+{
+    struct Lane
+    {
+        SlugList slugs;
+        // How far the lane's slugs may go left, and right, before they meet a slug that stays or frame 0.
+        long leftRoom = 2147483647;
+        long rightRoom = 2147483647;
+    };
+    // One a track, in the order of the tracks given.
+    QList<Lane> lanes;
+    QString held;
+};
+
+RippleRun planRipple(QList<boost::shared_ptr<Track>> const& tracks, long edit, bool left,
+                     SlugList const& trimmed);
+
 } // namespace TIMELINE

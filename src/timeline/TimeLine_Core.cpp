@@ -8,9 +8,11 @@
 #include "timeline/SlugGroup.h"
 #include "timeline/SlugGroupManager.h"
 #include "timeline/TimelineLock.h"
+#include "timeline/TrackUndoState.h"
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_set>
 
 namespace TIMELINE {
 
@@ -121,9 +123,9 @@ void TimeLine_Core::InternalAddTrack(TrackPtr const& track, int index, bool appe
         connections->add(t.slugsRemoved.connect([this](SlugList slugs) { onTrackSlugsRemoved(slugs); }));
         connections->add(t.visibilityChanged.connect([this] { onTrackVisibilityChanged(); }));
         connections->add(t.insertSlugGroupFromSplit.connect(
-            [this](SlugPtr slug, SlugGroup* group) { onInsertSlugGroupFromSplit(slug, group); }));
-        connections->add(
-            t.createSlugGroupsFromSplit.connect([this](int i) { onCreateSlugGroupsFromSplit(i); }));
+            [this](SlugPtr piece, SlugPtr original) { onInsertSlugGroupFromSplit(piece, original); }));
+        connections->add(t.createSlugGroupsFromSplit.connect(
+            [this](int i, boost::shared_ptr<TrackUndoState> undo) { onCreateSlugGroupsFromSplit(i, undo); }));
         m_trackConnections.insert(track, connections);
     }
     trackAdded(index);
@@ -228,26 +230,58 @@ void TimeLine_Core::onDeleteSlug(SlugPtr slug)
     }
 }
 
-void TimeLine_Core::onInsertSlugGroupFromSplit(SlugPtr slug, SlugGroup* group)
+void TimeLine_Core::onInsertSlugGroupFromSplit(SlugPtr piece, SlugPtr original)
 {
+    if (!piece || !original)
+        return;
+    bool const after = piece->Start() >= original->End();
     TimelineWriteLocker locker(lock());
-    m_splitGroups.insert(slug, group);
+    m_splitPieces.append(
+        SplitPiece{piece, original, original->getSlugGroup(), after ? piece->Start() : piece->End(), after});
 }
 
-void TimeLine_Core::onCreateSlugGroupsFromSplit(int trackIndex)
+void TimeLine_Core::onCreateSlugGroupsFromSplit(int trackIndex, boost::shared_ptr<TrackUndoState> const& undo)
 {
     TimelineWriteLocker locker(lock());
-    if (trackIndex < m_tracks.size() - 1)
+    // A locked track is not cut: the last one that is closes the edit.
+    int last = -1;
+    for (int i = 0; i < m_tracks.size(); ++i)
+        if (!m_tracks.at(i)->isLocked())
+            last = i;
+    if (trackIndex < last)
         return;
-    while (!m_splitGroups.isEmpty()) {
+    while (!m_splitPieces.isEmpty()) {
+        SlugGroup* const former = m_splitPieces.first().former;
+        QList<SplitPiece> cut;
+        for (int i = 0; i < m_splitPieces.size();) {
+            if (m_splitPieces.at(i).former == former)
+                cut.append(m_splitPieces.takeAt(i));
+            else
+                ++i;
+        }
         SlugGroup* const regrouped = new SlugGroup;
-        SlugGroup* const former = m_splitGroups.cbegin().value();
-        for (auto it = m_splitGroups.begin(); it != m_splitGroups.end();) {
-            if (it.value() == former) {
-                regrouped->addSlugToGroup(it.key());
-                it = m_splitGroups.erase(it);
-            } else {
-                ++it;
+        std::unordered_set<Slug const*> pieces;
+        for (SplitPiece const& each : cut) {
+            regrouped->addSlugToGroup(each.piece);
+            pieces.insert(each.piece.get());
+        }
+        // A cut divides a group: a member that lies wholly on the pieces' side goes with them, so that the
+        // picture of a sound cut before it stays with the sound under it.
+        bool const after = cut.first().after;
+        bool const oneSide = std::all_of(cut.cbegin(), cut.cend(),
+                                         [after](SplitPiece const& each) { return each.after == after; });
+        unsigned long frame = cut.first().cut;
+        for (SplitPiece const& each : cut)
+            frame = after ? std::max(frame, each.cut) : std::min(frame, each.cut);
+        if (former != nullptr && oneSide) {
+            for (SlugPtr const& member : former->getGroupSlugList()) {
+                if (!member->isOnTrack() || pieces.count(member.get()) != 0 ||
+                    !(after ? member->Start() >= frame : member->End() <= frame))
+                    continue;
+                former->removeSlugFromGroup(member);
+                regrouped->addSlugToGroup(member);
+                if (undo)
+                    undo->rememberRegroup(member, cut.first().original);
             }
         }
         m_slugGroupManager->addSlugGroup(regrouped);

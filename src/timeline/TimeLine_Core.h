@@ -88,8 +88,10 @@ public:
     void onTrackVisibilityChanged() { visibilityChanged(); }
     void onAddSlug(SlugPtr slug);
     void onDeleteSlug(SlugPtr slug);
-    void onInsertSlugGroupFromSplit(SlugPtr slug, SlugGroup* group);
-    void onCreateSlugGroupsFromSplit(int trackIndex);
+    void onInsertSlugGroupFromSplit(SlugPtr piece, SlugPtr original);
+    // After the last unlocked track is cut: the pieces of one group's cut become a group, with the members
+    // of the old group that lie wholly on their side of the cut; `undo` records who left the old group.
+    void onCreateSlugGroupsFromSplit(int trackIndex, boost::shared_ptr<TrackUndoState> const& undo);
 
     boost::shared_ptr<TimeLine_Core> copy(bool newIds, bool selectedOnly) const;
 
@@ -270,7 +272,16 @@ private:
     int m_audioLayoutDropDown = 0;
     TOVA::framerate_t m_ownFrameRate;
     long m_recordStart = 0;
-    QMap<SlugPtr, SlugGroup*> m_splitGroups;
+    // A piece cut off a member of `former`, lying after the cut (`after`) or before it.
+    struct SplitPiece
+    {
+        SlugPtr piece;
+        SlugPtr original;
+        SlugGroup* former;
+        unsigned long cut;
+        bool after;
+    };
+    QList<SplitPiece> m_splitPieces;
     boost::shared_ptr<Blit::BurnIn_Settings> m_burnInSettings;
     boost::shared_ptr<Blit::Watermark_Settings> m_watermarkSettings;
 };

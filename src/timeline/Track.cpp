@@ -445,7 +445,7 @@ void Track::cutGroupAround(SlugPtr const& slug, unsigned long from, unsigned lon
             each.home->Insert(piece);
             if (pieces)
                 pieces->insert(held, piece);
-            made.append(CutPiece{piece, each.home, held->getSlugGroup()});
+            made.append(CutPiece{piece, each.home, held});
         }
         if (held->Start() < from && (!crosses || keepHead)) {
             held->Trim(held->ClipStart(), static_cast<unsigned long>(first - 1));
@@ -512,8 +512,8 @@ void Track::overlayRange(SlugList const& slugs, unsigned long pos, unsigned long
     // The pieces of one group, on whatever tracks they lie, become one group of their own at once: every
     // piece of this edit is made.
     for (CutPiece const& each : made)
-        insertSlugGroupFromSplit(each.piece, each.formerGroup);
-    createSlugGroupsFromSplit(std::numeric_limits<int>::max());
+        insertSlugGroupFromSplit(each.piece, each.original);
+    createSlugGroupsFromSplit(std::numeric_limits<int>::max(), undo);
 }
 
 void Track::Delete(SlugList const& slugs, boost::shared_ptr<TrackUndoState> const& undo)
@@ -585,14 +585,14 @@ void Track::Split(unsigned long frame, SlugPtr& piece, boost::shared_ptr<TrackUn
     SlugPtr const s = findSlug(frame);
     if (!s) {
         piece.reset();
-        createSlugGroupsFromSplit(getTrackIndex());
+        createSlugGroupsFromSplit(getTrackIndex(), undo);
         return;
     }
     s->SetSelected(false);
     // A cut on a slug's first frame splits nothing here; the pieces of the other tracks still get their
     // groups, else they would wait for the next split and be linked to its pieces.
     if (s->Start() == frame) {
-        createSlugGroupsFromSplit(getTrackIndex());
+        createSlugGroupsFromSplit(getTrackIndex(), undo);
         return;
     }
     if (!piece)
@@ -612,8 +612,8 @@ void Track::Split(unsigned long frame, SlugPtr& piece, boost::shared_ptr<TrackUn
     }
     s->boundsChanged();
     slugsInserted(SlugList() << piece);
-    insertSlugGroupFromSplit(piece, s->getSlugGroup());
-    createSlugGroupsFromSplit(getTrackIndex());
+    insertSlugGroupFromSplit(piece, s);
+    createSlugGroupsFromSplit(getTrackIndex(), undo);
 }
 
 void Track::AddPlaceholders(QList<TrackPlaceholderPtr> const& placeholders)

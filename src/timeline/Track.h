@@ -45,8 +45,11 @@ public:
     boost::signals2::signal<void()> clearSelection;
     boost::signals2::signal<void(bool)> lockTrackToggled;
     boost::signals2::signal<void(boost::shared_ptr<TOVA::Clip>)> updateClipOnTrack;
-    boost::signals2::signal<void(SlugPtr, SlugGroup*)> insertSlugGroupFromSplit;
-    boost::signals2::signal<void(int)> createSlugGroupsFromSplit;
+    // A piece an edit cut off `original`: it goes to a group of its own with the other pieces of the same
+    // cut, once the edit has cut every track (`createSlugGroupsFromSplit`, which the record, when there is
+    // one, lets undo).
+    boost::signals2::signal<void(SlugPtr piece, SlugPtr original)> insertSlugGroupFromSplit;
+    boost::signals2::signal<void(int, boost::shared_ptr<TrackUndoState>)> createSlugGroupsFromSplit;
     boost::signals2::signal<void(QList<TrackPlaceholderPtr>)> placeholdersInserted;
     boost::signals2::signal<void(QList<TrackPlaceholderPtr>)> placeholdersRemoved;
 
@@ -131,7 +134,7 @@ private:
     {
         SlugPtr piece;
         Track* track;
-        SlugGroup* formerGroup;
+        SlugPtr original;
     };
     // The group of a slug that lies partly inside [from, to) loses its frames inside it (lock held), on this
     // track and on the unlocked tracks of the undo map: a member that ends inside ends at `from`, one that

@@ -1,6 +1,7 @@
 #include "timeline/TrackUndoState.h"
 
 #include "timeline/Slug.h"
+#include "timeline/SlugGroup.h"
 #include "timeline/Track.h"
 
 #include <QSet>
@@ -74,6 +75,19 @@ void TrackUndoStateClass::undo(boost::shared_ptr<Track> const& track)
 {
     if (track)
         track->ClearSelection();
+    // Its mate's group is where the slug stood before the edit: the group object itself may have been made
+    // again since (an ungroup undone), the mate is the same.
+    for (auto it = m_regroups.crbegin(); it != m_regroups.crend(); ++it) {
+        SlugGroup* const home = it->mate->getSlugGroup();
+        SlugGroup* const now = it->slug->getSlugGroup();
+        if (home == nullptr || home == now)
+            continue;
+        if (now != nullptr)
+            now->removeSlugFromGroup(it->slug);
+        if (home->isEmpty())
+            home->addSlugToGroup(it->mate);
+        home->addSlugToGroup(it->slug);
+    }
     // Latest first: a slug one edit recorded twice (an overwrite trims a group at both ends) gets back what
     // it held before the first change.
     for (auto it = m_positions.crbegin(); it != m_positions.crend(); ++it)

@@ -23,6 +23,9 @@ public:
     virtual void rememberInOut(boost::shared_ptr<Slug> const& slug) = 0;
     // Where a deleted slug stood in its track's list, so that undo puts it back there and not at the end.
     virtual void rememberListIndex(boost::shared_ptr<Slug> const& slug, int index) = 0;
+    // The slug left the group it shared with `mate` for another, so that undo puts it back with the mate.
+    virtual void rememberRegroup(boost::shared_ptr<Slug> const& slug,
+                                 boost::shared_ptr<Slug> const& mate) = 0;
 };
 
 class TrackUndoStateClass : public TrackUndoState
@@ -44,6 +47,11 @@ public:
         boost::shared_ptr<Slug> slug;
         int index;
     };
+    struct RegroupState
+    {
+        boost::shared_ptr<Slug> slug;
+        boost::shared_ptr<Slug> mate;
+    };
 
     void undo(boost::shared_ptr<Track> const& track) override;
     void rememberInserted(QList<boost::shared_ptr<Slug>> const& slugs) override { m_inserted += slugs; }
@@ -52,6 +60,10 @@ public:
     void rememberPosition(boost::shared_ptr<Slug> const& slug) override;
     void rememberInOut(boost::shared_ptr<Slug> const& slug) override;
     void rememberListIndex(boost::shared_ptr<Slug> const& slug, int index) override;
+    void rememberRegroup(boost::shared_ptr<Slug> const& slug, boost::shared_ptr<Slug> const& mate) override
+    {
+        m_regroups.append(RegroupState{slug, mate});
+    }
 
     QList<boost::shared_ptr<Slug>> const& inserted() const { return m_inserted; }
     QList<boost::shared_ptr<Slug>> const& deleted() const { return m_deleted; }
@@ -67,6 +79,7 @@ private:
     QList<PositionState> m_positions;
     QList<InOutState> m_inOuts;
     QList<ListIndexState> m_listIndices; // in the order the slugs were taken off
+    QList<RegroupState> m_regroups;
 };
 
 boost::shared_ptr<TrackUndoState> newTrackUndoState();

@@ -278,6 +278,93 @@ TEST(TimeLine_CoreTest, ACutOnTheFirstFrameOfTheLastTracksSlugStillRegroupsThePi
     EXPECT_NE(first.at(0)->getSlugGroup(), second.at(0)->getSlugGroup());
 }
 
+// Every track cut at one frame through groups whose members sit apart, each case's slugs named as (track,
+// start, end, group; 0 for none) on V1, A1 and A2, a locked track left uncut. A member that lies wholly
+// after the cut goes with the pieces after it, one wholly before stays with the pieces before it. Undo gives
+// every slug back its group; a redo handed the same pieces divides the groups again.
+TEST(TimeLine_CoreTest, ACutDividesAGroupWhereItFallsAndUndoes)
+{
+    struct Placed
+    {
+        int track;
+        unsigned long start, end;
+        int group;
+    };
+    struct Case
+    {
+        char const* name;
+        std::vector<Placed> slugs;
+        unsigned long frame;
+        QString groups;
+        int locked = -1;
+    };
+    std::vector<Placed> const jCut = {{0, 10, 40, 0}, {0, 40, 70, 1}, {1, 30, 70, 1}, {2, 30, 70, 1}};
+    std::vector<Case> const cases = {
+        {"through a sound that starts 10 frames before its picture", jCut, 35,
+         "V:10-35a 35-40b 40-70c|A:30-35d 35-70c|A:30-35d 35-70c"},
+        {"on that picture's first frame", jCut, 40, "V:10-40a 40-70b|A:30-40c 40-70b|A:30-40c 40-70b"},
+        {"through a sound that runs on 10 frames past its picture",
+         {{0, 0, 30, 1}, {1, 0, 40, 1}, {2, 0, 40, 1}},
+         35,
+         "V:0-30a|A:0-35a 35-40b|A:0-35a 35-40b"},
+        {"through a group with members before and after the cut",
+         {{0, 0, 10, 1}, {0, 50, 60, 1}, {1, 5, 55, 1}},
+         30,
+         "V:0-10a 50-60b|A:5-30a 30-55b|A:"},
+        {"through a sound that starts before its picture, the last track locked",
+         {{0, 40, 70, 1}, {1, 30, 70, 1}, {2, 0, 20, 0}},
+         35,
+         "V:40-70a|A:30-35b 35-70a|A:0-20c",
+         2},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimeLine_Core timeline(false);
+        for (Track_Type type : {TrackVideo, TrackAudio, TrackAudio})
+            timeline.AppendNewTrack(type, true);
+        QList<TrackPtr> const tracks = timeline.getTracks();
+        std::map<int, SlugList> groups;
+        for (Placed const& placed : c.slugs) {
+            SlugPtr const slug =
+                addSlug(tracks.at(placed.track), placed.start, 0, long(placed.end - placed.start) - 1);
+            if (placed.group != 0)
+                groups[placed.group].append(slug);
+        }
+        for (auto const& group : groups)
+            timeline.getSlugGroupManager()->addSlugGroup(group.second);
+        if (c.locked >= 0)
+            tracks.at(c.locked)->setLocked(true);
+        QString const before = pellix::test::groupsOf(tracks);
+
+        QMap<TrackPtr, SlugPtr> pieces;
+        QList<QPair<TrackPtr, boost::shared_ptr<TrackUndoState>>> records;
+        auto const cut = [&] {
+            records.clear();
+            for (TrackPtr const& track : tracks) {
+                if (track->isLocked())
+                    continue;
+                records.append({track, newTrackUndoState()});
+                SlugPtr piece = pieces.value(track);
+                track->Split(c.frame, piece, records.last().second);
+                if (piece)
+                    pieces.insert(track, piece);
+            }
+        };
+        auto const undo = [&] {
+            for (auto it = records.crbegin(); it != records.crend(); ++it)
+                it->second->undo(it->first);
+        };
+        cut();
+        EXPECT_EQ(pellix::test::groupsOf(tracks), c.groups);
+        undo();
+        EXPECT_EQ(pellix::test::groupsOf(tracks), before) << "undone";
+        cut();
+        EXPECT_EQ(pellix::test::groupsOf(tracks), c.groups) << "redone";
+        undo();
+        EXPECT_EQ(pellix::test::groupsOf(tracks), before) << "undone again";
+    }
+}
+
 TEST(TimeLine_CoreTest, CopiesKeepGroupsTracksAndOptionallyTheId)
 {
     TimeLine_Core timeline(false);
@@ -981,6 +1068,13 @@ TEST(TimeLine_CoreTest, AnOverwriteTakesOffOnlyWhatLiesInsideItsRange)
          {{0, 120, 20}},
          {{100, 120}, {120, 140}, {140, 200}},
          {{94, 120}, {140, 194}}},
+        {"inside the sound a picture's sound starts with, 10 frames before the picture",
+         {{0, 100, 200, 1}, {1, 90, 190, 1}},
+         {},
+         {{1, 92, 4}},
+         {{100, 200}},
+         {{90, 92}, {92, 96}, {96, 190}},
+         {{0, 100}, {1, 96}}},
         {"inside a picture whose sound starts inside the range",
          {{0, 100, 200, 1}, {1, 125, 225, 1}},
          {},
@@ -1010,6 +1104,7 @@ TEST(TimeLine_CoreTest, AnOverwriteTakesOffOnlyWhatLiesInsideItsRange)
                 tracks[c.locked]->setLocked(true);
             auto const pictureBefore = pellix::test::snapshot(*tracks[0]);
             auto const soundBefore = pellix::test::snapshot(*tracks[1]);
+            QString const groupsBefore = pellix::test::groupsOf({tracks[0], tracks[1]});
 
             TrackUndoMap undoMap;
             OverwritePieces pieces;
@@ -1053,16 +1148,14 @@ TEST(TimeLine_CoreTest, AnOverwriteTakesOffOnlyWhatLiesInsideItsRange)
             }
             auto const pictureAfter = pellix::test::snapshot(*tracks[0]);
             auto const soundAfter = pellix::test::snapshot(*tracks[1]);
-            // The pieces of one group form one group of their own.
+            // The pieces of one group form one group of their own, apart from what they were cut from.
             std::set<SlugGroup*> pieceGroups;
-            for (SlugPtr const& piece : pieces) {
-                pieceGroups.insert(piece->getSlugGroup());
-                EXPECT_NE(piece->getSlugGroup(), slugs.front()->getSlugGroup());
+            for (auto it = pieces.cbegin(); it != pieces.cend(); ++it) {
+                pieceGroups.insert(it.value()->getSlugGroup());
+                EXPECT_NE(it.value()->getSlugGroup(), it.key()->getSlugGroup());
+                EXPECT_TRUE(it.value()->getSlugGroup()->slugExistsInGroup(it.value()));
             }
             EXPECT_LE(pieceGroups.size(), 1u);
-            if (!pieces.isEmpty()) {
-                EXPECT_EQ((*pieceGroups.begin())->getGroupSlugList().size(), pieces.size());
-            }
             std::set<SlugGroup*> togetherGroups;
             for (Place const& place : c.together) {
                 SlugPtr const slug = tracks[place.first]->findSlug(place.second);
@@ -1075,6 +1168,7 @@ TEST(TimeLine_CoreTest, AnOverwriteTakesOffOnlyWhatLiesInsideItsRange)
                 undoMap.value(track)->undo(track);
             EXPECT_EQ(pellix::test::snapshot(*tracks[0]), pictureBefore);
             EXPECT_EQ(pellix::test::snapshot(*tracks[1]), soundBefore);
+            EXPECT_EQ(pellix::test::groupsOf({tracks[0], tracks[1]}), groupsBefore);
 
             run();
             EXPECT_EQ(pellix::test::snapshot(*tracks[0]), pictureAfter);

@@ -4,9 +4,12 @@
 #include "clip/K7QMarker.h"
 #include "clip/kinds/ClipBase.h"
 #include "timeline/Slug.h"
+#include "timeline/SlugGroup.h"
 #include "timeline/Track.h"
 
+#include <QMap>
 #include <QPair>
+#include <QStringList>
 
 #include <algorithm>
 #include <tuple>
@@ -118,6 +121,32 @@ inline std::vector<std::pair<unsigned long, unsigned long>> spans(TIMELINE::Trac
     for (TIMELINE::SlugPtr const& slug : track.getSortedSlugs())
         result.emplace_back(slug->Start(), slug->End());
     return result;
+}
+
+// Every track's slugs as "V:0-25a 25-40b|A:0-25a", in start order, each with a letter for its group given
+// in the order the groups first show: slugs of one letter play together. A "!" marks a slug its group
+// does not list.
+inline QString groupsOf(QList<TIMELINE::TrackPtr> const& tracks)
+{
+    QMap<SlugGroup const*, QChar> letters;
+    QStringList lanes;
+    for (TIMELINE::TrackPtr const& track : tracks) {
+        QStringList slugs;
+        for (TIMELINE::SlugPtr const& slug : track->getSortedSlugs()) {
+            SlugGroup const* const group = slug->getSlugGroup();
+            if (!letters.contains(group))
+                letters.insert(group, QChar(char16_t(u'a' + letters.size())));
+            bool const listed = group == nullptr || group->isEmpty() || group->slugExistsInGroup(slug);
+            slugs << QStringLiteral("%1-%2%3%4")
+                         .arg(slug->Start())
+                         .arg(slug->End())
+                         .arg(letters.value(group))
+                         .arg(listed ? QString() : QStringLiteral("!"));
+        }
+        lanes << QString(track->trackType() == TIMELINE::TrackAudio ? QLatin1Char('A') : QLatin1Char('V')) +
+                     QLatin1Char(':') + slugs.join(QLatin1Char(' '));
+    }
+    return lanes.join(QLatin1Char('|'));
 }
 
 } // namespace pellix::test

@@ -173,13 +173,13 @@ TEST_F(TrackFixture, SplitCutsAtTheFrameAndUndoes)
 {
     SlugPtr const slug = put(100, 0, 49);
     auto const before = snapshot(*track);
-    SlugGroup* reportedGroup = nullptr;
+    SlugPtr reportedOriginal;
     int finished = -2;
-    track->insertSlugGroupFromSplit.connect([&](SlugPtr, SlugGroup* g) {
+    track->insertSlugGroupFromSplit.connect([&](SlugPtr, SlugPtr original) {
         events.push_back({"group", {}});
-        reportedGroup = g;
+        reportedOriginal = original;
     });
-    track->createSlugGroupsFromSplit.connect([&](int index) {
+    track->createSlugGroupsFromSplit.connect([&](int index, boost::shared_ptr<TrackUndoState>) {
         events.push_back({"created", {}});
         finished = index;
     });
@@ -196,7 +196,7 @@ TEST_F(TrackFixture, SplitCutsAtTheFrameAndUndoes)
     EXPECT_EQ(piece->ClipStart(), 20u);
     EXPECT_EQ(piece->ClipEnd(), 49u);
     EXPECT_EQ(names(), (std::vector<std::string>{"bounds", "inserted", "group", "created"}));
-    EXPECT_EQ(reportedGroup, slug->getSlugGroup());
+    EXPECT_EQ(reportedOriginal, slug);
     EXPECT_EQ(finished, 0);
 
     undo->undo(track);
@@ -213,7 +213,7 @@ TEST_F(TrackFixture, SplitAtAFirstFrameOrInAGapCutsNothing)
 {
     put(100, 0, 49);
     int created = 0;
-    track->createSlugGroupsFromSplit.connect([&](int) { ++created; });
+    track->createSlugGroupsFromSplit.connect([&](int, boost::shared_ptr<TrackUndoState>) { ++created; });
     SlugPtr piece;
     events.clear();
     track->Split(100, piece, nullptr);

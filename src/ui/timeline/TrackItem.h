@@ -1,5 +1,6 @@
 #pragma once
 
+#include "timeline/GroupMove.h"
 #include "ui/timeline/SlugItemParent.h"
 #include "ui/timeline/TimelineTypes.h"
 
@@ -76,6 +77,9 @@ public:
         bool rippleArmed = false;
         // False for a nudge: the edge stays where the key put it.
         bool snap = true;
+        // Why the edge cannot ripple, told once a gesture, when it tries to move.
+        QString held;
+        bool told = false;
     };
 
     boost::signals2::signal<bool(boost::shared_ptr<ClipLookPreset> const&),
@@ -190,7 +194,8 @@ public:
     long calcRollClipMinEndDx(long dx) const;
     // Moves the edge of this track's slugs that roll along by `delta`.
     void rollAlong(long delta, bool left);
-    void beginRippleTrim(long edit, bool left);
+    // Opens this track's context of a ripple with the lane the ripple's plan gives it.
+    void beginRippleTrim(TIMELINE::RippleRun::Lane const& lane);
     void endRippleTrim(QUndoCommand* parent);
     void rippleShiftTrackWrapper(long delta);
     void rippleShiftTrack(long delta);

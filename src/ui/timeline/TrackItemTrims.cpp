@@ -91,6 +91,15 @@ bool changedSince(boost::shared_ptr<TIMELINE::TrackUndoState> const& before,
     return false;
 }
 
+// The reason a gesture's edge stays, once, when the user first tries to move it.
+void tellHeld(TrackItem::TrimContext& context)
+{
+    if (context.held.isEmpty() || context.told)
+        return;
+    context.told = true;
+    TimelineCommands::tellHeld(context.held);
+}
+
 } // namespace
 
 void TrackItem::nudgeEdge(long frame, SlugItem* item, bool left)
@@ -110,6 +119,8 @@ void TrackItem::trimLeft(long frame, SlugItem*, bool handle)
     long const start = long(slug->Start());
     long const clipStart = long(slug->ClipStart());
     long const clipEnd = long(slug->ClipEnd());
+    if (handle && frame != clipStart)
+        tellHeld(*context);
 
     long minLeft = context->minLeft;
     long low = minLeft - start + clipStart;
@@ -185,6 +196,8 @@ void TrackItem::trimRight(long frame, SlugItem*, bool handle)
     long const end = long(slug->End());
     long const clipStart = long(slug->ClipStart());
     long const clipEnd = long(slug->ClipEnd());
+    if (handle && frame != clipEnd)
+        tellHeld(*context);
 
     long maxRight = context->maxRight;
     long c = frame;
@@ -405,15 +418,7 @@ void TrackItem::beginTrimGroup(SlugItem* item, bool left)
                 context->maxRight = end + group->groupMaxTrimRightLimitDelta(slug, false);
             }
         }
-        for (SlugItem* other : allSlugItems()) {
-            SlugPtr const otherSlug = other->getSlug();
-            if (other == item || !otherSlug)
-                continue;
-            if (left ? otherSlug->Start() <= slug->Start() : otherSlug->Start() >= slug->End())
-                context->rippleSlugs.append(otherSlug);
-        }
-        for (SlugPtr const& moved : context->rippleSlugs)
-            remember(context->undoRecord, moved);
+        // What moves along with the edge is the ripple's plan, over every track (beginRippleTrimWrapper).
     }
     m_trimContext = context;
 }
@@ -668,9 +673,39 @@ void TrackItem::beginRippleTrimWrapper(SlugItem* item, bool left)
     else
         edit = linked ? group->findSmallestEnd() : long(item->End());
     QList<TrackItem*> const items = m_parent->getTrackItems();
-    for (TrackItem* other : items)
-        if (!other->isLocked())
-            other->beginRippleTrim(edit, left);
+    QList<boost::shared_ptr<TIMELINE::Track>> tracks;
+    QList<SlugPtr> trimmed;
+    for (TrackItem* other : items) {
+        tracks.append(other->m_track);
+        if (!other->isLocked() && other->m_trimContext && other->m_trimContext->slug)
+            trimmed.append(other->m_trimContext->slug);
+    }
+    TIMELINE::RippleRun const run = TIMELINE::planRipple(tracks, edit, left, trimmed);
+    for (int i = 0; i < items.size(); ++i) {
+        TrackItem* const other = items.at(i);
+        if (other->isLocked())
+            continue;
+        if (TrimContext* const context = other->m_trimContext.get(); context && context->slug) {
+            context->rippleSlugs = run.lanes.at(i).slugs;
+            for (SlugPtr const& moved : context->rippleSlugs)
+                remember(context->undoRecord, moved);
+        } else {
+            other->beginRippleTrim(run.lanes.at(i));
+        }
+    }
+    if (!run.held.isEmpty()) {
+        // The edge stays: moving it would leave a member of a group behind.
+        for (TrackItem* other : items) {
+            if (other->isLocked() || !other->m_trimContext || !other->m_trimContext->slug)
+                continue;
+            TrimContext& context = *other->m_trimContext;
+            context.minLeft = context.maxLeft = long(context.slug->Start());
+            context.minRight = context.maxRight = long(context.slug->End());
+        }
+        if (m_trimContext)
+            m_trimContext->held = QStringLiteral("Nothing is rippled: %1.").arg(run.held);
+        return;
+    }
     long l = NoLimit;
     long r = NoLimit;
     for (TrackItem* other : items) {
@@ -691,38 +726,16 @@ void TrackItem::beginRippleTrimWrapper(SlugItem* item, bool left)
     }
 }
 
-void TrackItem::beginRippleTrim(long edit, bool left)
+void TrackItem::beginRippleTrim(TIMELINE::RippleRun::Lane const& lane)
 {
     if (m_locked || m_trimContext || !m_track)
         return;
     boost::shared_ptr<TrimContext> const context(new TrimContext);
     context->rippleArmed = true;
     context->undoRecord = TIMELINE::newTrackUndoState();
-    QList<SlugPtr> const sorted = m_track->getSortedSlugs();
-    unsigned long const at = static_cast<unsigned long>(edit);
-    if (!left) {
-        for (int i = sorted.size() - 1; i >= 0; --i) {
-            if (sorted[i]->Start() >= at) {
-                context->rippleSlugs.append(sorted[i]);
-                continue;
-            }
-            if (i + 1 < sorted.size())
-                context->leftRoom = long(sorted[i + 1]->Start()) - long(sorted[i]->End());
-            break;
-        }
-    } else {
-        for (int i = 0; i < sorted.size(); ++i) {
-            if (sorted[i]->End() <= at) {
-                context->rippleSlugs.append(sorted[i]);
-                continue;
-            }
-            if (i > 0)
-                context->rightRoom = long(sorted[i]->Start()) - long(sorted[i - 1]->End());
-            break;
-        }
-        if (!context->rippleSlugs.isEmpty())
-            context->leftRoom = long(sorted.front()->Start());
-    }
+    context->rippleSlugs = lane.slugs;
+    context->leftRoom = lane.leftRoom;
+    context->rightRoom = lane.rightRoom;
     for (SlugPtr const& moved : context->rippleSlugs)
         remember(context->undoRecord, moved);
     m_trimContext = context;

@@ -10,6 +10,7 @@
 #include "time/TimeCode.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
+#include "timeline/TimelineTestSupport.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -99,6 +100,29 @@ TEST(EditListEventsTest, SoundAtThePicturesRecordKeepsItsOwnSource)
     ASSERT_GE(timeline->getTracks().size(), 2u);
     EXPECT_EQ(slugsOf(*timeline->getTrack(1)),
               (std::vector<SlugView>{{0, 24, QStringLiteral("A001_C001_0101AB_ch1"), 12, 35}}));
+}
+
+// The channels of one sound event are one clip's sound: one group, with the picture where the event names it
+// too ("AA/V"). A channel of an event of its own stays alone, and a picture event at another record (a sound
+// that starts before its picture) is not linked to the sound.
+TEST(EditListEventsTest, EachEventsSoundComesInAsOneGroup)
+{
+    ImportFixture f;
+    f.makeClip(1, 10 * 3600 * 24, 24, 120, 1, true);
+    f.manager->importFrom(
+        f.write(QStringLiteral("groups.edl"),
+                "TITLE: GROUPS\nFCM: NON-DROP FRAME\n\n"
+                "001  A001C001 AA/V  C        10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n"
+                "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"
+                "002  A001C001 AA    C        10:00:02:00 10:00:03:00 01:00:01:00 01:00:02:00\n"
+                "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"
+                "003  A001C001 V     C        10:00:02:12 10:00:03:00 01:00:01:12 01:00:02:00\n"
+                "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"
+                "004  A001C001 A2    C        10:00:04:00 10:00:04:12 01:00:02:00 01:00:02:12\n"
+                "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"));
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    EXPECT_EQ(pellix::test::groupsOf(f.receiver.sequences[0]->getTracks()).toStdString(),
+              "V:0-24a 36-48b|A:0-24a 24-48c|A:0-24a 24-48c 48-60d");
 }
 
 // A freeze frame holds its source in for its whole record, and the event after it keeps its place; a reel
