@@ -114,9 +114,7 @@ void AutoSaveVmkManager::registerClip(boost::shared_ptr<TOVA::Clip> const& clip)
 {
     if (!clip)
         return;
-    // From here on a change another program makes to the clip's sidecar is told apart from this program's.
-    for (QString const& path : clip->getVmkPaths())
-        m_stamps.noteIfUnseen(path);
+    watchSidecarsOf(clip);
     QWriteLocker lock(&m_itemsLock);
     sweepItemsLocked();
     ItemEntry entry;
@@ -125,6 +123,14 @@ void AutoSaveVmkManager::registerClip(boost::shared_ptr<TOVA::Clip> const& clip)
     // The connection lasts as long as the item; the manager outlives every item.
     entry.item->m_saveRequested.connect([this](boost::shared_ptr<TOVA::Clip> const& c) { queueSave(c); });
     m_items.insert(clip.get(), entry);
+}
+
+void AutoSaveVmkManager::watchSidecarsOf(boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    if (!clip)
+        return;
+    for (QString const& path : clip->getVmkPaths())
+        m_stamps.noteIfUnseen(path);
 }
 
 void AutoSaveVmkManager::deregisterClip(boost::shared_ptr<TOVA::Clip> const& clip)

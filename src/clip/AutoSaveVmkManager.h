@@ -64,6 +64,9 @@ public:
     ~AutoSaveVmkManager() override;
 
     void registerClip(boost::shared_ptr<TOVA::Clip> const& clip);
+    // From here on a change another program makes to the clip's sidecars is told apart from this program's:
+    // registering does it, and a clip made without an autosave asks for it alone.
+    void watchSidecarsOf(boost::shared_ptr<TOVA::Clip> const& clip);
     void deregisterClip(boost::shared_ptr<TOVA::Clip> const& clip);
     bool isRegistered(boost::shared_ptr<TOVA::Clip> const& clip) const;
     // Empty when the clip is not registered.

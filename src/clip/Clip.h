@@ -253,6 +253,9 @@ public:
     virtual ClipZarnInfo const* getZarnInfo() const = 0;
     virtual boost::shared_ptr<ClipLookSettings> getMetaLookSettings() const = 0;
     virtual boost::shared_ptr<ClipLookSettings> getLookSettings() const = 0;
+    // The look frames are made from, to be read only: the active one, or one equal to it that a kind shares
+    // while it has not made its own (which reading the active look would make).
+    virtual boost::shared_ptr<ClipLookSettings> getLookSettingsForFrames() const { return getLookSettings(); }
     virtual void setLookSettings(boost::shared_ptr<ClipLookSettings> const& look) = 0;
     virtual boost::shared_ptr<ClipLookSettings> getLookById(QString id) = 0;
     virtual boost::shared_ptr<ClipLookSettings> addNewLook(bool activate) = 0;

@@ -1,5 +1,6 @@
 #include "clip/ClipFactory.h"
 
+#include "clip/AutoSaveVmkManager.h"
 #include "clip/ClipPath.h"
 #include "clip/ClipZarnInfo.h"
 #include "clip/kinds/AudioClip.h"
@@ -55,12 +56,15 @@ QString absoluteBeside(QString const& recorded, QString const& path)
 
 } // namespace
 
-ClipFactory::ClipPtr ClipFactory::announce(ClipPtr const& clip)
+ClipFactory::ClipPtr ClipFactory::announce(ClipPtr const& clip, Autosave autosave)
 {
     if (!clip)
         return clip;
     clipLoaded(clip);
-    clip->setAutoSaveEnabled(true);
+    if (autosave == Autosave::On)
+        clip->setAutoSaveEnabled(true);
+    else if (AutoSaveVmkManager* const manager = AutoSaveVmkManager::Instance())
+        manager->watchSidecarsOf(clip);
     return clip;
 }
 
@@ -121,14 +125,14 @@ ClipFactory::ClipPtr ClipFactory::dispatch(QString const& path, int colorVersion
     return ClipPtr(new TOVA::StillClip(raw, 0, raw->frame_count() - 1, QStringLiteral("0"), QByteArray()));
 }
 
-ClipFactory::ClipPtr ClipFactory::clipWithoutVmk(QString const& path, int colorVersion)
+ClipFactory::ClipPtr ClipFactory::clipWithoutVmk(QString const& path, int colorVersion, Autosave autosave)
 {
-    return announce(dispatch(path, colorVersion));
+    return announce(dispatch(path, colorVersion), autosave);
 }
 
-ClipFactory::ClipPtr ClipFactory::clip(QString const& path, int colorVersion)
+ClipFactory::ClipPtr ClipFactory::clip(QString const& path, int colorVersion, Autosave autosave)
 {
-    return withVmk(clipWithoutVmk(path, colorVersion));
+    return withVmk(clipWithoutVmk(path, colorVersion, autosave));
 }
 
 ClipFactory::ClipPtr ClipFactory::stillClipWithoutVmk(QString const& k7qPath, long const& start,
@@ -146,9 +150,9 @@ ClipFactory::ClipPtr ClipFactory::stillClip(QString const& k7qPath, long const& 
 }
 
 ClipFactory::ClipPtr ClipFactory::audioclipWithoutVmk(QString const& path, unsigned long rateNumerator,
-                                                      unsigned long rateDenominator)
+                                                      unsigned long rateDenominator, Autosave autosave)
 {
-    return announce(ClipPtr(new TOVA::AudioClip(path, rateNumerator, rateDenominator, nullptr)));
+    return announce(ClipPtr(new TOVA::AudioClip(path, rateNumerator, rateDenominator, nullptr)), autosave);
 }
 
 ClipFactory::ClipPtr ClipFactory::audioclip(QString const& path)

@@ -29,15 +29,24 @@ public:
     // Every clip a plain form made, after its loadVmk ran.
     static ClipSignal vmkLoaded;
 
-    static ClipPtr clip(QString const& path, int colorVersion);
-    static ClipPtr clipWithoutVmk(QString const& path, int colorVersion);
+    // Whether a clip made saves its sidecar beside its media as it changes. A slug's clip, whose look and
+    // range a project or an edit list keeps, never does: switched on only to be switched off, its autosave
+    // would leave the clip every signal it listened to.
+    enum class Autosave
+    {
+        On,
+        Off
+    };
+
+    static ClipPtr clip(QString const& path, int colorVersion, Autosave autosave = Autosave::On);
+    static ClipPtr clipWithoutVmk(QString const& path, int colorVersion, Autosave autosave = Autosave::On);
     static ClipPtr stillClip(QString const& k7qPath, long const& start, long const& end,
                              QString const& stillId, int colorVersion);
     static ClipPtr stillClipWithoutVmk(QString const& k7qPath, long const& start, long const& end,
                                        QString const& stillId, int colorVersion);
     static ClipPtr audioclip(QString const& path);
     static ClipPtr audioclipWithoutVmk(QString const& path, unsigned long rateNumerator,
-                                       unsigned long rateDenominator);
+                                       unsigned long rateDenominator, Autosave autosave = Autosave::On);
     static ClipPtr clip3d(ClipPtr const& left, ClipPtr const& right, int offset, int unused);
     static ClipPtr clip3dWithoutVmk(ClipPtr const& left, ClipPtr const& right, int offset, int unused);
     static ClipPtr clipCheckFor3d(QString const& path);
@@ -62,7 +71,7 @@ public:
 private:
     static ClipPtr dispatch(QString const& path, int colorVersion);
     static ClipPtr withVmk(ClipPtr const& clip);
-    static ClipPtr announce(ClipPtr const& clip);
+    static ClipPtr announce(ClipPtr const& clip, Autosave autosave = Autosave::On);
     // The clip and its recorded right-eye path (empty when none), after its sidecar was read.
     static ClipPtr leftWithRightEyePath(QString const& path, QString& rightPath);
 };

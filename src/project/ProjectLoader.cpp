@@ -1240,13 +1240,10 @@ ClipPtr ProjectLoader::openClip(QString const& path, QString const& kind, TOVA::
     unsigned long const numerator = rate.numerator;
     unsigned long const denominator = rate.denominator;
     auto const open = [=] {
-        ClipPtr const clip = kind == QLatin1String("audioclip")
-                                 ? ClipFactory::audioclipWithoutVmk(path, numerator, denominator)
-                                 : ClipFactory::clipWithoutVmk(path, 0);
         // A slug's look and range are the project's: its clip never writes the sidecar beside its media.
-        if (clip)
-            clip->setAutoSaveEnabled(false);
-        return clip;
+        return kind == QLatin1String("audioclip")
+                   ? ClipFactory::audioclipWithoutVmk(path, numerator, denominator, ClipFactory::Autosave::Off)
+                   : ClipFactory::clipWithoutVmk(path, 0, ClipFactory::Autosave::Off);
     };
     // An open that finds no memory is thrown again, as std::bad_alloc, by the result below.
     QFuture<ClipPtr> future = QtConcurrent::run(QThreadPool::globalInstance(), PooledWork::forFuture(open));

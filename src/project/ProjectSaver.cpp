@@ -397,7 +397,8 @@ QByteArray ProjectSaver::defaultLookDigest(QString const& path)
     }
     // The clip as the loader opens it; one that cannot be opened has no default to match.
     QByteArray content;
-    if (boost::shared_ptr<TOVA::Clip> const fresh = ClipFactory::clipWithoutVmk(path, 0)) {
+    if (boost::shared_ptr<TOVA::Clip> const fresh =
+            ClipFactory::clipWithoutVmk(path, 0, ClipFactory::Autosave::Off)) {
         QByteArray bytes;
         if (fresh->saveToVmk(bytes))
             content = lookContent(bytes);

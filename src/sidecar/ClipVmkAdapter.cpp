@@ -18,6 +18,7 @@
 #include "core/Logger.h"
 #include "decode/Context.h"
 #include "decode/sdk/Clip.h"
+#include "look/K7QClipLookSettings.h"
 #include "project/ProjectSettings.h"
 #include "project/ProjectXmlBundle.h"
 #include "sidecar/VmkLoader.h"
@@ -38,9 +39,10 @@
 namespace {
 
 // The adapter lives only for one call, so a shared pointer that does not own it is enough.
-template <typename Run> bool runOnAdapter(TOVA::Clip& clip, Run run)
+template <typename Run>
+bool runOnAdapter(TOVA::Clip& clip, Run run, ClipVmkAdapter::Use use = ClipVmkAdapter::Use::Reading)
 {
-    ClipVmkAdapter adapter(clip);
+    ClipVmkAdapter adapter(clip, use);
     return run(VmkClipPtr(&adapter, [](VmkClip*) {}));
 }
 
@@ -133,9 +135,9 @@ bool routeWriteBundle(ClipHooks::NamedFiles const& files, QByteArray& bytes)
 // The link-time anchor of this file (see the model library's link options).
 extern "C" int const pellixClipSidecarHooks = 1;
 
-ClipVmkAdapter::ClipVmkAdapter(TOVA::Clip& clip)
+ClipVmkAdapter::ClipVmkAdapter(TOVA::Clip& clip, Use use)
     : m_clip(clip), m_raw(dynamic_cast<TOVA::K7QClip*>(&clip)),
-      m_sequence(dynamic_cast<TOVA::StillSequenceClip*>(&clip))
+      m_sequence(dynamic_cast<TOVA::StillSequenceClip*>(&clip)), m_use(use)
 {
 }
 
@@ -188,7 +190,7 @@ bool ClipVmkAdapter::save(TOVA::Clip& clip, QString& error)
         if (ok)
             clip.noteUnreadSidecar({});
         return ok;
-    });
+    }, Use::Writing);
 }
 
 bool ClipVmkAdapter::save(TOVA::Clip& clip, QString const& path, QString& error)
@@ -198,7 +200,7 @@ bool ClipVmkAdapter::save(TOVA::Clip& clip, QString const& path, QString& error)
         bool const ok = saver.saveVmk(path, record);
         error = saver.getErrorMessage();
         return ok;
-    });
+    }, Use::Writing);
 }
 
 bool ClipVmkAdapter::save(TOVA::Clip& clip, QByteArray& bytes, QString& error)
@@ -208,7 +210,7 @@ bool ClipVmkAdapter::save(TOVA::Clip& clip, QByteArray& bytes, QString& error)
         bool const ok = saver.saveVmk(bytes, record);
         error = saver.getErrorMessage();
         return ok;
-    });
+    }, Use::Writing);
 }
 
 int ClipVmkAdapter::getClipType() const
@@ -256,8 +258,19 @@ bool ClipVmkAdapter::readTlqFile(QString const& path, K7QSDK::ImageProcessingSet
     return isRawClip() && TlqReader::readTlqFile(QFile::encodeName(path).constData(), &settings, in, out);
 }
 
+boost::shared_ptr<ClipLookSettings> ClipVmkAdapter::lookPutOff() const
+{
+    if (m_use != Use::Writing || !m_raw)
+        return {};
+    if (!m_lookPutOff && !m_raw->holdsOwnLook())
+        m_lookPutOff = m_raw->lookToWrite();
+    return m_lookPutOff;
+}
+
 QList<boost::shared_ptr<ClipLookSettings>> ClipVmkAdapter::getLooks() const
 {
+    if (boost::shared_ptr<ClipLookSettings> const look = lookPutOff())
+        return {look};
     return m_clip.getLooks();
 }
 void ClipVmkAdapter::setLooks(QList<boost::shared_ptr<ClipLookSettings>> const& looks)
@@ -266,6 +279,8 @@ void ClipVmkAdapter::setLooks(QList<boost::shared_ptr<ClipLookSettings>> const& 
 }
 boost::shared_ptr<ClipLookSettings> ClipVmkAdapter::getLookSettings() const
 {
+    if (boost::shared_ptr<ClipLookSettings> const look = lookPutOff())
+        return look;
     return m_clip.getLookSettings();
 }
 void ClipVmkAdapter::setActiveLook(boost::shared_ptr<ClipLookSettings> const& look)

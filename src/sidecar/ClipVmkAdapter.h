@@ -9,11 +9,17 @@ class StillSequenceClip;
 } // namespace TOVA
 
 // Shows a clip of any kind to the sidecar reader and writer through the VmkClip records. It holds the
-// clip by reference for the length of one load or save.
+// clip by reference for the length of one load or save. A save writes the look a raw clip has put off
+// making as the clip will make it, without making it: a long edit list holds thousands never graded.
 class ClipVmkAdapter : public VmkClip
 {
 public:
-    explicit ClipVmkAdapter(TOVA::Clip& clip);
+    enum class Use
+    {
+        Reading,
+        Writing
+    };
+    explicit ClipVmkAdapter(TOVA::Clip& clip, Use use = Use::Reading);
 
     // The clip kinds' sidecar routes; each leaves the reason of a failure in `error`.
     static bool load(TOVA::Clip& clip, QString& error);
@@ -94,7 +100,13 @@ public:
     bool applyStillSequenceCmd(TOVA::StillSequenceCmd const& cmd) override;
 
 private:
+    // The look a save writes for a raw clip that has not made its own; empty otherwise.
+    boost::shared_ptr<ClipLookSettings> lookPutOff() const;
+
     TOVA::Clip& m_clip;
     TOVA::K7QClip* m_raw;
     TOVA::StillSequenceClip* m_sequence;
+    Use m_use;
+    // One look for the whole save, so that the active look and the list name the same one.
+    mutable boost::shared_ptr<ClipLookSettings> m_lookPutOff;
 };

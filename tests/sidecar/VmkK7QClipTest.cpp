@@ -15,6 +15,8 @@
 #include "decode/sdk/Sdk.h"
 #include "effects/ZarnImageEffectStack.h"
 #include "effects/ZarnImageSaturationEffect.h"
+#include "k7q/schema.h"
+#include "look/K7QClipLookSettings.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 #include "support/RawSdk.h"
@@ -112,6 +114,73 @@ TEST(VmkK7QClipTest, savingWhatWasLoadedWritesTheSameDocument)
         ASSERT_TRUE(second->saveToVmk(again));
         EXPECT_TRUE(saved.contains("<audioclip id=")) << saved.toStdString();
         EXPECT_EQ(withoutSaveIds(again).toStdString(), withoutSaveIds(saved).toStdString());
+    }
+}
+
+// A later clip object of a file puts its look off; a save writes that look as the clip will make it,
+// without making it (a long edit list holds thousands never graded), and the look made afterwards is the
+// one written, its name included. An edit then is that clip's alone.
+TEST(VmkK7QClipTest, aLookPutOffIsSavedAsTheClipWillMakeItAndStaysItsOwn)
+{
+    ASSERT_TRUE(rawSdkReady());
+    pellix::test::TempDir dir;
+    k7q::ClipSpec format = pellix::test::tinySpec();
+    format.items.setFloat(k7q::tag::WhiteBalanceKelvin, 3200.0f);
+    QString const path = QString::fromStdString(pellix::test::makeK7QClip(dir.path(), format, 4));
+    auto const open = [&path] {
+        return boost::shared_ptr<TOVA::K7QClip>(new TOVA::K7QClip(path, true, 0, __FILE__, __LINE__));
+    };
+    auto const first = open();
+    ASSERT_TRUE(first->is_loaded());
+    ASSERT_EQ(first->getLookSettings()->Kelvin().get(), 3200.0f) << "the fixture's white balance";
+    auto const later = open();
+    auto const sibling = open();
+    ASSERT_FALSE(later->holdsOwnLook()) << "a later clip object of the file makes its look when asked";
+
+    QByteArray saved;
+    ASSERT_TRUE(later->saveToVmk(saved));
+    EXPECT_FALSE(later->holdsOwnLook()) << "the save made the clip's look";
+    QByteArray again;
+    ASSERT_TRUE(later->saveToVmk(again));
+    EXPECT_EQ(withoutSaveIds(again).toStdString(), withoutSaveIds(saved).toStdString())
+        << "a second save names the look as the first did";
+    QRegularExpression const lookId(QStringLiteral("<look id=\"([^\"]+)\""));
+    QRegularExpressionMatch const written = lookId.match(QString::fromUtf8(saved));
+    ASSERT_TRUE(written.hasMatch()) << saved.toStdString();
+
+    // The look it makes is the one written: the same document, its id included.
+    auto const made = later->getK7QLookSettings();
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(later->holdsOwnLook());
+    EXPECT_EQ(made->Id().get(), written.captured(1));
+    EXPECT_EQ(made->Kelvin().get(), 3200.0f);
+    QByteArray afterMaking;
+    ASSERT_TRUE(later->saveToVmk(afterMaking));
+    EXPECT_EQ(withoutSaveIds(afterMaking).toStdString(), withoutSaveIds(saved).toStdString());
+
+    // A look put off writes what one made from the file writes, ids aside.
+    auto const withoutLookIds = [](QByteArray const& xml) {
+        static QRegularExpression const ids(QStringLiteral("(<look id=\"|<primary type=\"guid\" value=\")[^\"]*\""));
+        return QString::fromUtf8(withoutSaveIds(xml)).replace(ids, QStringLiteral("\\1\"")).toStdString();
+    };
+    auto const eager = open();
+    ASSERT_TRUE(eager->getLookSettings());
+    QByteArray eagerBytes;
+    ASSERT_TRUE(eager->saveToVmk(eagerBytes));
+    EXPECT_EQ(withoutLookIds(saved), withoutLookIds(eagerBytes));
+
+    // An edit of the look made changes that clip alone, and its next save holds it.
+    made->Kelvin().set(5600.0f);
+    EXPECT_EQ(later->getLookSettingsForFrames()->Kelvin().get(), 5600.0f);
+    EXPECT_EQ(first->getLookSettings()->Kelvin().get(), 3200.0f);
+    EXPECT_EQ(sibling->getLookSettingsForFrames()->Kelvin().get(), 3200.0f);
+    EXPECT_FALSE(sibling->holdsOwnLook());
+    QByteArray edited;
+    ASSERT_TRUE(later->saveToVmk(edited));
+    for (auto const& [document, kelvin] : {std::pair{saved, 3200.0f}, std::pair{edited, 5600.0f}}) {
+        auto const reread = open();
+        ASSERT_TRUE(reread->loadVmk(document)) << reread->getVmkErrorMessage().toStdString();
+        EXPECT_EQ(reread->getLookSettings()->Kelvin().get(), kelvin);
     }
 }
 

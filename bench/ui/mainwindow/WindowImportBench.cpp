@@ -16,10 +16,12 @@
 // step or not; ZoomStepsInWindowUnderX runs it as the zoom's child runs. RippleDeleteInWindow deletes a
 // picture slug and its grouped sound of a 1,000-, 5,000- or 10,000-event sequence over clips that carry a
 // marker each with Delete and with Shift+Delete, each undone and redone; RippleDeleteInWindowUnderX runs it
-// as the zoom's child runs. CutMemoryInWindow reads the resident memory and its peak after Ctrl+I of a 5,000-
-// or 10,000-event list, once the viewer follows, after each of File > Export (shallow)'s EDL, FCP XML and
-// FCP-X XML, once the window is quiet, after File > Save Project As… and after opening that file again once
-// the window is quiet; CutMemoryInFreshWindow runs it in a process of its own.
+// as the zoom's child runs. CutMemoryInWindow reads the resident memory, its peak and the window thread's
+// longest turn after Ctrl+I of a 5,000- or 10,000-event list, once the window is quiet, after File > Save
+// Project As… and after opening that file again once the window is quiet, and on its longer road once the
+// viewer follows and after each of File > Export (shallow)'s EDL, FCP XML and FCP-X XML too;
+// CutMemoryInFreshWindow runs it in a process of its own, CutMemoryInWindowUnderX on a private X server with
+// a window manager.
 #include "bench/WindowPinger.h"
 #include "bench/ui/ResidentMemory.h"
 #include "core/Logger.h"
@@ -73,6 +75,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QProgressDialog>
+#include <QSet>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
@@ -768,21 +771,53 @@ BENCHMARK(RippleDeleteInWindow)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
+// The progress boxes shown, followed through their Show and Hide: a look through the top-level widgets every
+// few milliseconds would itself weigh on the window's thread.
+class ProgressBoxes : public QObject
+{
+public:
+    ProgressBoxes() { qApp->installEventFilter(this); }
+    ~ProgressBoxes() override { qApp->removeEventFilter(this); }
+    bool shown() const { return !m_shown.isEmpty(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        QEvent::Type const type = event->type();
+        if ((type == QEvent::Show || type == QEvent::Hide) && qobject_cast<QProgressDialog*>(watched)) {
+            if (type == QEvent::Hide)
+                m_shown.remove(watched);
+            else if (!m_shown.contains(watched)) {
+                m_shown.insert(watched);
+                QObject::connect(watched, &QObject::destroyed, this,
+                                 [this, watched] { m_shown.remove(watched); });
+            }
+        }
+        return false;
+    }
+
+private:
+    QSet<QObject*> m_shown;
+};
+
 // What a long cut costs in memory through the window's own road: Ctrl+I of a cut list of 5,000 or 10,000
 // events over thirty clips with sound (picture and two channels per event), until the timeline shows every
-// event; a click on a slug puts the sequence in the viewer, which the bins and thumbnails follow for 5 s
-// and until the pictures in sight are made;
-// then File > Export (shallow) > EDL (CMX 3600), FCP XML and FCP-X XML, each answered in its file dialog;
+// event; on the longer road (a second argument of 1) a click on a slug then puts the sequence in the
+// viewer, which the bins and thumbnails follow for 5 s and until the pictures in sight are made, and
+// File > Export (shallow) > EDL (CMX 3600), FCP XML and FCP-X XML follow, each answered in its file dialog;
 // then the window left to itself until its thread is quiet (under a tenth of a CPU for 3 s), File > Save
 // Project As… of the project the list went into, and File > Open Project… of that file, until the window
 // is quiet again (the seconds until then and the CPU seconds the window's thread ran meanwhile, the
-// seconds Save As took and the size of its file). After each step the resident memory and its peak during the step (both in MiB, the peak started again at
-// each step's start), and what the step left resident over the start. Figures of a process that holds
-// nothing else come from CutMemoryInFreshWindow.
+// seconds Save As took and the size of its file). After each step the resident memory and its peak during
+// the step (both in MiB, the peak started again at each step's start), what the step left resident over the
+// start, and the window thread's longest turn in the step: apart while a progress box stands over the
+// window (at a turn's start or end), and otherwise. Figures of a process that holds nothing else come from
+// CutMemoryInFreshWindow.
 void CutMemoryInWindow(benchmark::State& state)
 {
     Fixture& f = fixture();
     int const events = int(state.range(0));
+    bool const longer = state.range(1) != 0;
     int const slugs = 3 * events;
     auto* const menu = f.window ? f.window->findChild<PLXMenuBar*>() : nullptr;
     if (!f.timeline || !f.manager || !menu || !menu->importAction || !menu->exportEdlAction ||
@@ -796,16 +831,31 @@ void CutMemoryInWindow(benchmark::State& state)
     ZarnTovaProjectFactory const* const projects = f.window->findChild<ZarnTovaProjectFactory*>();
     ThumbnailRenderQueue* const queue = projects ? projects->getThumbnailRenderQueue() : nullptr;
     pellix::test::TempDir out;
+    double const loadAtStart = loadAverage();
     double const start = residentMiB();
-    std::vector<std::pair<std::string, std::pair<double, double>>> steps;
-    // The step's resident memory at its end and its peak meanwhile.
+    struct StepFigures
+    {
+        std::string name;
+        double resident = 0;
+        double peak = 0;
+        double longestMs = 0;
+        double boxLongestMs = 0;
+    };
+    std::vector<StepFigures> steps;
+    // Whether a progress box stands over the window: the user waits behind it.
+    ProgressBoxes const boxes;
+    auto const behindBox = [&boxes] { return boxes.shown(); };
+    // The step's resident memory at its end, its peak meanwhile and the window thread's longest turns.
     auto const step = [&](std::string const& name, auto const& gesture) {
         resetPeakResident();
+        StallMeter meter(behindBox);
         if (!gesture())
             return false;
-        steps.emplace_back(name, std::make_pair(residentMiB(), peakResidentMiB()));
-        std::printf("%s: resident %.0f MiB, peak %.0f MiB (%.0f MiB over the start)\n", name.c_str(),
-                    steps.back().second.first, steps.back().second.second, steps.back().second.first - start);
+        steps.push_back({name, residentMiB(), peakResidentMiB(), meter.longestMs(), meter.longestAsideMs()});
+        StepFigures const& got = steps.back();
+        std::printf("%s: resident %.0f MiB, peak %.0f MiB (%.0f MiB over the start); the window's longest turn "
+                    "%.0f ms, behind a progress box %.0f ms\n",
+                    name.c_str(), got.resident, got.peak, got.resident - start, got.longestMs, got.boxLongestMs);
         std::fflush(stdout);
         return true;
     };
@@ -832,6 +882,8 @@ void CutMemoryInWindow(benchmark::State& state)
             }
             return true;
         });
+        // The benchmark holds nothing of what the window holds: the reopened project replaces it.
+        f.imported.reset();
         TimelineView* const view = f.timeline->currentView() ? f.timeline->currentView()->getView() : nullptr;
         // The pictures of what is in sight are made, so that the exports' figures are theirs alone.
         auto const picturesMade = [queue] {
@@ -857,7 +909,7 @@ void CutMemoryInWindow(benchmark::State& state)
                 failure = QStringLiteral("the click did not select the slug");
             return items.at(2)->isSelected();
         };
-        asked = asked && view && step("viewer", showInViewer);
+        asked = asked && (!longer || (view && step("viewer", showInViewer)));
         struct Export
         {
             char const* name;
@@ -868,7 +920,7 @@ void CutMemoryInWindow(benchmark::State& state)
                                    Export{"FCP XML export", menu->exportXmlAction, "cut.xml"},
                                    Export{"FCP-X XML export", menu->exportFcpxXmlAction, "cut.fcpxml"}}) {
             QString const path = QString::fromStdString(out.file(kind.file));
-            asked = asked && step(kind.name, [&] {
+            asked = asked && (!longer || step(kind.name, [&] {
                         DialogAnswer answer(path, {QStringLiteral("EDL Export"), QStringLiteral("XML Export"),
                                                    QStringLiteral("FCPXML Export")});
                         kind.action->trigger();
@@ -883,7 +935,7 @@ void CutMemoryInWindow(benchmark::State& state)
                             return false;
                         }
                         return true;
-                    });
+                    }));
         }
         // The window left to itself: the time and the window thread's CPU until it is quiet, and what it
         // holds then; then File > Save Project As… of the project the list went into, and File > Open
@@ -932,22 +984,45 @@ void CutMemoryInWindow(benchmark::State& state)
         return;
     }
     state.counters["events"] = events;
+    state.counters["longer"] = longer;
     state.counters["start_MiB"] = start;
-    for (auto const& [name, figures] : steps) {
-        std::string key = name;
+    state.counters["load_start"] = loadAtStart;
+    state.counters["load_end"] = loadAverage();
+    for (StepFigures const& figures : steps) {
+        std::string key = figures.name;
         for (char& c : key)
             c = std::isalnum(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : '_';
-        state.counters[key + "_resident_MiB"] = figures.first;
-        state.counters[key + "_peak_MiB"] = figures.second;
+        state.counters[key + "_resident_MiB"] = figures.resident;
+        state.counters[key + "_peak_MiB"] = figures.peak;
+        state.counters[key + "_longest_ms"] = figures.longestMs;
+        state.counters[key + "_box_longest_ms"] = figures.boxLongestMs;
     }
 }
 
-BENCHMARK(CutMemoryInWindow)->Arg(5000)->Arg(10000)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+// Events, and whether the road takes in the viewer and the three exports.
+BENCHMARK(CutMemoryInWindow)
+    ->ArgsProduct({{5000, 10000}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// Whether a figure of CutMemoryInWindow's is one of its own, not one of the benchmark library's.
+bool cutMemoryFigure(QString const& key)
+{
+    for (char const* name : {"events", "longer", "load_start", "load_end"})
+        if (key == QLatin1String(name))
+            return true;
+    for (char const* suffix : {"_MiB", "_s", "_ms"})
+        if (key.endsWith(QLatin1String(suffix)))
+            return true;
+    return false;
+}
 
 // CutMemoryInWindow in a process of its own that holds nothing before it, as the program when it starts.
 void CutMemoryInFreshWindow(benchmark::State& state)
 {
     int const events = int(state.range(0));
+    int const longer = int(state.range(1));
     pellix::test::TempDir out;
     QString const results = QString::fromStdString(out.file("memory.json"));
     QJsonObject figures;
@@ -955,7 +1030,7 @@ void CutMemoryInFreshWindow(benchmark::State& state)
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                    {QStringLiteral("--benchmark_filter=^CutMemoryInWindow/%1/").arg(events),
+                    {QStringLiteral("--benchmark_filter=^CutMemoryInWindow/%1/%2/").arg(events).arg(longer),
                      QStringLiteral("--benchmark_out=") + results,
                      QStringLiteral("--benchmark_out_format=json")});
         if (!child.waitForFinished(GiveUpMs * 3) || child.exitCode() != 0) {
@@ -977,14 +1052,12 @@ void CutMemoryInFreshWindow(benchmark::State& state)
         state.SetIterationTime(1.0);
     }
     for (auto it = figures.begin(); it != figures.end(); ++it)
-        if (it.key() == QLatin1String("events") || it.key().endsWith(QLatin1String("_MiB")) ||
-            it.key().endsWith(QLatin1String("_s")))
+        if (cutMemoryFigure(it.key()))
             state.counters[it.key().toStdString()] = it.value().toDouble();
 }
 
 BENCHMARK(CutMemoryInFreshWindow)
-    ->Arg(5000)
-    ->Arg(10000)
+    ->ArgsProduct({{5000, 10000}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
@@ -1497,6 +1570,33 @@ BENCHMARK(RippleDeleteInWindowUnderX)
     ->Args({10000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// CutMemoryInWindow under X (figuresUnderX): the window framed by a window manager paints what it shows, as
+// users run it.
+void CutMemoryInWindowUnderX(benchmark::State& state)
+{
+    int const events = int(state.range(0));
+    int const longer = int(state.range(1));
+    QJsonObject figures;
+    for (auto _ : state) {
+        std::optional<QJsonObject> const got = figuresUnderX(
+            state, QStringLiteral("^CutMemoryInWindow/%1/%2/").arg(events).arg(longer), false,
+            "reopen_resident_MiB");
+        if (!got)
+            return;
+        figures = *got;
+        state.SetIterationTime(1.0);
+    }
+    for (auto it = figures.begin(); it != figures.end(); ++it)
+        if (cutMemoryFigure(it.key()))
+            state.counters[it.key().toStdString()] = it.value().toDouble();
+}
+
+BENCHMARK(CutMemoryInWindowUnderX)
+    ->ArgsProduct({{5000, 10000}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
 // A 999-event list with dissolves through File > Import… while the timeline window holds 13 sequences in its

@@ -14,6 +14,7 @@
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
 #include "core/PooledWork.h"
+#include "core/ZarnUuid.h"
 #include "decode/ClipFramingSettings.h"
 #include "decode/Context.h"
 #include "decode/sdk/Clip.h"
@@ -1114,9 +1115,26 @@ void K7QClip::ensureLook() const
     if (!m_lookDeferred.load(std::memory_order_relaxed))
         return;
     auto const look = newFileLook();
+    if (!m_deferredLookId.isEmpty())
+        look->Id().set(m_deferredLookId);
     m_activeLook = look;
     m_looks = {look};
     m_lookDeferred.store(false, std::memory_order_release);
+}
+
+boost::shared_ptr<K7QClipLookSettings> K7QClip::lookToWrite() const
+{
+    if (!m_lookDeferred.load(std::memory_order_acquire))
+        return getK7QLookSettings();
+    QWriteLocker lock(&m_lookLock);
+    if (!m_lookDeferred.load(std::memory_order_relaxed))
+        return m_activeLook;
+    // A sidecar names its looks; the look made later answers to the name this one was written under.
+    if (m_deferredLookId.isEmpty())
+        m_deferredLookId = ZarnUuid::generateUuid();
+    auto const look = newFileLook();
+    look->Id().set(m_deferredLookId);
+    return look;
 }
 
 boost::shared_ptr<K7QClipLookSettings> K7QClip::newFileLook() const
@@ -1287,6 +1305,9 @@ void K7QClip::addBuiltInEffects(boost::shared_ptr<ClipLookSettings> const& look)
 
 boost::shared_ptr<HdrBlendSettings> K7QClip::getHdrBlendSettings() const
 {
+    // A clip without HDR has no blend to tell: its look, which may not be made yet, is not asked.
+    if (getHdrMode() == 0)
+        return {};
     return hdrBlendOf(getK7QLookSettings());
 }
 

@@ -215,6 +215,12 @@ public:
     // The active look; decoders read its settings block under its lock.
     virtual boost::shared_ptr<K7QClipLookSettings> getK7QLookSettings() const;
     boost::shared_ptr<ClipLookSettings> getLookSettings() const override;
+    boost::shared_ptr<ClipLookSettings> getLookSettingsForFrames() const override;
+    // Whether this clip object has made its own look (a later object of an open file puts it off).
+    bool holdsOwnLook() const { return !m_lookDeferred.load(std::memory_order_acquire); }
+    // The active look as a sidecar writes it: while the clip has not made its own, a new look equal to the
+    // one it will make, its id included, which is not kept.
+    boost::shared_ptr<K7QClipLookSettings> lookToWrite() const;
     boost::shared_ptr<ClipLookSettings> getMetaLookSettings() const override { return m_metaLook; }
     QList<boost::shared_ptr<ClipLookSettings>> getLooks() const override;
     void setLooks(QList<boost::shared_ptr<ClipLookSettings>> const& looks) override;
@@ -398,6 +404,8 @@ private:
     // version given here (0: the file's): a long edit list opens thousands, most never graded.
     mutable std::atomic<bool> m_lookDeferred{false};
     int m_deferredColorVersion = 0;
+    // The id a look that was put off was written with; the look takes it when it is made.
+    mutable QString m_deferredLookId; // under m_lookLock
     mutable QReadWriteLock m_lookLock{QReadWriteLock::Recursive};
     std::string m_lutPath;
     int m_lutSize = 0;

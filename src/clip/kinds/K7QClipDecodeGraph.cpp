@@ -130,6 +130,11 @@ boost::shared_ptr<ClipLookSettings> K7QClip::getLookSettings() const
     return getK7QLookSettings();
 }
 
+boost::shared_ptr<ClipLookSettings> K7QClip::getLookSettingsForFrames() const
+{
+    return lookForFrames();
+}
+
 void K7QClip::setLut(std::string const& path, int edgeLength)
 {
     m_lutPath = path;

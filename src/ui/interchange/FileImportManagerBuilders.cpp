@@ -918,11 +918,8 @@ bool FileImportManager::leavesOutSound(TOVA::Clip const& clip)
 boost::shared_ptr<TOVA::Clip> FileImportManager::weighedClip(QString const& path)
 {
     auto& clip = m_weighedClips[path];
-    if (!clip) {
-        clip = ClipFactory::clipWithoutVmk(path, 0);
-        if (clip)
-            clip->setAutoSaveEnabled(false);
-    }
+    if (!clip)
+        clip = ClipFactory::clipWithoutVmk(path, 0, ClipFactory::Autosave::Off);
     return clip;
 }
 
@@ -1033,7 +1030,7 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
         // place for a later relink.
         QString const path = offlinePath(entry, m_activeFilename);
         if (openable(path) && !QFileInfo::exists(path))
-            clip = ClipFactory::clipWithoutVmk(path, 0);
+            clip = ClipFactory::clipWithoutVmk(path, 0, ClipFactory::Autosave::Off);
         // Only a camera clip: a name with another kind's suffix makes nothing.
         if (!boost::dynamic_pointer_cast<TOVA::K7QClip>(clip))
             clip.reset();
@@ -1280,13 +1277,13 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
     boost::shared_ptr<TOVA::Clip> clip;
     if (!entry.is3d && fileLinked && s.check3d)
         clip = ClipFactory::clipCheckFor3d(path);
+    // A slug's range and look are the project's: its clip never writes the camera clip's own sidecar.
     if (!clip)
-        clip = ClipFactory::clip(path, 0);
+        clip = ClipFactory::clip(path, 0, placement ? ClipFactory::Autosave::Off : ClipFactory::Autosave::On);
     if (!clip) {
         Logger::Instance().log(4, "Failed to create clip object from %s.", utf8(path).constData());
         return {};
     }
-    // A slug's range and look are the project's: its clip never writes the camera clip's own sidecar.
     if (placement)
         clip->setAutoSaveEnabled(false);
     if (!clip->is_loaded()) {

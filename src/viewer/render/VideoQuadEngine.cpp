@@ -502,7 +502,8 @@ FrameSourceKey VideoQuadEngine::frameSource(TimelinePtr const& timeline, uint64_
     uint64_t const stamp = changes->load();
     LookKey& shared = m_lookKeys[clip.get()];
     if (shared.revision != revision || shared.changes != changes || shared.stamp != stamp || !shared.key) {
-        std::string look = clip->getKey((unsigned long)clipFrame, clip->getLookSettings(),
+        // Read only: a clip that has not made its own look yet is not made to for its key.
+        std::string look = clip->getKey((unsigned long)clipFrame, clip->getLookSettingsForFrames(),
                                         clip->getHdrBlendSettings(), clip->getFramingSettings());
         if (!shared.key || *shared.key != look)
             shared.key = boost::make_shared<std::string const>(std::move(look));

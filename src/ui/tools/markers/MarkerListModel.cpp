@@ -25,11 +25,21 @@ constexpr int ThumbnailCoalesceMs = 100;
 
 MarkerListModel::MarkerListModel(QObject* parent)
     : QAbstractTableModel(parent), m_placeholder(256, 128), m_thumbnailTimer(new QTimer(this)),
-      m_rowsExpiry(new QTimer(this))
+      m_rowsExpiry(new QTimer(this)), m_leavingTimer(new QTimer(this))
 {
     m_rowsExpiry->setSingleShot(true);
     m_rowsExpiry->setInterval(0);
     connect(m_rowsExpiry, &QTimer::timeout, this, [this] { forgetRows(); });
+    m_leavingTimer->setInterval(0);
+    connect(m_leavingTimer, &QTimer::timeout, this, [this] {
+        // About 50 ms of a turn at most, for clips of a long cut.
+        std::size_t const batch = 512;
+        m_leaving.resize(m_leaving.size() - std::min(batch, m_leaving.size()));
+        if (m_leaving.empty()) {
+            m_leaving.shrink_to_fit();
+            m_leavingTimer->stop();
+        }
+    });
     FramingTypes::registerMetaTypes();
     m_placeholder.fill(Qt::black);
     m_thumbnailTimer->setSingleShot(true);
@@ -53,7 +63,20 @@ void MarkerListModel::setClipList(ClipptrList const& clips)
 {
     if (spliceClipList(clips))
         return;
+    // What the reset lets go (a project opened in place of the one shown) goes over the turns after it.
+    std::vector<Clipptr_t> leaving;
+    leaving.reserve(std::size_t(m_clips.size() + m_previousOffsets.size()) + m_followed.size());
+    for (Clipptr_t const& clip : m_clips)
+        if (clip)
+            leaving.push_back(clip);
+    for (auto it = m_previousOffsets.keyBegin(); it != m_previousOffsets.keyEnd(); ++it)
+        leaving.push_back(*it);
+    for (auto const& entry : m_followed)
+        leaving.push_back(entry.second.held);
     beginResetModel();
+    // A reset tells every row anew: the offsets before it, which may name the clips of a timeline closed
+    // since, are not kept for the next splice.
+    m_previousOffsets = m_offsets;
     m_clips = clips;
     forgetRows();
     m_shown.clear();
@@ -62,6 +85,19 @@ void MarkerListModel::setClipList(ClipptrList const& clips)
     m_pendingThumbnails.clear();
     connectToClips();
     endResetModel();
+    releaseInTurns(std::move(leaving));
+}
+
+void MarkerListModel::releaseInTurns(std::vector<Clipptr_t>&& clips)
+{
+    if (clips.empty())
+        return;
+    if (m_leaving.empty())
+        m_leaving = std::move(clips);
+    else
+        m_leaving.insert(m_leaving.end(), clips.begin(), clips.end());
+    if (!m_leavingTimer->isActive())
+        m_leavingTimer->start();
 }
 
 QVector<MarkerListModel::Row> MarkerListModel::rowsOf(ClipptrList const& clips, int from, int to,

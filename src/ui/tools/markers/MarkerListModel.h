@@ -154,4 +154,8 @@ private:
     // The owners of the clips a splice took out and put in, followed or let go by what changed.
     void followSplice(ClipptrList const& gone, ClipptrList const& come);
     std::unordered_map<TOVA::Clip const*, Followed> m_followed;
+    // The clips a reset let go, dropped a batch a turn: a long cut's thousands at once hold the window.
+    void releaseInTurns(std::vector<Clipptr_t>&& clips);
+    std::vector<Clipptr_t> m_leaving;
+    QTimer* m_leavingTimer;
 };

@@ -423,6 +423,36 @@ TEST_F(MarkerListModelTest, ANewListFollowsTheClipsItKeepsAndGainsAndNoneItLost)
     }
 }
 
+// A list put in place of another (a project opened over the one shown) or one an edit spliced keeps
+// nothing of the clips that left, the offsets set before the list as the window sets them: a long cut's
+// clips go with it, those of a reset over the turns after it.
+TEST_F(MarkerListModelTest, TheClipsThatLeftTheListAreLetGo)
+{
+    Clipptr_t const kept = markedClip(8, {1});
+    for (bool const replaced : {true, false}) {
+        SCOPED_TRACE(replaced ? "a list in place of another" : "a spliced list");
+        boost::weak_ptr<TOVA::Clip> old;
+        {
+            Clipptr_t const gone = markedClip(8, {2});
+            old = gone;
+            ClipptrList const before = replaced ? ClipptrList{gone} : ClipptrList{kept, gone};
+            QMap<Clipptr_t, int> offsets{{gone, 10}};
+            if (!replaced)
+                offsets.insert(kept, 0);
+            model.setClipTimelineOffsetMap(offsets);
+            model.setClipList(before);
+        }
+        model.setClipTimelineOffsetMap({{kept, 20}});
+        model.setClipList({kept});
+        ASSERT_EQ(model.rowCount(), 1);
+        EXPECT_EQ(model.getClipAtRow(0), kept);
+        // Let go over the turns after the list came.
+        QTRY_VERIFY2_WITH_TIMEOUT(old.expired(), "the model holds a clip of the list it no longer shows", 10000);
+        model.setClipTimelineOffsetMap({});
+        model.setClipList({});
+    }
+}
+
 // A new list that differs from the shown one by clips taken out or put in anywhere (a sequence lists its
 // tracks' clips one track after another, so a slug and its sound are far apart) shows the rows a model given
 // that list alone shows, tells the views only of the rows of the clips that left or came, and follows the
