@@ -785,7 +785,8 @@ TEST_F(MainWindowGroupMoveTest, AGroupMovesAsOneByEveryRoadThroughItsListsAndIts
         ASSERT_TRUE(QTest::qWaitFor([&] { return stack()->isClean(); }, 60000)) << "Ctrl+S saved nothing";
 
         // The lists the File menu writes: the EDL, of pictures only, says so and cuts C002 where it now
-        // stands; the FCP XML puts each event's picture and both sounds at one record time.
+        // stands, its records from the imported list's record start; the FCP XML puts each event's picture
+        // and both sounds at one record time.
         QString note;
         ASSERT_NO_FATAL_FAILURE(showTab(sequence));
         ASSERT_NO_FATAL_FAILURE(
@@ -802,9 +803,9 @@ TEST_F(MainWindowGroupMoveTest, AGroupMovesAsOneByEveryRoadThroughItsListsAndIts
             QRegularExpressionMatch const line = it.next();
             records << line.captured(1) + QLatin1Char(' ') + line.captured(2);
         }
-        EXPECT_EQ(records, (QStringList{QStringLiteral("A001C001 00:00:00:00 00:00:01:00"),
-                                        QStringLiteral("BL 00:00:01:00 00:00:01:02"),
-                                        QStringLiteral("A001C002 00:00:01:02 00:00:02:02")}))
+        EXPECT_EQ(records, (QStringList{QStringLiteral("A001C001 01:00:00:00 01:00:01:00"),
+                                        QStringLiteral("BL 01:00:01:00 01:00:01:02"),
+                                        QStringLiteral("A001C002 01:00:01:02 01:00:02:02")}))
             << edl.toStdString();
         ASSERT_NO_FATAL_FAILURE(exportList(window.menu()->exportXmlAction, out + QStringLiteral("/cut")));
         QFile xml(out + QStringLiteral("/cut.xml"));

@@ -208,7 +208,7 @@ TEST_F(MainWindowOverwriteTest, ChildOpensTheEditAndExportsIt)
 // - C002 dragged from the bin into V1's insert zone at frame 20: every slug from there moves on 40 frames,
 //   the grouped sound too.
 // - What the insert left of C001's picture dragged into the middle of C002's: C002's slugs keep their frames
-//   after it.
+//   after it; C003's grouped sound, which the insert's cut left in the group of that piece, moves with it.
 // Then, after the cut, pictures grouped again with their sound slid off them, as after a sync fix:
 // - C004, 4 frames, dropped from the bin onto the last frames of C001's picture, whose sound runs on 10
 //   frames past it: the sound keeps its frames after the range, showing the clip frames it showed.
@@ -372,7 +372,7 @@ TEST_F(MainWindowOverwriteTest, OverwritesAndAnInsertTakeOffOnlyWhatTheyCover)
             std::function<void()> check = {};
         };
         QString const cut = QStringLiteral("V:0-20 20-60 76-84 84-100 100-116 120-160");
-        QString const a1 = QStringLiteral("|A:0-20 20-60 60-76 76-84 100-116 116-156 156-160");
+        QString const a1 = QStringLiteral("|A:0-20 20-60 60-76 76-84 100-116 116-156 180-184");
         QString const a2 = QStringLiteral("|A:0-20 20-60 60-76 76-84 100-116");
         Step const steps[] = {
             {"C002's picture 4 frames left onto C001", [&] { drag(c002, -4); },
@@ -386,7 +386,7 @@ TEST_F(MainWindowOverwriteTest, OverwritesAndAnInsertTakeOffOnlyWhatTheyCover)
              [&] { drag(tracks.at(0)->findSlug(60), 24); },
              QStringLiteral(
                  "V:0-20 20-60 76-84 84-100 100-116 120-160|"
-                 "A:0-20 20-60 60-76 76-84 100-116 116-156 156-160|A:0-20 20-60 60-76 76-84 100-116|"
+                 "A:0-20 20-60 60-76 76-84 100-116 116-156 180-184|A:0-20 20-60 60-76 76-84 100-116|"
                  "A:|A:")},
             {"C001 from the bin onto V1 at 200", [&] { dropFromBin(first, 200, false); },
              cut + " 200-240" + a1 + " 200-240" + a2 + " 200-240|A:|A:"},
