@@ -38,7 +38,23 @@ QString frameLabel(TimeCode const& code)
 long long mediaFrames(TOVA::Clip const& clip)
 {
     long long const frames = clip.frame_count();
-    return clip.is_loaded() ? frames : std::max<long long>(frames, clip.getOut() + 1);
+    if (clip.is_loaded())
+        return frames;
+    return std::max<long long>({frames, OfflineClipSource::frameCount(clip), clip.getOut() + 1});
+}
+
+std::uint64_t mediaChannels(TOVA::Clip const& clip, OfflineMediaUses const& uses)
+{
+    if (clip.is_loaded())
+        return clip.audio_channel_count();
+    if (const unsigned long held = OfflineClipSource::channelCount(clip))
+        return held;
+    const std::uint64_t mask = uses.channels(clip);
+    std::uint64_t count = 0;
+    for (std::uint64_t channel = 1; channel <= 64; ++channel)
+        if ((mask >> (channel - 1)) & 1u)
+            count = channel;
+    return count;
 }
 
 QSize pictureSize(TOVA::Clip const& clip)

@@ -85,8 +85,8 @@ private:
     std::map<TIMELINE::TimeLine_Core const*, TOVA::framerate_t> m_rates;
 };
 
-// The frames of the clip's media a document names: its length, or for a clip whose file is not there
-// (which knows none) at least the frames its edit uses.
+// The frames of the clip's media a document names: its length, or for a clip whose file is not there the
+// length the project held of it, and at least the frames its edit uses.
 long long mediaFrames(TOVA::Clip const& clip);
 
 // The clip's picture size: its file's, or for an offline clip the one its list gave (invalid for none).
@@ -144,6 +144,10 @@ private:
     TOVA::framerate_t m_timelineRate{};
     QStringList m_notes;
 };
+
+// The channels of sound the clip's file holds: its own, or for a clip whose file is not there those the
+// project held of it, else at least those its sound edits play; 0 for none or not known.
+std::uint64_t mediaChannels(TOVA::Clip const& clip, OfflineMediaUses const& uses);
 
 // The letter of a QuickTime proxy or wrapper file for a decode-resolution mode.
 QString proxyLetter(int mode);

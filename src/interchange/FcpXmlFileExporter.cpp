@@ -503,14 +503,7 @@ std::uint64_t FcpXmlFileExporter::Private::audioChannelCount(TOVA::Clip const& c
 {
     if (useWrappers || useQuicktimes)
         return 0;
-    if (clip.is_loaded())
-        return clip.audio_channel_count();
-    const std::uint64_t mask = offlineUses.channels(clip);
-    std::uint64_t count = 0;
-    for (std::uint64_t channel = 1; channel <= 64; ++channel)
-        if ((mask >> (channel - 1)) & 1u)
-            count = channel;
-    return count;
+    return mediaChannels(clip, offlineUses);
 }
 
 void FcpXmlFileExporter::Private::writeFormat(Format const& key, bool named)

@@ -267,7 +267,7 @@ void FcpXmlFileExporter::Private::writeVideoAudio(ClipPtr const& clip)
     const QString start = frameToTime(audio ? mediaStart(clip) : timecodeFrame(*clip, 0), rate);
     const long long frames = useQuicktimes ? clip->getOut() + clip->getHandleOutSize() - clip->getIn() +
                                                  clip->getHandleInSize() + 1
-                                           : mediaFrames(*clip);
+                                           : offlineUses.frames(*clip);
     writer.writeEmptyElement(audio ? QStringLiteral("audio") : QStringLiteral("video"));
     writer.writeAttribute(QStringLiteral("start"), start);
     writer.writeAttribute(QStringLiteral("offset"), start);

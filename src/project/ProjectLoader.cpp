@@ -280,9 +280,14 @@ OfflineClipSource::Told clipSourceOf(ChildXml& entry, QStringList& faults)
     std::optional<long> const width = numberIn(entry.getValue("listwidth", QString()), "listwidth", faults);
     std::optional<long> const height =
         numberIn(entry.getValue("listheight", QString()), "listheight", faults);
+    std::optional<long> const frames =
+        numberIn(entry.getValue("mediaframes", QString()), "mediaframes", faults);
+    std::optional<long> const channels =
+        numberIn(entry.getValue("audiochannels", QString()), "audiochannels", faults);
     return {entry.getValue("tcstart", QString()), entry.getValue("edgetcstart", QString()),
             entry.getValue("listpath", QString()),
-            width && height ? QSize(int(*width), int(*height)) : QSize()};
+            width && height ? QSize(int(*width), int(*height)) : QSize(),
+            std::max(0L, frames.value_or(0)), (unsigned long)std::max(0L, channels.value_or(0))};
 }
 
 QString lastComponent(QString const& path)

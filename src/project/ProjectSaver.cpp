@@ -144,6 +144,10 @@ void saveClipSource(ChildXml& entry, OfflineClipSource::Told const& told)
         entry.setValue("listwidth", told.frameSize.width());
         entry.setValue("listheight", told.frameSize.height());
     }
+    if (told.frames > 0)
+        entry.setValue("mediaframes", QString::number(told.frames));
+    if (told.channels > 0)
+        entry.setValue("audiochannels", QString::number(told.channels));
 }
 
 } // namespace
