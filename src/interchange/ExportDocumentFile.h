@@ -43,6 +43,13 @@ QString withoutForbiddenXmlCharacters(QString const& text);
 // 30 frames per second, single frames counted (frame pair 25 and field 1 is frame 51).
 QString frameLabel(TimeCode const& code);
 
+// The drop-frame label ("hh:mm:ss;ff", single frames above 30 frames per second) of a frame counted from
+// 00:00:00;00 by dropping labels at `rate` (29.97 or 59.94), wrapping at 24 hours.
+QString dropFrameLabel(std::int64_t frame, float rate);
+// The frame a label names counted by dropping labels: the label's fields as `code` holds them when read
+// without dropping (single frames above 30 frames per second, from `ndfFrame` at `rate`).
+std::int64_t dropFrameCountOfLabel(std::int64_t ndfFrame, float rate);
+
 // A frame rate as editors write it: to a thousandth at most, without trailing zeros (59.94, 23.976, 25).
 QString rateText(double fps);
 

@@ -1056,6 +1056,14 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
         sequenceFaults << QStringLiteral("its \"record_start\" reads \"%1\"").arg(*recordStart);
     if (!recordStart || *recordStart < 0)
         sequenceDone << QStringLiteral("Its record time code counts from 00:00:00:00.");
+    std::optional<long> const recordDropFrame =
+        numberIn(index.getMetadata("record_drop_frame", QString()), "record_drop_frame", sequenceFaults);
+    if (recordDropFrame && (*recordDropFrame == 0 || *recordDropFrame == 1))
+        record.recordDropFrame = *recordDropFrame == 1;
+    else if (recordDropFrame)
+        sequenceFaults << QStringLiteral("its \"record_drop_frame\" reads \"%1\"").arg(*recordDropFrame);
+    if (!recordDropFrame || (*recordDropFrame != 0 && *recordDropFrame != 1))
+        sequenceDone << QStringLiteral("Its record time codes count without dropping labels.");
 
     // Every track's index first: a damaged one is left empty, of the kind the others show it was. An entry
     // that names a folder named before is a repeat; a track folder no entry names is the sequence's still.

@@ -563,6 +563,8 @@ void ProjectSaver::saveSequence(QString const& folder, LazyClipPtr const& lazy)
     // Only a timeline whose record does not start at 00:00:00:00, as older files do.
     if (record.recordStart > 0)
         index.setMetadata("record_start", qlonglong(record.recordStart));
+    if (record.recordDropFrame)
+        index.setMetadata("record_drop_frame", 1);
     index.setMetadata("label", labelKey(*sequence));
     index.setMetadata("rating", sequence->getRating());
     addIndex(folder, "index.xml", index);
