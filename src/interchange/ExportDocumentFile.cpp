@@ -93,6 +93,17 @@ QSize pictureSize(TOVA::Clip const& clip)
     return own.width() > 0 && own.height() > 0 ? own : OfflineClipSource::frameSize(clip);
 }
 
+QSize timelinePictureSize(TIMELINE::TimeLine_Core const& timeline)
+{
+    // The picture's size: sound items have none.
+    QSize size;
+    for (auto const& track : timeline.getTracks())
+        for (auto const& slug : track->getSlugs())
+            if (auto const clip = slug->getClip(); clip && clip->getClipType() != AudioClipType)
+                size = size.expandedTo(pictureSize(*clip));
+    return size;
+}
+
 QString mediaKey(TOVA::Clip const& clip)
 {
     const QString file = QFileInfo(clip.path()).absoluteFilePath();

@@ -99,6 +99,10 @@ long long mediaFrames(TOVA::Clip const& clip);
 // The clip's picture size: its file's, or for an offline clip the one its list gave (invalid for none).
 QSize pictureSize(TOVA::Clip const& clip);
 
+// The largest picture size of the timeline's picture clips, each as `pictureSize` gives it: the same with
+// their files there or away (invalid when none is known).
+QSize timelinePictureSize(TIMELINE::TimeLine_Core const& timeline);
+
 // The medium a clip stands for in a document: its file and, for a clip whose file is not there, the time
 // code its points count from (two offline clips of one name may be two takes). A camera clip's sound and
 // its picture are one medium.

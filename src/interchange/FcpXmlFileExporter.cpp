@@ -573,12 +573,7 @@ Format FcpXmlFileExporter::Private::clipFormat(TOVA::Clip const& clip) const
 Format FcpXmlFileExporter::Private::timelineFormat(TIMELINE::TimeLine_Core const& timeline)
 {
     const TOVA::framerate_t rate = timelineRates.of(timeline);
-    // The picture's size: sound items have none.
-    QSize size;
-    for (auto const& track : timeline.getTracks())
-        for (auto const& slug : track->getSlugs())
-            if (ClipPtr const clip = slug->getClip(); clip && clip->getClipType() != AudioClipType)
-                size = size.expandedTo(pictureSize(*clip));
+    QSize size = timelinePictureSize(timeline);
     if (useWrappers)
         size = QSize(1920, 1080);
     else if (useQuicktimes)

@@ -1063,9 +1063,11 @@ char const* const kSameListChild = "PELLIX_SAME_LIST_CHILD";
 char const* const kSameListProject = "PELLIX_SAME_LIST_PROJECT";
 char const* const kSameListStem = "PELLIX_SAME_LIST_STEM";
 
-// The fcpxml of the timeline at `stem`.fcpxml.
+// The fcpxml and xmeml of the timeline at `stem`.fcpxml and `stem`.xml.
 void writeDocuments(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline, QString const& stem)
 {
+    fileexport::XMLFileExporter xml({timeline}, {});
+    EXPECT_TRUE(xml.save(stem + QStringLiteral(".xml"))) << xml.refusal().toStdString();
     fileexport::FcpXmlFileExporter fcpxml;
     fcpxml.setSequence(timeline);
     EXPECT_TRUE(fcpxml.save(stem + QStringLiteral(".fcpxml")));
@@ -1163,11 +1165,26 @@ TEST_P(SameListWhateverMediaIsOnline, TheFcpxmlOfAProjectIsTheSameWithItsMediaAw
         EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
         return pellix::test::readFileBytes(stem + QStringLiteral(".fcpxml")).toStdString();
     };
+    // The xmeml's sequence format, as "width x height".
+    auto const xmemlFormat = [&](char const* media) {
+        QDomDocument const doc = pellix::test::parseDocumentFile(f.tree.path(QString::fromLatin1(media)) +
+                                                                 QStringLiteral(".xml"));
+        QDomElement const sample = pellix::test::elementsNamed(doc, QStringLiteral("sequence"))
+                                       .value(0)
+                                       .firstChildElement(QStringLiteral("media"))
+                                       .firstChildElement(QStringLiteral("video"))
+                                       .firstChildElement(QStringLiteral("format"))
+                                       .firstChildElement(QStringLiteral("samplecharacteristics"));
+        return pellix::test::textOf(sample, QStringLiteral("width")) + QStringLiteral(" x ") +
+               pellix::test::textOf(sample, QStringLiteral("height"));
+    };
     std::string const there = written("there");
     // The card is unmounted: its folder is somewhere else now.
     ASSERT_TRUE(QDir().rename(f.tree.path(QStringLiteral("media")), f.tree.path(QStringLiteral("moved"))));
     EXPECT_EQ(written("away"), there);
     EXPECT_NE(there, std::string());
+    EXPECT_EQ(xmemlFormat("away"), xmemlFormat("there"));
+    EXPECT_EQ(xmemlFormat("there"), QStringLiteral("64 x 32"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
