@@ -5,6 +5,8 @@
 #include "clip/kinds/ClipInternalAudio.h"
 #include "clip/kinds/K7QClip.h"
 
+#include <algorithm>
+
 namespace OfflineClipSource {
 
 namespace {
@@ -42,6 +44,16 @@ void holdFrameSize(TOVA::Clip& clip, QSize const& size)
     put(clip, ClipMetadata::ImageHeight, QString::number(size.height()));
 }
 
+long long frameCount(TOVA::Clip const& clip)
+{
+    return clip.is_loaded() ? 0 : std::max(0LL, text(clip, ClipMetadata::VideoFrameCount).toLongLong());
+}
+
+unsigned long channelCount(TOVA::Clip const& clip)
+{
+    return clip.is_loaded() ? 0 : text(clip, ClipMetadata::AudioChannelCount).toULong();
+}
+
 QString startTimecode(TOVA::Clip const& clip, bool absolute)
 {
     return text(clip, absolute ? ClipMetadata::AbsoluteTimecodeStart : ClipMetadata::EdgeTimecodeStart);
@@ -72,7 +84,16 @@ TOVA::Clip const& timeReference(TOVA::Clip const& clip)
 Told toldOf(TOVA::Clip const& clip)
 {
     TOVA::Clip const& reference = timeReference(clip);
-    return {startTimecode(reference, true), startTimecode(reference, false), listPath(clip), frameSize(clip)};
+    Told told{startTimecode(reference, true), startTimecode(reference, false), listPath(clip), frameSize(clip),
+              frameCount(clip), channelCount(clip)};
+    if (clip.is_loaded()) {
+        const QSize size = clip.source_size();
+        if (size.width() > 0 && size.height() > 0)
+            told.frameSize = size;
+        told.frames = std::max(0L, clip.frame_count());
+        told.channels = clip.audio_channel_count();
+    }
+    return told;
 }
 
 void hold(TOVA::Clip& clip, Told const& told)
@@ -81,6 +102,10 @@ void hold(TOVA::Clip& clip, Told const& told)
     holdStartTimecode(clip, false, told.edgeStart);
     holdListPath(clip, told.listPath);
     holdFrameSize(clip, told.frameSize);
+    if (told.frames > 0)
+        put(clip, ClipMetadata::VideoFrameCount, QString::number(told.frames));
+    if (told.channels > 0)
+        put(clip, ClipMetadata::AudioChannelCount, QString::number(told.channels));
 }
 
 } // namespace OfflineClipSource

@@ -24,6 +24,10 @@ void holdListPath(TOVA::Clip& clip, QString const& path);
 // The picture size the list gave an offline clip's file; invalid for a clip that is there or was told none.
 QSize frameSize(TOVA::Clip const& clip);
 void holdFrameSize(TOVA::Clip& clip, QSize const& size);
+// The length in frames and the sound channels of the clip's file, as the project held them when the file was
+// there; 0 for a clip that is there or was told none.
+long long frameCount(TOVA::Clip const& clip);
+unsigned long channelCount(TOVA::Clip const& clip);
 
 // The clip whose start time codes a clip's points count from: the camera clip for the sound recorded in it
 // (whose frames are the picture's), the clip itself otherwise.
@@ -36,9 +40,12 @@ struct Told
     QString edgeStart;
     QString listPath;
     QSize frameSize;
+    long long frames = 0;
+    unsigned long channels = 0;
 };
 // The starts are those the clip's points count from (`timeReference`), so that a relink of what was saved
-// lands on the same frames.
+// lands on the same frames. Of a clip that is there, its file's size, length and channels: the lists written
+// of the project while the file is away still name them.
 Told toldOf(TOVA::Clip const& clip);
 void hold(TOVA::Clip& clip, Told const& told);
 

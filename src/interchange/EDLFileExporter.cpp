@@ -51,7 +51,9 @@ bool EDLFileExporter::save(QString const& path)
         out.setCodec("UTF-8");
         // A line break in a name would start a line of its own, which a reader takes as an event.
         out << "TITLE: " << oneLineText(m_sequence->getName()) << '\n';
-        out << "FCM: NON-DROP FRAME\n";
+        // A sequence whose list counted its records by dropping labels is written so; its sources keep
+        // their own non-drop labels, which each label's ":" says.
+        out << (m_sequence->recordDropFrame() ? "FCM: DROP FRAME\n" : "FCM: NON-DROP FRAME\n");
         // Above 30 frames per second labels may count frames or frame pairs; a list whose frame numbers all
         // happen to stay below 30 would read as pairs at twice its length.
         if (rounded > 30)
@@ -140,6 +142,16 @@ float EDLFileExporter::rate() const
     return rate > 0.0f ? rate : 24.0f;
 }
 
+QString EDLFileExporter::recordLabel(std::int64_t frame) const
+{
+    if (!m_sequence->recordDropFrame())
+        return frameLabel(recordTimeCode(frame));
+    // The record start is its label's fields counted without dropping: its drop-frame count is the frame
+    // the records go on from.
+    return dropFrameLabel(dropFrameCountOfLabel(std::int64_t(m_sequence->recordStart()), rate()) + frame,
+                          rate());
+}
+
 TimeCode EDLFileExporter::recordTimeCode(std::int64_t frame) const
 {
     // Records go on from the sequence's own start, a day on wrapping to midnight as its labels do.
@@ -166,12 +178,10 @@ void EDLFileExporter::createBlackLine(QTextStream& out, std::uint64_t eventNumbe
 {
     float const rate = this->rate();
     bool const exclusive = m_interpretation == ExportTimeCodeInterpretation::Exclusive;
-    TimeCode sourceIn, sourceOut, recordIn, recordOut;
+    TimeCode sourceIn, sourceOut;
     sourceOut.setFromFrameNum(rate, int32_t(end - start - 1 + (exclusive ? 1 : 0)));
-    recordIn = recordTimeCode(start);
-    recordOut = recordTimeCode(end);
     writeEventLine(out, eventNumber, QStringLiteral("BL"), frameLabel(sourceIn), frameLabel(sourceOut),
-                   frameLabel(recordIn), frameLabel(recordOut));
+                   recordLabel(start), recordLabel(end));
 }
 
 void EDLFileExporter::createEditLine(QTextStream& out, std::uint64_t eventNumber,
@@ -182,7 +192,7 @@ void EDLFileExporter::createEditLine(QTextStream& out, std::uint64_t eventNumber
     float const rate = this->rate();
     bool const exclusive = m_interpretation == ExportTimeCodeInterpretation::Exclusive;
 
-    TimeCode sourceIn, sourceOut, recordIn, recordOut;
+    TimeCode sourceIn, sourceOut;
     QString reel;
     QString fromClip;
     if (slug->isEmpty()) {
@@ -212,12 +222,9 @@ void EDLFileExporter::createEditLine(QTextStream& out, std::uint64_t eventNumber
             clip->getAbsoluteTimeCode(sourceOut, out);
         }
     }
-    recordIn = recordTimeCode(std::int64_t(slug->Start()));
-    recordOut = recordTimeCode(std::int64_t(slug->Start()) + frames);
-
-    // One label form for the whole list, the non-drop one its mode line names.
-    writeEventLine(out, eventNumber, reel, frameLabel(sourceIn), frameLabel(sourceOut), frameLabel(recordIn),
-                   frameLabel(recordOut));
+    // Sources in their clips' own non-drop labels; records as the mode line names them.
+    writeEventLine(out, eventNumber, reel, frameLabel(sourceIn), frameLabel(sourceOut),
+                   recordLabel(std::int64_t(slug->Start())), recordLabel(std::int64_t(slug->Start()) + frames));
     out << "* FROM CLIP NAME: " << fromClip << '\n';
 }
 

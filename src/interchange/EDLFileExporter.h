@@ -69,6 +69,8 @@ private:
     float rate() const;
     // The record time code of a frame of the sequence, counted from its record start.
     TimeCode recordTimeCode(std::int64_t frame) const;
+    // The record label of a timeline frame, drop-frame for a sequence whose records count so.
+    QString recordLabel(std::int64_t frame) const;
     static void writeEventLine(QTextStream& out, std::uint64_t eventNumber, QString const& reel,
                                QString const& sourceIn, QString const& sourceOut, QString const& recordIn,
                                QString const& recordOut);

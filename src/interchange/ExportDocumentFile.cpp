@@ -35,16 +35,73 @@ QString frameLabel(TimeCode const& code)
            QLatin1Char(':') + two(frame);
 }
 
+namespace {
+
+// The labels a drop-frame count skips each minute but every tenth: 2 at 29.97, 4 at 59.94.
+std::int64_t droppedPerMinute(int rounded)
+{
+    return rounded / 15;
+}
+
+} // namespace
+
+QString dropFrameLabel(std::int64_t frame, float rate)
+{
+    std::int64_t const r = std::max(1, TimeCode::roundedRate(rate));
+    std::int64_t const d = droppedPerMinute(int(r));
+    std::int64_t const tenMinutes = r * 600 - 9 * d, minute = r * 60 - d, day = tenMinutes * 144;
+    std::int64_t const f = ((frame % day) + day) % day;
+    std::int64_t const tens = f / tenMinutes, rest = f % tenMinutes;
+    std::int64_t const n = f + 9 * d * tens + (rest > d ? d * ((rest - d) / minute) : 0);
+    auto two = [](std::int64_t value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); };
+    return two(n / (r * 3600) % 24) + QLatin1Char(':') + two(n / (r * 60) % 60) + QLatin1Char(':') +
+           two(n / r % 60) + QLatin1Char(';') + two(n % r);
+}
+
+std::int64_t dropFrameCountOfLabel(std::int64_t ndfFrame, float rate)
+{
+    std::int64_t const r = std::max(1, TimeCode::roundedRate(rate));
+    std::int64_t const totalMinutes = ndfFrame / (r * 60);
+    return ndfFrame - droppedPerMinute(int(r)) * (totalMinutes - totalMinutes / 10);
+}
+
 long long mediaFrames(TOVA::Clip const& clip)
 {
     long long const frames = clip.frame_count();
-    return clip.is_loaded() ? frames : std::max<long long>(frames, clip.getOut() + 1);
+    if (clip.is_loaded())
+        return frames;
+    return std::max<long long>({frames, OfflineClipSource::frameCount(clip), clip.getOut() + 1});
+}
+
+std::uint64_t mediaChannels(TOVA::Clip const& clip, OfflineMediaUses const& uses)
+{
+    if (clip.is_loaded())
+        return clip.audio_channel_count();
+    if (const unsigned long held = OfflineClipSource::channelCount(clip))
+        return held;
+    const std::uint64_t mask = uses.channels(clip);
+    std::uint64_t count = 0;
+    for (std::uint64_t channel = 1; channel <= 64; ++channel)
+        if ((mask >> (channel - 1)) & 1u)
+            count = channel;
+    return count;
 }
 
 QSize pictureSize(TOVA::Clip const& clip)
 {
     const QSize own = clip.source_size();
     return own.width() > 0 && own.height() > 0 ? own : OfflineClipSource::frameSize(clip);
+}
+
+QSize timelinePictureSize(TIMELINE::TimeLine_Core const& timeline)
+{
+    // The picture's size: sound items have none.
+    QSize size;
+    for (auto const& track : timeline.getTracks())
+        for (auto const& slug : track->getSlugs())
+            if (auto const clip = slug->getClip(); clip && clip->getClipType() != AudioClipType)
+                size = size.expandedTo(pictureSize(*clip));
+    return size;
 }
 
 QString mediaKey(TOVA::Clip const& clip)

@@ -43,6 +43,13 @@ QString withoutForbiddenXmlCharacters(QString const& text);
 // 30 frames per second, single frames counted (frame pair 25 and field 1 is frame 51).
 QString frameLabel(TimeCode const& code);
 
+// The drop-frame label ("hh:mm:ss;ff", single frames above 30 frames per second) of a frame counted from
+// 00:00:00;00 by dropping labels at `rate` (29.97 or 59.94), wrapping at 24 hours.
+QString dropFrameLabel(std::int64_t frame, float rate);
+// The frame a label names counted by dropping labels: the label's fields as `code` holds them when read
+// without dropping (single frames above 30 frames per second, from `ndfFrame` at `rate`).
+std::int64_t dropFrameCountOfLabel(std::int64_t ndfFrame, float rate);
+
 // A frame rate as editors write it: to a thousandth at most, without trailing zeros (59.94, 23.976, 25).
 QString rateText(double fps);
 
@@ -85,12 +92,16 @@ private:
     std::map<TIMELINE::TimeLine_Core const*, TOVA::framerate_t> m_rates;
 };
 
-// The frames of the clip's media a document names: its length, or for a clip whose file is not there
-// (which knows none) at least the frames its edit uses.
+// The frames of the clip's media a document names: its length, or for a clip whose file is not there the
+// length the project held of it, and at least the frames its edit uses.
 long long mediaFrames(TOVA::Clip const& clip);
 
 // The clip's picture size: its file's, or for an offline clip the one its list gave (invalid for none).
 QSize pictureSize(TOVA::Clip const& clip);
+
+// The largest picture size of the timeline's picture clips, each as `pictureSize` gives it: the same with
+// their files there or away (invalid when none is known).
+QSize timelinePictureSize(TIMELINE::TimeLine_Core const& timeline);
 
 // The medium a clip stands for in a document: its file and, for a clip whose file is not there, the time
 // code its points count from (two offline clips of one name may be two takes). A camera clip's sound and
@@ -144,6 +155,10 @@ private:
     TOVA::framerate_t m_timelineRate{};
     QStringList m_notes;
 };
+
+// The channels of sound the clip's file holds: its own, or for a clip whose file is not there those the
+// project held of it, else at least those its sound edits play; 0 for none or not known.
+std::uint64_t mediaChannels(TOVA::Clip const& clip, OfflineMediaUses const& uses);
 
 // The letter of a QuickTime proxy or wrapper file for a decode-resolution mode.
 QString proxyLetter(int mode);

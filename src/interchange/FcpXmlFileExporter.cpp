@@ -503,14 +503,7 @@ std::uint64_t FcpXmlFileExporter::Private::audioChannelCount(TOVA::Clip const& c
 {
     if (useWrappers || useQuicktimes)
         return 0;
-    if (clip.is_loaded())
-        return clip.audio_channel_count();
-    const std::uint64_t mask = offlineUses.channels(clip);
-    std::uint64_t count = 0;
-    for (std::uint64_t channel = 1; channel <= 64; ++channel)
-        if ((mask >> (channel - 1)) & 1u)
-            count = channel;
-    return count;
+    return mediaChannels(clip, offlineUses);
 }
 
 void FcpXmlFileExporter::Private::writeFormat(Format const& key, bool named)
@@ -580,12 +573,7 @@ Format FcpXmlFileExporter::Private::clipFormat(TOVA::Clip const& clip) const
 Format FcpXmlFileExporter::Private::timelineFormat(TIMELINE::TimeLine_Core const& timeline)
 {
     const TOVA::framerate_t rate = timelineRates.of(timeline);
-    // The picture's size: sound items have none.
-    QSize size;
-    for (auto const& track : timeline.getTracks())
-        for (auto const& slug : track->getSlugs())
-            if (ClipPtr const clip = slug->getClip(); clip && clip->getClipType() != AudioClipType)
-                size = size.expandedTo(pictureSize(*clip));
+    QSize size = timelinePictureSize(timeline);
     if (useWrappers)
         size = QSize(1920, 1080);
     else if (useQuicktimes)

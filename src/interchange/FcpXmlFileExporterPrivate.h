@@ -99,7 +99,8 @@ public:
     void writeBin(TOVA::BinClip const& bin);
     void writeClip(ClipPtr const& clip, QStringList const& keywords, SlugPtr const& slug,
                    TimelinePtr const& timeline, std::int64_t frames = -1);
-    void writeConformRate(TOVA::framerate_t const& rate);
+    void writeConformRate(TOVA::Clip const& clip, TOVA::framerate_t const& rate,
+                          TOVA::framerate_t const& sequenceRate);
     void writeVideoAudio(ClipPtr const& clip);
     void writeRating(TOVA::Clip const& clip, QString const& duration);
     // The clip's markers from frame `first` to `last`, the frames it uses.

@@ -202,9 +202,12 @@ void FcpXmlFileExporter::Private::writeClip(ClipPtr const& clip, QStringList con
     writer.writeAttribute(QStringLiteral("duration"), duration);
     if (format != formats.end())
         writer.writeAttribute(QStringLiteral("format"), format->second);
-    if (version >= 13 &&
-        (clipRate.numerator != sequenceRate.numerator || clipRate.denominator != sequenceRate.denominator))
-        writeConformRate(clipRate);
+    // One rate written two ways (24/1 and 24000/1000) is no rate to conform.
+    const ReducedRate own = reducedRate(clipRate.numerator, clipRate.denominator);
+    const ReducedRate sequenceOwn = reducedRate(sequenceRate.numerator, sequenceRate.denominator);
+    if (version >= 13 && own.numerator != 0 && sequenceOwn.numerator != 0 &&
+        (own.numerator != sequenceOwn.numerator || own.denominator != sequenceOwn.denominator))
+        writeConformRate(*clip, clipRate, sequenceRate);
     writeVideoAudio(clip);
     writeRating(*clip, duration);
     // Only the markers within the frames the clip uses: on a timeline its in and the edit's length.
@@ -232,7 +235,8 @@ std::int64_t FcpXmlFileExporter::Private::mediaStart(ClipPtr const& clip) const
     return std::int64_t(scaled / (__int128(asset.numerator) * own.denominator));
 }
 
-void FcpXmlFileExporter::Private::writeConformRate(TOVA::framerate_t const& rate)
+void FcpXmlFileExporter::Private::writeConformRate(TOVA::Clip const& clip, TOVA::framerate_t const& rate,
+                                                    TOVA::framerate_t const& sequenceRate)
 {
     QString source;
     if (isRate(rate, 24000, 1001))
@@ -249,8 +253,21 @@ void FcpXmlFileExporter::Private::writeConformRate(TOVA::framerate_t const& rate
                 source = QString::number(value);
         }
     }
+    if (source.isEmpty()) {
+        // A rate the element cannot name: a reader would play the source in real time, not a frame a
+        // sequence frame as the timeline does. The user is told.
+        const QString note =
+            QStringLiteral("%1 runs at %2 frames per second, which an FCP-X XML cannot conform to the "
+                           "sequence's %3; another editor may play it at its own speed.")
+                .arg(clip.name(), rateText(double(rate.numerator) / double(rate.denominator)),
+                     rateText(double(sequenceRate.numerator) / double(sequenceRate.denominator)));
+        if (!leftOut.contains(note))
+            leftOut.append(note);
+        return;
+    }
+    // Scaled: the timeline shows a source frame a sequence frame, and the clip's start and duration say so.
     writer.writeEmptyElement(QStringLiteral("conform-rate"));
-    writer.writeAttribute(QStringLiteral("scaleEnabled"), QStringLiteral("0"));
+    writer.writeAttribute(QStringLiteral("scaleEnabled"), QStringLiteral("1"));
     writer.writeAttribute(QStringLiteral("srcFrameRate"), source);
 }
 
@@ -267,7 +284,7 @@ void FcpXmlFileExporter::Private::writeVideoAudio(ClipPtr const& clip)
     const QString start = frameToTime(audio ? mediaStart(clip) : timecodeFrame(*clip, 0), rate);
     const long long frames = useQuicktimes ? clip->getOut() + clip->getHandleOutSize() - clip->getIn() +
                                                  clip->getHandleInSize() + 1
-                                           : mediaFrames(*clip);
+                                           : offlineUses.frames(*clip);
     writer.writeEmptyElement(audio ? QStringLiteral("audio") : QStringLiteral("video"));
     writer.writeAttribute(QStringLiteral("start"), start);
     writer.writeAttribute(QStringLiteral("offset"), start);

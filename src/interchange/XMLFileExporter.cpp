@@ -283,8 +283,12 @@ QDomElement XMLFileExporter::createFormatNode(QDomDocument& doc, TimelinePtr tim
 QDomElement XMLFileExporter::createSampleCharacteristicsNode(QDomDocument& doc, TimelinePtr timeline)
 {
     QSize size(-1, -1);
-    if (!m_useProxies)
-        size = m_useQuicktimes ? m_quicktimeSize : timeline->maxSourcesize(false);
+    if (!m_useProxies) {
+        // The clips' sizes as the project holds them, so that the media away leave it as it is.
+        const QSize held = timelinePictureSize(*timeline);
+        size = m_useQuicktimes ? m_quicktimeSize
+                               : (held.width() > 0 && held.height() > 0 ? held : timeline->maxSourcesize(false));
+    }
     TOVA::framerate_t rate = m_timelineRates.of(*timeline);
     QDomElement element = doc.createElement(QStringLiteral("samplecharacteristics"));
     element.appendChild(makeTextNode(doc, QStringLiteral("width"), size.width()));

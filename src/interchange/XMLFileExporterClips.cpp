@@ -420,7 +420,7 @@ QDomElement XMLFileExporter::createFileMediaNode(QDomDocument& doc, ClipPtr clip
             makeTextNode(doc, QStringLiteral("channelcount"), qlonglong(clip->audio_channel_count())));
         media.appendChild(audio);
     } else if (const std::uint64_t channels = offlineChannelCount(*clip)) {
-        // Offline, the file holds at least the channels its sound edits play.
+        // Offline, the channels the project held of the file, or at least those its sound edits play.
         QDomElement audio = doc.createElement(QStringLiteral("audio"));
         audio.appendChild(doc.createElement(QStringLiteral("samplecharacteristics")));
         audio.appendChild(makeTextNode(doc, QStringLiteral("channelcount"), qlonglong(channels)));
@@ -431,12 +431,7 @@ QDomElement XMLFileExporter::createFileMediaNode(QDomDocument& doc, ClipPtr clip
 
 std::uint64_t XMLFileExporter::offlineChannelCount(TOVA::Clip const& clip) const
 {
-    std::uint64_t const mask = m_offlineUses.channels(clip);
-    std::uint64_t count = 0;
-    for (std::uint64_t channel = 1; channel <= 64; ++channel)
-        if ((mask >> (channel - 1)) & 1u)
-            count = channel;
-    return count;
+    return clip.is_loaded() ? 0 : mediaChannels(clip, m_offlineUses);
 }
 
 } // namespace fileexport

@@ -289,10 +289,15 @@ OfflineClipSource::Told clipSourceOf(ChildXml& entry, QStringList& faults)
     std::optional<long> const width = numberIn(entry.getValue("listwidth", QString()), "listwidth", faults);
     std::optional<long> const height =
         numberIn(entry.getValue("listheight", QString()), "listheight", faults);
+    std::optional<long> const frames =
+        numberIn(entry.getValue("mediaframes", QString()), "mediaframes", faults);
+    std::optional<long> const channels =
+        numberIn(entry.getValue("audiochannels", QString()), "audiochannels", faults);
     // No size (or 0 by 0, which an older save wrote of a clip it never opened) is no size told.
     QSize const size = width && height ? QSize(int(*width), int(*height)) : QSize();
     return {entry.getValue("tcstart", QString()), entry.getValue("edgetcstart", QString()),
-            entry.getValue("listpath", QString()), size.isEmpty() ? QSize() : size};
+            entry.getValue("listpath", QString()), size.isEmpty() ? QSize() : size,
+            std::max(0L, frames.value_or(0)), (unsigned long)std::max(0L, channels.value_or(0))};
 }
 
 QString lastComponent(QString const& path)
@@ -1076,6 +1081,14 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
         sequenceFaults << QStringLiteral("its \"record_start\" reads \"%1\"").arg(*recordStart);
     if (!recordStart || *recordStart < 0)
         sequenceDone << QStringLiteral("Its record time code counts from 00:00:00:00.");
+    std::optional<long> const recordDropFrame =
+        numberIn(index.getMetadata("record_drop_frame", QString()), "record_drop_frame", sequenceFaults);
+    if (recordDropFrame && (*recordDropFrame == 0 || *recordDropFrame == 1))
+        record.recordDropFrame = *recordDropFrame == 1;
+    else if (recordDropFrame)
+        sequenceFaults << QStringLiteral("its \"record_drop_frame\" reads \"%1\"").arg(*recordDropFrame);
+    if (!recordDropFrame || (*recordDropFrame != 0 && *recordDropFrame != 1))
+        sequenceDone << QStringLiteral("Its record time codes count without dropping labels.");
 
     // Every track's index first: a damaged one is left empty, of the kind the others show it was. An entry
     // that names a folder named before is a repeat; a track folder no entry names is the sequence's still.

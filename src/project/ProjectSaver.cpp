@@ -145,6 +145,10 @@ void saveClipSource(ChildXml& entry, OfflineClipSource::Told const& told)
         entry.setValue("listwidth", told.frameSize.width());
         entry.setValue("listheight", told.frameSize.height());
     }
+    if (told.frames > 0)
+        entry.setValue("mediaframes", QString::number(told.frames));
+    if (told.channels > 0)
+        entry.setValue("audiochannels", QString::number(told.channels));
 }
 
 } // namespace
@@ -561,6 +565,8 @@ void ProjectSaver::saveSequence(QString const& folder, LazyClipPtr const& lazy)
     // Only a timeline whose record does not start at 00:00:00:00, as older files do.
     if (record.recordStart > 0)
         index.setMetadata("record_start", qlonglong(record.recordStart));
+    if (record.recordDropFrame)
+        index.setMetadata("record_drop_frame", 1);
     index.setMetadata("label", labelKey(*sequence));
     index.setMetadata("rating", sequence->getRating());
     addIndex(folder, "index.xml", index);

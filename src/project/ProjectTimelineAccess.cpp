@@ -77,6 +77,7 @@ SequenceRecord ProjectTimelineAccess::read(TOVA::SequenceClip& sequence)
     record.audioLayout = timeline->getAudioLayoutDropDown();
     record.frameRate = timeline->ownFrameRate();
     record.recordStart = timeline->recordStart();
+    record.recordDropFrame = timeline->recordDropFrame();
     for (TIMELINE::TrackPtr const& track : timeline->getTracks()) {
         if (!track)
             continue;
@@ -111,6 +112,7 @@ boost::shared_ptr<TOVA::SequenceClip> ProjectTimelineAccess::build(SequenceRecor
     timeline->saveAudioLayoutDropDown(record.audioLayout);
     timeline->setOwnFrameRate(record.frameRate);
     timeline->setRecordStart(record.recordStart);
+    timeline->setRecordDropFrame(record.recordDropFrame);
 
     // Ordered by key: the manager receives the groups in ascending key order.
     std::map<int, std::unique_ptr<SlugGroup>> groups;

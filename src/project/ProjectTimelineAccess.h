@@ -54,6 +54,7 @@ struct SequenceRecord
     TOVA::framerate_t frameRate;
     // The frame its first frame's record time code names, at its rate (0: 00:00:00:00).
     long recordStart = 0;
+    bool recordDropFrame = false;
     QList<TrackRecord> tracks;
 };
 

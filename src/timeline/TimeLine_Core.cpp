@@ -323,6 +323,7 @@ boost::shared_ptr<TimeLine_Core> TimeLine_Core::copy(bool newIds, bool selectedO
     result->m_viewerTimeline = m_viewerTimeline;
     result->m_ownFrameRate = m_ownFrameRate;
     result->m_recordStart = m_recordStart;
+    result->m_recordDropFrame = m_recordDropFrame;
     return result;
 }
 

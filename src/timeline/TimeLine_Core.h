@@ -202,6 +202,10 @@ public:
     // The frame, counted at the timeline's rate from 00:00:00:00, its first frame's record time code names.
     long recordStart() const;
     void setRecordStart(long frame);
+    // Whether its record time codes drop labels, as the list it came from counted them: only at 29.97 and
+    // 59.94 frames per second. The record start stays the frame its label names counted without dropping.
+    bool recordDropFrame() const;
+    void setRecordDropFrame(bool dropFrame);
 
     // Derived timelines.
     boost::shared_ptr<TimeLine_Core> getMarkedFramesAsTimeline() const;
@@ -272,6 +276,7 @@ private:
     int m_audioLayoutDropDown = 0;
     TOVA::framerate_t m_ownFrameRate;
     long m_recordStart = 0;
+    bool m_recordDropFrame = false;
     // A piece cut off a member of `former`, lying after the cut (`after`) or before it.
     struct SplitPiece
     {

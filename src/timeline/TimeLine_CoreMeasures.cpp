@@ -256,6 +256,22 @@ void TimeLine_Core::setRecordStart(long frame)
     m_recordStart = std::max(0L, frame);
 }
 
+bool TimeLine_Core::recordDropFrame() const
+{
+    bool dropFrame = false;
+    {
+        TimelineReadLocker locker(lock());
+        dropFrame = m_recordDropFrame;
+    }
+    return dropFrame && TimeCode::isDropFrameRate(getFrameRate());
+}
+
+void TimeLine_Core::setRecordDropFrame(bool dropFrame)
+{
+    TimelineWriteLocker locker(lock());
+    m_recordDropFrame = dropFrame;
+}
+
 boost::shared_ptr<TimeLine_Core> TimeLine_Core::getMarkedFramesAsTimeline() const
 {
     TimelineReadLocker locker(lock());

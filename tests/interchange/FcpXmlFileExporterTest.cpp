@@ -431,7 +431,11 @@ TEST_F(FcpXmlFileExporterTest, ClipElementsCarryConformRateRatingMarkersAndMetad
         {"29.97", 30000, 1001, 13, 4, "29.97", "NDF", "favorite"},
         {"59.94", 60000, 1001, 13, 5, "59.94", "NDF", "favorite"},
         {"same rate", 24000, 1001, 13, 3, nullptr, "NDF", nullptr},
+        // One rate written over another denominator conforms nothing.
+        {"same rate over 1001000", 24000000, 1001000, 13, 3, nullptr, "NDF", nullptr},
         {"25 over one", 25, 1, 13, 0, "25", "NDF", nullptr},
+        // A rate the element cannot name gets none; the user is told instead.
+        {"48", 48, 1, 13, 0, nullptr, "NDF", nullptr},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.label);
@@ -448,9 +452,13 @@ TEST_F(FcpXmlFileExporterTest, ClipElementsCarryConformRateRatingMarkersAndMetad
         clip->markers.append(MarkerFactory::makeMarker(3, 0, "Hero", QString(), QString()));
         clip->getZarnInfo()->setValue("take", "3", "string");
         place(*timeline, 1, clip, 0);
-        const QDomElement node = compoundClip(writeSequence(timeline, row.version))
-                                     .firstChildElement("spine")
-                                     .firstChildElement("clip");
+        FcpXmlFileExporter exporter;
+        exporter.setSequence(timeline);
+        exporter.setFcpXmlVersion(row.version);
+        const QDomElement node =
+            compoundClip(write(exporter)).firstChildElement("spine").firstChildElement("clip");
+        EXPECT_EQ(exporter.leftOut().join("\n").contains("second runs at 48 frames per second"),
+                  row.numerator == 48);
         ASSERT_FALSE(node.isNull());
         EXPECT_EQ(node.attribute("name"), "second");
         EXPECT_EQ(node.attribute("tcFormat"), row.tcFormat);
@@ -465,7 +473,8 @@ TEST_F(FcpXmlFileExporterTest, ClipElementsCarryConformRateRatingMarkersAndMetad
                  << "metadata";
         EXPECT_EQ(childNames(node), expected);
         if (row.conform) {
-            EXPECT_EQ(node.firstChildElement("conform-rate").attribute("scaleEnabled"), "0");
+            // The timeline shows a source frame a sequence frame: scaled, as another editor reads it.
+            EXPECT_EQ(node.firstChildElement("conform-rate").attribute("scaleEnabled"), "1");
             EXPECT_EQ(node.firstChildElement("conform-rate").attribute("srcFrameRate"), row.conform);
         }
         if (row.ratingValue) {

@@ -379,10 +379,15 @@ bool appendRowAtItsRate(QString const& path, float frameRate, QStringList const&
 
 } // namespace
 
-bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, long out, long length,
-             boost::shared_ptr<ClipMetadataStore> const& metadata,
-             boost::shared_ptr<ExportOutputOptions> options, QString const& mediaSuffix, int audioTracks,
-             bool useExternalAudio, unsigned int externalAudioMask, float frameRate, AleRowResult* result)
+namespace {
+
+// The row of one clip; with `media`, the row of one media file made of it, whose own rate, start, length,
+// file and tracks the row names in place of the clip's.
+bool saveClipRow(QString const& path, boost::shared_ptr<TOVA::Clip> const& clip, long in, long out, long length,
+                 boost::shared_ptr<ClipMetadataStore> const& metadata,
+                 boost::shared_ptr<ExportOutputOptions> const& options, QString const& mediaSuffix,
+                 int audioTracks, bool useExternalAudio, unsigned int externalAudioMask, float frameRate,
+                 MediaFile const* media, AleRowResult* result)
 {
     if (result)
         *result = AleRowResult();
@@ -418,12 +423,24 @@ bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, l
     long const first = absolute.getFrameNum(clipRate);
     long const duration = in >= 1 && out >= 1 && out - in >= 0 ? out - in + 1 : length;
 
+    QString start = timeCodeAt(clipRate, first + in), originalStart = displayLabel(absolute);
+    QString end = timeCodeAt(clipRate, first + out + 1), originalEnd = timeCodeAt(clipRate, first + duration);
+    QString trackText = tracks(audioTracks), fileName = reel + mediaSuffix;
+    float rowRate = clipRate;
+    if (media) {
+        // A media file is whole: its start and end are its own, counted at its own rate.
+        rowRate = media->rate > 0.0f ? media->rate : clipRate;
+        start = originalStart = timeCodeAt(rowRate, long(media->startFrame));
+        end = originalEnd = timeCodeAt(rowRate, long(media->startFrame + media->frames));
+        trackText = media->tracks;
+        fileName = media->fileName;
+    }
+
     Row row;
     row << reel + mediaSuffix << reel << item(metadata, ClipMetadata::CameraId)
-        << item(metadata, ClipMetadata::ClipId) << timeCodeAt(clipRate, first + in) << displayLabel(absolute)
-        << timeCodeAt(clipRate, first + out + 1) << timeCodeAt(clipRate, first + duration)
-        << displayLabel(edge) << tracks(audioTracks) << reel + QStringLiteral("-000000")
-        << item(metadata, ClipMetadata::LocalDate) << reel + mediaSuffix
+        << item(metadata, ClipMetadata::ClipId) << start << originalStart << end << originalEnd
+        << displayLabel(edge) << trackText << reel + QStringLiteral("-000000")
+        << item(metadata, ClipMetadata::LocalDate) << fileName
         << item(metadata, ClipMetadata::LocalTime) << integerItem(metadata, ClipMetadata::ImageWidth)
         << integerItem(metadata, ClipMetadata::ImageHeight);
     for (QString const& value : lookValues(*clip))
@@ -435,7 +452,29 @@ bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, l
         row << value;
     for (char const* key : UserKeys)
         row << userValue(*clip, key);
-    return appendRowAtItsRate(path, clipRate, columns, row, result);
+    return appendRowAtItsRate(path, rowRate, columns, row, result);
+}
+
+} // namespace
+
+bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, long out, long length,
+             boost::shared_ptr<ClipMetadataStore> const& metadata,
+             boost::shared_ptr<ExportOutputOptions> options, QString const& mediaSuffix, int audioTracks,
+             bool useExternalAudio, unsigned int externalAudioMask, float frameRate, AleRowResult* result)
+{
+    return saveClipRow(path, clip, in, out, length, metadata, options, mediaSuffix, audioTracks,
+                       useExternalAudio, externalAudioMask, frameRate, nullptr, result);
+}
+
+bool saveMediaAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip,
+                  boost::shared_ptr<ClipMetadataStore> const& metadata,
+                  boost::shared_ptr<ExportOutputOptions> options, QString const& mediaSuffix,
+                  MediaFile const& media, bool useExternalAudio, unsigned int externalAudioMask,
+                  AleRowResult* result)
+{
+    return saveClipRow(path, clip, clip ? clip->getIn() : 0, clip ? clip->getOut() : 0,
+                       clip ? clip->frame_count() : 0, metadata, options, mediaSuffix, 0, useExternalAudio,
+                       externalAudioMask, media.rate, &media, result);
 }
 
 bool saveAle3D(QString const& path, boost::shared_ptr<TOVA::Clip3d> clip,

@@ -39,6 +39,25 @@ bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, l
              bool useExternalAudio, unsigned int externalAudioMask, float frameRate,
              AleRowResult* result = nullptr);
 
+// One media file written of a clip (an MXF file of an export): its name, the tracks it holds ("V", "A1"),
+// its rate, the absolute frame its time code starts at (counted at that rate) and its length.
+struct MediaFile
+{
+    QString fileName;
+    QString tracks;
+    float rate = 0.0f;
+    long long startFrame = 0;
+    long long frames = 0;
+};
+
+// The row of one media file made of a clip: the clip's logging, look and sound columns, with the file's own
+// name, tracks, start and end, under a heading of the file's rate.
+bool saveMediaAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip,
+                  boost::shared_ptr<ClipMetadataStore> const& metadata,
+                  boost::shared_ptr<ExportOutputOptions> options, QString const& mediaSuffix,
+                  MediaFile const& media, bool useExternalAudio, unsigned int externalAudioMask,
+                  AleRowResult* result = nullptr);
+
 // The row of a stereo pair (136 columns): pair, left-eye and right-eye values, under a heading of the
 // pair's own rate; `frameRate` stands in only for a pair that names none. `mediaSuffix` follows the pair's
 // reel name in the Name column, as above.

@@ -200,6 +200,8 @@ private:
     float m_listRecordRate = 0.0f;
     // Where the record time code of the edit list being built starts (its first record), -1 until read.
     long m_recordStart = -1;
+    // Whether the list's first record drops labels: the timeline's records count so.
+    bool m_recordDropFrame = false;
     // The rate of the timeline being built: the list's sequence's, else an edit list's record rate once its
     // first picture track is read, else its first clip's. The sound of a clip of another rate is left out.
     TOVA::framerate_t m_timelineRate;

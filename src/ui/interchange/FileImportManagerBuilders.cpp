@@ -449,6 +449,7 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
     m_pictureRate = 0.0f;
     m_recordRate = 0.0f;
     m_recordStart = -1;
+    m_recordDropFrame = false;
     m_timelineRate = TOVA::framerate_t();
     m_timelineRateOwn = numerator != 0 && denominator != 0;
     if (m_timelineRateOwn)
@@ -500,6 +501,7 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
                 timeline->setOwnFrameRate(m_timelineRate);
             }
             timeline->setRecordStart(useTimecodes ? std::max(0L, m_recordStart) : long(sequence.recordStart));
+            timeline->setRecordDropFrame(useTimecodes && m_recordDropFrame);
             sound = addEventSound(*timeline);
         } else if (!any && !sound) {
             timeline->AppendNewTrack(TIMELINE::TrackAudio, false);
@@ -621,8 +623,10 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
     // counts its own.
     std::int64_t label = 0;
     if (!audio && first && m_recordStart < 0 &&
-        labelFrame(first->recordInTimecode, recordRate, false, first->frameLabels, label))
+        labelFrame(first->recordInTimecode, recordRate, false, first->frameLabels, label)) {
         m_recordStart = long(label);
+        m_recordDropFrame = first->recordDropFrame && TimeCode::isDropFrameRate(recordRate);
+    }
     std::vector<int> order(size_t(entries.entries.size()));
     std::vector<std::int64_t> records(order.size(), 0);
     bool everyRecord = useTimecodes;

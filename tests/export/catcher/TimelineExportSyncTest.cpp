@@ -331,7 +331,8 @@ QString exrRate(QString const& path)
 
 // A 25 fps timeline led by a 24 fps clip: every DPX and OpenEXR frame states 25 beside the record time
 // code it carries, which counts at 25 (00:00:00:24, then 00:00:01:00 over the cut), whichever clip lies
-// under it; and the DNx export's ALE logs its first clip at the clip's own 24, from its own 10:00:00:00.
+// under it; and the DNx export's ALE logs the media written, at their 25 from their own 00:00:00:00, as
+// ffprobe reads the file.
 TEST_F(TimelineExportSyncTest, ATimelinesFramesStateTheRateTheirTimeCodeCountsAndItsAleTheClipsOwn)
 {
     ASSERT_TRUE(sdkReady());
@@ -393,13 +394,22 @@ TEST_F(TimelineExportSyncTest, ATimelinesFramesStateTheRateTheirTimeCodeCountsAn
     QFile list(lists.first());
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     QStringList const lines = QString::fromLatin1(list.readAll()).split(QLatin1Char('\n'));
-    EXPECT_EQ(lines.value(5), QStringLiteral("FPS\t24.000"));
+    EXPECT_EQ(lines.value(5), QStringLiteral("FPS\t25.000"));
     QStringList const columns = lines.value(8).split(QLatin1Char('\t'));
     QStringList const values = lines.value(11).split(QLatin1Char('\t'));
     auto const value = [&](char const* column) {
         return values.value(columns.indexOf(QLatin1String(column)));
     };
-    EXPECT_EQ(value("Original_Start"), QStringLiteral("10:00:00:00"));
-    EXPECT_EQ(value("Start"), QStringLiteral("10:00:00:00"));
-    EXPECT_EQ(value("End"), QStringLiteral("10:00:01:01"));
+    EXPECT_EQ(value("Original_Start"), QStringLiteral("00:00:00:00"));
+    EXPECT_EQ(value("Start"), QStringLiteral("00:00:00:00"));
+    EXPECT_EQ(value("End"), QStringLiteral("00:00:01:10"));
+    EXPECT_EQ(value("Tracks"), QStringLiteral("V"));
+    QStringList const media = filesBelow(dnxOut, QStringLiteral("*.mxf"));
+    ASSERT_EQ(media.size(), 1);
+    EXPECT_EQ(value("Filename"), QFileInfo(media.first()).fileName());
+    EXPECT_EQ(QString::fromLatin1(runTool(QStringLiteral("ffprobe"),
+                                          {"-v", "error", "-show_entries", "format_tags=timecode", "-of",
+                                           "csv=p=0", media.first()}))
+                  .trimmed(),
+              value("Start"));
 }

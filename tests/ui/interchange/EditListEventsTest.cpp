@@ -5,6 +5,9 @@
 
 #include "clip/kinds/BinClip.h"
 #include "interchange/EDLFileExporter.h"
+#include "project/ProjectClipAccess.h"
+#include "project/ProjectLoader.h"
+#include "project/ProjectSaver.h"
 #include "support/ModalScript.h"
 #include "tests/audio/WavFileBuilder.h"
 #include "time/TimeCode.h"
@@ -79,6 +82,112 @@ TEST(EditListEventsTest, TheModeLineCountsRecordsWrittenWithColons)
     // 00:00:59:10 to 00:01:00:02 is twenty frames: no hole before the second event.
     EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
               (std::vector<SlugView>{{0, 20, eventListClip, 0, 19}, {20, 10, eventListClip, 30, 39}}));
+}
+
+// A list whose records drop labels is written back so, each record as the list labelled it and its sources
+// in the clips' own non-drop labels, and reads back to the same cut; a non-drop list at the same rate stays
+// non-drop. The sequence keeps its count through a project's save and reopening.
+TEST(EditListEventsTest, OurEdlOfADropFrameListCountsItsRecordsAsTheListDid)
+{
+    struct Case
+    {
+        char const* name;
+        unsigned numerator;
+        unsigned denominator;
+        char const* mode;
+        QByteArray events;
+    };
+    // Each crosses a minute whose first labels a drop-frame count skips.
+    Case const cases[] = {
+        {"29.97 drop frame", 30000, 1001, "FCM: DROP FRAME",
+         "001  A001C001 V     C        01:00:00:00 01:00:00:20 00:00:59;10 00:01:00;02\n"
+         "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"
+         "002  A001C001 V     C        01:00:01:00 01:00:01:10 00:01:00;02 00:01:00;12\n"
+         "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"},
+        {"59.94 drop frame", 60000, 1001, "FCM: DROP FRAME",
+         "001  A001C001 V     C        01:00:00:00 01:00:00:20 00:00:59;50 00:01:00;14\n"
+         "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"
+         "002  A001C001 V     C        01:00:00:40 01:00:00:50 00:01:00;14 00:01:00;24\n"
+         "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"},
+        {"29.97 non-drop", 30000, 1001, "FCM: NON-DROP FRAME",
+         "001  A001C001 V     C        01:00:00:00 01:00:00:20 00:00:59:10 00:01:00:00\n"
+         "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"
+         "002  A001C001 V     C        01:00:01:00 01:00:01:10 00:01:00:00 00:01:00:10\n"
+         "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"},
+    };
+    // The record labels of a list's event lines, in order.
+    auto const records = [](QByteArray const& text) {
+        QStringList labels;
+        for (QByteArray const& line : text.split('\n')) {
+            QStringList const fields = QString::fromLatin1(line).simplified().split(QLatin1Char(' '));
+            if (fields.size() >= 8 && fields[0].size() == 3 && fields[0].at(0).isDigit())
+                labels << fields[6] << fields[7];
+        }
+        return labels;
+    };
+    // An import answering its closing message, which is kept.
+    auto const import = [](ImportFixture& f, QString const& path, QString& message) {
+        ModalScript script;
+        script.then([&message](QWidget* dialog) {
+            QAbstractButton* const ok = pellix::test::findButton(dialog, QStringLiteral("OK"));
+            if (!ok)
+                return false;
+            message = pellix::test::dialogText(dialog);
+            ok->click();
+            return true;
+        });
+        f.manager->importFrom(path);
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportFixture f;
+        unsigned const rounded = (c.numerator / c.denominator + 1) / 2 * 2;
+        f.makeClip(1, 3600 * std::int64_t(rounded), c.numerator, 200, c.denominator);
+        QByteArray const list = QByteArray("TITLE: DF\n") + c.mode + "\n\n" + c.events;
+        QString said;
+        import(f, f.write(QStringLiteral("list.edl"), list), said);
+        EXPECT_EQ(said.toStdString(), std::string());
+        ASSERT_EQ(f.receiver.sequences.size(), 1);
+        SequencePtr const timeline = f.receiver.sequences[0];
+        std::vector<SlugView> const cut = slugsOf(*timeline->getTrack(0));
+
+        QString const ours = f.tree.path(QStringLiteral("ours.edl"));
+        fileexport::EDLFileExporter edl(timeline);
+        ASSERT_TRUE(edl.save(ours));
+        QByteArray const written = pellix::test::readFileBytes(ours.toStdString());
+        EXPECT_TRUE(written.contains(QByteArray("\n") + c.mode + "\n")) << written.toStdString();
+        EXPECT_EQ(records(written).join(QLatin1Char(' ')).toStdString(),
+                  records(list).join(QLatin1Char(' ')).toStdString())
+            << written.toStdString();
+        QString saidAgain;
+        import(f, ours, saidAgain);
+        EXPECT_EQ(saidAgain.toStdString(), std::string());
+        ASSERT_EQ(f.receiver.sequences.size(), 2);
+        EXPECT_EQ(slugsOf(*f.receiver.sequences[1]->getTrack(0)), cut) << written.toStdString();
+
+        // Saved and reopened, the sequence writes the same list.
+        ZarnProject::LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(
+            ZarnProject::ProjectClipAccess::makeBin(QStringLiteral("Project")), 0);
+        ZarnProject::LazyClipPtr const entry =
+            ZarnProject::ProjectClipAccess::wrap(boost::make_shared<TOVA::SequenceClip>(timeline), 0);
+        root->toBinClip()->appendClip(entry);
+        entry->setParent(root);
+        QString const project = f.tree.path(QStringLiteral("Cut.plx"));
+        ZarnProject::ProjectSaver saver;
+        saver.saveZip(project, root);
+        ASSERT_EQ(saver.getErrorMessages(), QStringList());
+        ZarnProject::ProjectLoader loader;
+        loader.loadZip(project);
+        ASSERT_EQ(loader.getErrorMessages(), QStringList());
+        ZarnProject::LazyClipPtr const reopened = loader.getProjectRoot();
+        ASSERT_TRUE(reopened && reopened->toBinClip() && !reopened->toBinClip()->getContents().isEmpty());
+        auto const sequence = reopened->toBinClip()->getContents().first()->toSequenceClip();
+        ASSERT_TRUE(sequence && sequence->getSequence());
+        fileexport::EDLFileExporter again(sequence->getSequence());
+        QString const againPath = f.tree.path(QStringLiteral("again.edl"));
+        ASSERT_TRUE(again.save(againPath));
+        EXPECT_EQ(pellix::test::readFileBytes(againPath.toStdString()).toStdString(), written.toStdString());
+    }
 }
 
 // A sound event at the picture's record with a source of its own keeps that source on its channel's

@@ -1056,3 +1056,141 @@ TEST(ImportedProjectOffline, CameraSoundOnEveryTrackKeepsItsRangeThroughARelink)
 }
 
 } // namespace
+
+namespace {
+
+char const* const kSameListChild = "PELLIX_SAME_LIST_CHILD";
+char const* const kSameListProject = "PELLIX_SAME_LIST_PROJECT";
+char const* const kSameListStem = "PELLIX_SAME_LIST_STEM";
+
+// The fcpxml and xmeml of the timeline at `stem`.fcpxml and `stem`.xml.
+void writeDocuments(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline, QString const& stem)
+{
+    fileexport::XMLFileExporter xml({timeline}, {});
+    EXPECT_TRUE(xml.save(stem + QStringLiteral(".xml"))) << xml.refusal().toStdString();
+    fileexport::FcpXmlFileExporter fcpxml;
+    fcpxml.setSequence(timeline);
+    EXPECT_TRUE(fcpxml.save(stem + QStringLiteral(".fcpxml")));
+}
+
+// A list, the clips it cuts (at `fps` over `denominator`, with sound or not) and any sound file it names.
+// Each cuts less of its media than there is, so a writer that counts the edits in place of the media shows.
+struct SameListCase
+{
+    char const* name;
+    char const* fixture;
+    std::vector<unsigned> clips;
+    unsigned fps;
+    unsigned denominator;
+    bool sound;
+    bool wav;
+};
+
+void PrintTo(SameListCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SameListWhateverMediaIsOnline : public ::testing::TestWithParam<SameListCase>
+{
+};
+
+} // namespace
+
+// The child's half: the project opened in a fresh process writes its fcpxml at the given path, its media
+// there or away as the parent says.
+TEST(SameListWhateverMediaIsOnlineChild, WritesTheListOfTheProject)
+{
+    if (!std::getenv(kSameListChild))
+        GTEST_SKIP() << "run by SameListWhateverMediaIsOnline";
+    app();
+    QString const file = QString::fromLocal8Bit(std::getenv(kSameListProject));
+    QString const stem = QString::fromLocal8Bit(std::getenv(kSameListStem));
+    bool const there = QString::fromLatin1(std::getenv(kSameListChild)) == QLatin1String("there");
+    auto const opened = openProject(file);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(everyClipLoaded(*opened->getSequence(), there));
+    writeDocuments(opened->getSequence(), stem);
+}
+
+TEST_P(SameListWhateverMediaIsOnline, TheFcpxmlOfAProjectIsTheSameWithItsMediaAway)
+{
+    if (std::getenv(kSameListChild))
+        GTEST_SKIP() << "the parent's case";
+    SameListCase const& c = GetParam();
+    ImportFixture f;
+    QString clip;
+    for (unsigned number : c.clips)
+        clip = f.makeClip(number, 10 * 3600 * std::int64_t((c.fps + c.denominator / 2) / c.denominator), c.fps,
+                          80, c.denominator, c.sound);
+    QByteArray list = pellix::test::interchangeFixture(QString::fromLatin1(c.fixture));
+    if (c.wav) {
+        QString const sound = f.write(QStringLiteral("media/Sound Roll 1/S012_T003_001.wav"),
+                                      pellix::test::WavFileBuilder()
+                                          .fmt(1, 2, 48000, 16)
+                                          .data(pellix::test::WavFileBuilder::samples(48000 * 8, 2, 2))
+                                          .bytes());
+        list.replace("@CLIP@", QUrl::toPercentEncoding(clip, "/"));
+        list.replace("@SOUND@", QUrl::toPercentEncoding(sound, "/"));
+    }
+    f.manager->importFrom(f.write(QStringLiteral("list/") + QString::fromLatin1(c.fixture), list));
+    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
+    if (!f.receiver.sequences.isEmpty())
+        timeline = f.receiver.sequences.back();
+    else if (!f.receiver.clipLists.isEmpty()) {
+        LazyClipPtr item = f.receiver.clipLists.back().value(0);
+        // An fcpxml's project comes in its event's bin.
+        if (item && item->toBinClip())
+            item = item->toBinClip()->getContents().value(0);
+        if (item && item->toSequenceClip())
+            timeline = item->toSequenceClip()->getSequence();
+    }
+    ASSERT_TRUE(timeline);
+    ASSERT_TRUE(everyClipLoaded(*timeline, true));
+    QString const file = f.tree.path(QStringLiteral("Cut.plx"));
+    ASSERT_EQ(save(projectOf(ZarnProject::ProjectClipAccess::wrap(
+                       boost::make_shared<TOVA::SequenceClip>(timeline), 0)),
+                   file),
+              QStringList());
+
+    auto const written = [&](char const* media) {
+        QString const stem = f.tree.path(QString::fromLatin1(media));
+        auto const child = pellix::test::runCaseInFreshProcess(
+            kSameListChild, QStringLiteral("SameListWhateverMediaIsOnlineChild.WritesTheListOfTheProject"),
+            {{QString::fromLatin1(kSameListChild), QString::fromLatin1(media)},
+             {QString::fromLatin1(kSameListProject), file},
+             {QString::fromLatin1(kSameListStem), stem}});
+        EXPECT_TRUE(child.finished);
+        EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+        EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+        return pellix::test::readFileBytes(stem + QStringLiteral(".fcpxml")).toStdString();
+    };
+    // The xmeml's sequence format, as "width x height".
+    auto const xmemlFormat = [&](char const* media) {
+        QDomDocument const doc = pellix::test::parseDocumentFile(f.tree.path(QString::fromLatin1(media)) +
+                                                                 QStringLiteral(".xml"));
+        QDomElement const sample = pellix::test::elementsNamed(doc, QStringLiteral("sequence"))
+                                       .value(0)
+                                       .firstChildElement(QStringLiteral("media"))
+                                       .firstChildElement(QStringLiteral("video"))
+                                       .firstChildElement(QStringLiteral("format"))
+                                       .firstChildElement(QStringLiteral("samplecharacteristics"));
+        return pellix::test::textOf(sample, QStringLiteral("width")) + QStringLiteral(" x ") +
+               pellix::test::textOf(sample, QStringLiteral("height"));
+    };
+    std::string const there = written("there");
+    // The card is unmounted: its folder is somewhere else now.
+    ASSERT_TRUE(QDir().rename(f.tree.path(QStringLiteral("media")), f.tree.path(QStringLiteral("moved"))));
+    EXPECT_EQ(written("away"), there);
+    EXPECT_NE(there, std::string());
+    EXPECT_EQ(xmemlFormat("away"), xmemlFormat("there"));
+    EXPECT_EQ(xmemlFormat("there"), QStringLiteral("64 x 32"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryList, SameListWhateverMediaIsOnline,
+    ::testing::Values(SameListCase{"xmeml_picture_and_wav_sound_24", "picture-and-two-sound-tracks.xml", {1}, 24,
+                                   1, false, true},
+                      SameListCase{"edl_camera_sound_24", "picture-and-sound.edl", {1, 2, 3}, 24, 1, true, false},
+                      SameListCase{"edl_25", "frames-25.edl", {1, 2}, 25, 1, true, false}),
+    [](::testing::TestParamInfo<SameListCase> const& info) { return std::string(info.param.name); });

@@ -294,6 +294,7 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
 
     auto const clip = mTimeline ? mTimeline->getFirstClip() : nullptr;
     QString reel, timecode;
+    TimeCode startCode;
     float clipRate = 0;
     if (clip) {
         if (auto const store = clip->getMetadata()) {
@@ -303,16 +304,16 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
                        .value.toString();
             clipRate = store->getItem(ClipMetadata::Framerate).value.toFloat();
         }
-        TimeCode code;
         // The writer reads single-frame labels: the display form pairs frames above 30 per second.
-        if (clip->getAbsoluteTimeCode(code, long(clipFrame)))
-            timecode = code.toLabelString();
+        if (clip->getAbsoluteTimeCode(startCode, long(clipFrame)))
+            timecode = startCode.toLabelString();
     }
     // A timeline export's media start at the first exported frame's record time code and run at the
     // timeline's rate.
     if (frame.recordTimeCode && mTimeline) {
-        timecode = mTimeline->recordTimeCode(static_cast<unsigned long>(std::max<std::int64_t>(0, inPoint())))
-                       .toLabelString();
+        startCode =
+            mTimeline->recordTimeCode(static_cast<unsigned long>(std::max<std::int64_t>(0, inPoint())));
+        timecode = startCode.toLabelString();
         if (float const rate = mTimeline->getFrameRate(); rate > 0.0f)
             clipRate = rate;
     }
@@ -334,6 +335,9 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
     }
     if (!describeJob(width, height, timecode, editRateFor(clipRate), reel, mJobDescription))
         return false;
+    // What the media are, for their rows in the folder's ALE.
+    mMediaRate = clipRate;
+    mMediaStartFrame = timecode.isEmpty() ? 0 : startCode.getFrameNum(clipRate);
     describeColour(mJobDescription, frame.outputTransform, options.videoRange);
     Logger::Instance().log(11, "Avid::firstPassTasks - Compressed Media File: %s",
                            mJobDescription.constData());
@@ -658,6 +662,21 @@ bool AvidMediaExporter::postProcessing(SettingsGroup& group)
     return buildFolders(group);
 }
 
+namespace {
+
+// The tracks a media file holds, from the name the library gave it: "_V01" picture, "_A02" the second sound.
+QString mediaTracks(QString const& stem)
+{
+    static QRegularExpression const track(QStringLiteral("_([VA])(\\d+)$"));
+    QRegularExpressionMatch const match = track.match(stem);
+    if (!match.hasMatch())
+        return QStringLiteral("V");
+    return match.captured(1) == QLatin1String("V") ? QStringLiteral("V")
+                                                    : QStringLiteral("A%1").arg(match.captured(2).toInt());
+}
+
+} // namespace
+
 bool AvidMediaExporter::buildFolders(SettingsGroup const& group)
 {
     QString const source = mediaFolder();
@@ -701,10 +720,33 @@ bool AvidMediaExporter::buildFolders(SettingsGroup const& group)
                  stereo && clip->getClipType() == 3)
             saved =
                 Avid::saveAle3D(ale, stereo, aleOptions, channels, mExternalAudio, mask, rate, suffix, &row);
-        else
-            saved = Avid::saveAle(ale, clip, clip->getIn(), clip->getOut(), clip->frame_count(),
-                                  clip->getMetadata(), aleOptions, suffix, channels, mExternalAudio, mask,
-                                  rate, &row);
+        else {
+            // A row for every file written, each of its own track, at the media's rate and from their
+            // start: the list describes the media, not the first clip of the timeline they were made of.
+            saved = true;
+            for (QFileInfo const& file :
+                 QDir(source).entryInfoList({QStringLiteral("*.mxf")}, QDir::Files | QDir::NoSymLinks,
+                                            QDir::Name)) {
+                Avid::MediaFile media;
+                media.fileName = file.fileName();
+                media.tracks = mediaTracks(file.completeBaseName());
+                media.rate = mMediaRate > 0.0f ? mMediaRate : rate;
+                media.startFrame = mMediaStartFrame;
+                media.frames = std::max<std::int64_t>(0, std::int64_t(outPoint()) - inPoint() + 1);
+                if (!Avid::saveMediaAle(ale, clip, clip->getMetadata(), aleOptions, suffix, media,
+                                        mExternalAudio, mask, &row)) {
+                    saved = false;
+                    break;
+                }
+                if (!row.otherRate.isEmpty())
+                    Logger::Instance().log(Logger::LevelSevere, "%s",
+                                           QStringLiteral("The media's row went into %1: %2")
+                                               .arg(QDir::toNativeSeparators(row.path), row.otherRate)
+                                               .toLocal8Bit()
+                                               .constData());
+                row.otherRate.clear();
+            }
+        }
         if (!saved && aleRefused.isEmpty())
             aleRefused = row.refusal.isEmpty()
                              ? QStringLiteral("%1 could not be written").arg(QDir::toNativeSeparators(ale))

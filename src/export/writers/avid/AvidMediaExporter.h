@@ -141,6 +141,9 @@ protected:
     std::chrono::milliseconds mArrivalWait{500};
     int mChannelMask = 0;
     int mChannelCount = 0;
+    // The media's edit rate and the frame their time code starts at, counted at that rate.
+    float mMediaRate = 0.0f;
+    std::int64_t mMediaStartFrame = 0;
 
 private:
     bool firstPassTasks(MediaFrame const& frame, std::int64_t clipFrame, unsigned width, unsigned height);

@@ -559,7 +559,7 @@ TEST_F(ZarnImageExporterToAvidDNXTest, TwoClipsOfOneNameFromTwoCardsKeepTheirOwn
               fileColumn = int(columns.indexOf("Filename"));
     EXPECT_EQ(rows[0][nameColumn], reel);
     EXPECT_EQ(rows[1][nameColumn], reel + "_S000");
-    EXPECT_EQ(rows[1][fileColumn], reel + "_S000");
+    EXPECT_EQ(rows[1][fileColumn], media + "_S000_V01.mxf") << "the row names the file it is of";
     EXPECT_EQ(rows[1][tapeColumn], reel) << "the source is still the camera's reel";
     EXPECT_EQ(rows[1][columns.indexOf("Start")], "02:00:00:00");
 
@@ -575,6 +575,79 @@ TEST_F(ZarnImageExporterToAvidDNXTest, TwoClipsOfOneNameFromTwoCardsKeepTheirOwn
 
 // The folder's list counts 24 frames a second: the row of a 25 fps clip, whose time codes count 25, goes
 // into the list beside it named after its rate, with a heading of its own, and the log says where.
+// Every media file written gets its row, each at the media's rate, from the media's own start, as long as
+// the media and naming its own track: the rows read as ffprobe reads the files.
+TEST_F(ZarnImageExporterToAvidDNXTest, EveryMediaFileGetsItsRowAtTheMediasRateAndTracks)
+{
+    int const w = 256, h = 128, frames = 3;
+    struct Case
+    {
+        char const* label;
+        std::uint32_t clipNumerator, clipDenominator;
+        std::uint32_t ownNumerator, ownDenominator; // the timeline's own rate; 0 for the clip's export
+        char const* fps;
+        char const* start;
+        char const* end;
+    };
+    Case const cases[] = {
+        {"a 25 fps timeline led by a 24 fps clip", 24, 1, 25, 1, "25.000", "00:00:00:00", "00:00:00:03"},
+        {"a 24 fps timeline led by a 23.976 clip", 24000, 1001, 24, 1, "24.000", "00:00:00:00", "00:00:00:03"},
+        {"a 29.97 clip's own export", 30000, 1001, 0, 0, "29.970", "01:00:00:00", "01:00:00:03"},
+    };
+    std::uint32_t pixelType = 0;
+    auto const context = AvidDNXEncoder_Component::createContext(1274, w, h, pixelType, 1, 1005);
+    ASSERT_TRUE(context);
+    int index = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto const line = timeline(c.clipNumerator, c.clipDenominator, frames);
+        if (c.ownNumerator) {
+            TOVA::framerate_t own;
+            own.numerator = c.ownNumerator;
+            own.denominator = c.ownDenominator;
+            line->setOwnFrameRate(own);
+        }
+        auto const exporter = this->exporter(line, "1274", w, h, 0x3);
+        QString const name = QStringLiteral("cut%1").arg(++index);
+        SettingsGroup g = group(name, w, h);
+        ASSERT_TRUE(exporter->preProcessing(g));
+        for (int f = 0; f < frames; ++f) {
+            MediaFrame media = frame(line, g, context, w, h, f);
+            if (c.ownNumerator)
+                media.recordTimeCode = line->recordTimeCode(static_cast<unsigned long>(f));
+            ASSERT_TRUE(exporter->process(media));
+        }
+        ASSERT_TRUE(exporter->postProcessing(g)) << exporter->getLastErrorText().toStdString();
+
+        QString ale = out() + "/AvidExport.ale";
+        if (!writertest::readAll(ale).contains(QStringLiteral("\nFPS\t%1\n").arg(c.fps).toLatin1()))
+            ale = out() + QStringLiteral("/AvidExport_%1fps.ale").arg(c.fps);
+        EXPECT_TRUE(writertest::readAll(ale).contains(QStringLiteral("\nFPS\t%1\n").arg(c.fps).toLatin1()));
+        QStringList columns;
+        QList<QStringList> rows = dnxAleRows(ale, &columns);
+        int const file = int(columns.indexOf("Filename"));
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [&](QStringList const& row) { return !row.value(file).startsWith(name); }),
+                   rows.end());
+        QStringList files, tracks;
+        for (QStringList const& row : rows) {
+            files << row[file];
+            tracks << row[columns.indexOf("Tracks")];
+            EXPECT_EQ(row[columns.indexOf("Start")], c.start) << row[file].toStdString();
+            EXPECT_EQ(row[columns.indexOf("End")], c.end) << row[file].toStdString();
+            QJsonObject const probed = probe(out() + "/MXF/" + row[file]);
+            EXPECT_EQ(probed["format"].toObject()["tags"].toObject()["timecode"].toString().replace(';', ':'),
+                      c.start)
+                << row[file].toStdString();
+        }
+        EXPECT_EQ(files, (QStringList{name + "_A01.mxf", name + "_A02.mxf", name + "_V01.mxf"}));
+        EXPECT_EQ(tracks, (QStringList{"A1", "A2", "V"}));
+        QJsonObject const video =
+            probe(out() + "/MXF/" + name + "_V01.mxf")["streams"].toArray()[0].toObject();
+        EXPECT_EQ(video["nb_read_frames"].toString(), QString::number(frames));
+    }
+}
+
 TEST_F(ZarnImageExporterToAvidDNXTest, ARowOfAnotherRateGoesIntoTheListOfItsRate)
 {
     int const w = 256, h = 128;
