@@ -1023,7 +1023,10 @@ TEST_F(MainWindowListImportTest, ChildWritesTheListsFromTheRecordStartAndReadsTh
     QRegularExpressionMatch const first =
         QRegularExpression(QStringLiteral("^001 .* (\\S+) \\S+$"), QRegularExpression::MultilineOption)
             .match(edl);
-    EXPECT_EQ(first.captured(1), QString::fromLocal8Bit(std::getenv(kRecordLabel))) << edl.toStdString();
+    // A drop-frame list's labels may part their frames with ';' or ':'; the frame counted is the same.
+    EXPECT_EQ(QString(first.captured(1)).replace(QLatin1Char(';'), QLatin1Char(':')),
+              QString::fromLocal8Bit(std::getenv(kRecordLabel)))
+        << edl.toStdString();
     EXPECT_EQ(pellix::test::runTool(
                   QStringLiteral("xmllint"),
                   {"--xpath", QStringLiteral("string(//sequence[name='%1']/timecode/frame)").arg(title),
