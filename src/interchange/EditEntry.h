@@ -41,6 +41,8 @@ public:
     // sequence's.
     std::uint64_t listRateNumerator = 0;
     std::uint64_t listRateDenominator = 0;
+    // The channels of sound the list gives the file, zero for none: an offline clip's whole sound has them.
+    int listChannels = 0;
 };
 
 struct EditEntry

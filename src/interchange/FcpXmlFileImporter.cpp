@@ -8,6 +8,7 @@
 #include "interchange/FileImporterException.h"
 #include "interchange/QuicktimeParser.h"
 #include "time/TimeCode.h"
+#include "timeline/SlugGroup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -493,6 +494,9 @@ private:
     // A channel its asset does not have (past its "audioChannels", past the 32 a mask holds, 0 or not a
     // number) is left out and named with what the sound plays instead.
     void takeSoundChannels(EditEntry& entry, std::int64_t lane, Asset const& asset);
+    // A picture's whole sound comes with it (every channel, grouped with it, as a clip dropped from the bin
+    // brings it).
+    void bringWholeSound(EditEntry& entry, Asset const& asset, Format const* format);
     bool isModernVersion() const
     {
         return version == QLatin1String("1.3") || version == QLatin1String("1.4") ||
@@ -720,6 +724,19 @@ void FcpXmlFileImporter::Private::readFcpxml()
 
 void FcpXmlFileImporter::Private::rebuildTracks(EditEntrySequence& sequence)
 {
+    // One element's picture and sound (an entry placed on both kinds of lane) come in as one group.
+    std::set<EditEntry const*> pictures;
+    for (auto const& lane : sequence.videoLanes)
+        for (auto const& entry : lane.second->entries)
+            pictures.insert(entry.get());
+    int pieces = 0;
+    for (auto const& lane : sequence.audioLanes)
+        for (auto const& entry : lane.second->entries) {
+            if (!pictures.count(entry.get()) || !entry->editId.isEmpty())
+                continue;
+            entry->editId = QStringLiteral("piece-%1").arg(++pieces);
+            sequence.linkGroups[entry->editId] = new SlugGroup();
+        }
     sequence.tracks.clear();
     for (auto const& lane : sequence.videoLanes)
         sequence.tracks.append(lane.second);
@@ -865,11 +882,8 @@ void FcpXmlFileImporter::Private::readRefClip(EntryContainer& container, Context
     container.addEntry(entry, ctx.lane, true);
     entryList.append(entry);
     // Its first clip's sound comes with its picture, as an asset clip's does.
-    if (inner.sound) {
-        entry->sourceTrack = std::abs(std::int64_t(ctx.lane));
-        container.addEntry(entry, ctx.lane, false);
-        entryList.append(entry);
-    }
+    if (inner.sound)
+        bringWholeSound(*entry, asset->second, ctx.format);
     notes.append(QStringLiteral("Compound clip \"%1\" comes in as its first clip \"%2\" for its length; the "
                                 "rest of its contents is not imported.")
                      .arg(name, inner.name.isEmpty() ? asset->second.name : inner.name));
@@ -1553,10 +1567,8 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
     } else {
         own.addEntry(entry, copy.lane, true);
         entryList.append(entry);
-        if (audio) {
-            own.addEntry(entry, copy.lane, false);
-            entryList.append(entry);
-        }
+        if (audio)
+            bringWholeSound(*entry, *asset, ctx.format);
     }
     // Its connected items count from its start (0 unless it gives one) at its record in.
     const bool started = (hasAttribute("start") && ctx.format) || (hasAttribute("tcStart") && copy.format);
@@ -1693,7 +1705,9 @@ void FcpXmlFileImporter::Private::readConnectedAssetClip(EntryContainer& contain
     const std::int64_t sourceIn = std::max<std::int64_t>(0, start - assetStart);
     const bool placed =
         !picture || placeConnected(container, entry, record, sourceIn, duration, lane, true, name);
-    if (sound && placed)
+    if (sound && placed && picture)
+        bringWholeSound(*entry, *asset, format);
+    else if (sound && placed)
         placeConnected(container, entry, record, sourceIn, duration, lane, false, name);
     reader.skipCurrentElement();
 }
@@ -1776,6 +1790,15 @@ void FcpXmlFileImporter::Private::takeSoundChannels(EditEntry& entry, std::int64
                      .arg(lane)
                      .arg(attribute("srcCh"), unheld.size() == 1 ? QString() : QStringLiteral("s"),
                           unheld.join(QStringLiteral(", ")), has, plays));
+}
+
+void FcpXmlFileImporter::Private::bringWholeSound(EditEntry& entry, Asset const& asset, Format const* format)
+{
+    entry.withAudio = true;
+    entry.soundChannels = 0;
+    // Offline, the clip's channels are the asset's (one where it names none).
+    entry.file->listChannels = std::max(1, asset.channels);
+    (void)format;
 }
 
 void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContainer& container, Context& ctx,

@@ -447,10 +447,13 @@ TEST(FcpXmlFileImporterTest, AssetClipSourceRanges)
 
     const Loaded role =
         load(document("<asset-clip ref=\"r1\" lane=\"1\" audioRole=\"dialogue\" duration=\"1s\"/>"));
-    ASSERT_EQ(role.entries.size(), 2);
+    // Its sound comes with its picture, on the parent's lane: the clip's whole sound, not one lane's.
+    ASSERT_EQ(role.entries.size(), 1);
     EXPECT_EQ(role.sequence()->videoLanes.count(0), 1u);
-    EXPECT_EQ(role.sequence()->audioLanes.count(0), 1u);
+    EXPECT_EQ(role.sequence()->audioLanes.count(0), 0u);
     EXPECT_EQ(role.sequence()->videoLanes.count(1), 0u);
+    EXPECT_TRUE(role.entries[0]->withAudio);
+    EXPECT_EQ(role.entries[0]->soundChannels, 0u);
 }
 
 // An asset clip's own start less its asset's (0 where the asset says 0s or nothing, as a movie without time

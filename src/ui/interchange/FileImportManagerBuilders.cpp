@@ -442,7 +442,7 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
     m_listRecordRate = statedRecordRate(sequence);
     int videoTracks = 0;
     m_slugsWithSound.clear();
-    m_offlineSlugsWithSound.clear();
+    m_soundBlock = 0;
     m_weighedClips.clear();
     m_recordEntries.clear();
     m_sourceInsByName.clear();
@@ -480,6 +480,8 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
             if (!target)
                 target = timeline->AppendNewTrack(video ? TIMELINE::TrackVideo : TIMELINE::TrackAudio, false);
             ++audioIndex;
+            if (video)
+                m_soundBlock = int(timeline->getTracks().size()) - 1;
             loadSequenceTrack(*target, *track, progress, useTimecodes, numerator, denominator,
                               sequence.linkGroups);
             if (track == main)
@@ -775,13 +777,20 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             }
             long const at = (entry.recordIn >= 0 ? entry.recordIn : placed) + placements[size_t(i)].head;
             slug = boost::make_shared<TIMELINE::Slug>(clip, at, in, out);
+            EventSound brought{slug, entry.soundChannels, {}, m_soundBlock};
             if (entry.withAudio && clip && clip->is_loaded()) {
-                m_slugsWithSound.emplace_back(slug, entry.soundChannels);
+                m_slugsWithSound.push_back(brought);
             } else if (entry.withAudio && clip) {
-                // Offline, the event's sound stands on its channels as it would with the clip there.
+                // Offline, the event's sound stands on its channels as it would with the clip there: those
+                // it names, else all the list gives its file.
+                std::uint64_t const named =
+                    entry.soundChannels != 0 ? entry.soundChannels
+                    : entry.file && entry.file->listChannels > 0
+                        ? (std::uint64_t(1) << std::min(entry.file->listChannels, 32)) - 1
+                        : 0;
                 std::vector<boost::shared_ptr<TOVA::Clip>> sounds;
                 for (int channel = 1; channel <= 32; ++channel) {
-                    if ((entry.soundChannels & (std::uint64_t(1) << (channel - 1))) == 0)
+                    if ((named & (std::uint64_t(1) << (channel - 1))) == 0)
                         continue;
                     import::EditEntry one = entry;
                     one.sourceTrack = channel;
@@ -791,8 +800,10 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                     if (auto sound = offlineSound(picture, one, useTimecodes, listRate, held))
                         sounds.push_back(sound);
                 }
-                if (!sounds.empty())
-                    m_offlineSlugsWithSound.emplace_back(slug, std::move(sounds));
+                if (!sounds.empty()) {
+                    brought.offline = std::move(sounds);
+                    m_slugsWithSound.push_back(std::move(brought));
+                }
             }
             long const hold = placements[size_t(i)].hold;
             if (hold > 1 && clip) {
@@ -829,54 +840,73 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
 
 bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
 {
-    auto const pictures = std::move(m_slugsWithSound);
+    auto pictures = std::move(m_slugsWithSound);
     m_slugsWithSound.clear();
-    auto const offline = std::move(m_offlineSlugsWithSound);
-    m_offlineSlugsWithSound.clear();
-    if (pictures.empty() && offline.empty())
+    if (pictures.empty())
         return false;
+    // Each picture track's sound on audio tracks of its own, in the order of the picture tracks; within
+    // one, the sound of clips that are there before that of clips offline.
+    std::stable_sort(pictures.begin(), pictures.end(), [](EventSound const& a, EventSound const& b) {
+        return a.block != b.block ? a.block < b.block : a.offline.empty() && !b.offline.empty();
+    });
+    bool any = false;
+    for (size_t first = 0; first < pictures.size();) {
+        size_t last = first;
+        while (last < pictures.size() && pictures[last].block == pictures[first].block)
+            ++last;
+        any = addBlockSound(timeline, std::vector<EventSound>(pictures.begin() + long(first),
+                                                              pictures.begin() + long(last))) ||
+              any;
+        first = last;
+    }
+    return any;
+}
+
+bool FileImportManager::addBlockSound(TIMELINE::TimeLine_Core& timeline,
+                                      std::vector<EventSound> const& pictures)
+{
     // The clip's own sound, made and grouped with its picture as a clip dropped from the bin is; the
     // picture slug made beside it gives way to the one already on the track.
-    int const videoTracks = int(timeline.getTracks().size());
+    int const base = int(timeline.getTracks().size());
     TIMELINE::SlugList made;
     QList<TIMELINE::SlugList> rows;
     QList<TIMELINE::SlugList> groups;
-    for (auto const& [picture, channels] : pictures) {
+    for (EventSound const& sound : pictures) {
+        TIMELINE::SlugPtr const& picture = sound.picture;
         if (leavesOutSound(*picture->getClip()))
             continue;
-        long at = long(picture->Start());
-        int const before = int(made.size());
-        int const groupsBefore = int(groups.size());
-        std::vector<int> rowSizes;
-        for (TIMELINE::SlugList const& row : rows)
-            rowSizes.push_back(int(row.size()));
-        timeline.generateVideoAudioGroup(picture->getClip(), 0, made, rows, at, groups);
-        if (int(made.size()) > before && !groups.isEmpty() && !groups.back().isEmpty() &&
-            groups.back().first() == made.back())
-            groups.back().first() = picture;
-        if (channels != 0 && int(groups.size()) > groupsBefore)
-            keepSoundChannels(channels, rowSizes, rows, groups.back());
-    }
-    for (auto const& [picture, sounds] : offline) {
-        if (leavesOutSound(*picture->getClip()))
-            continue;
-        TIMELINE::SlugList group{picture};
-        for (auto const& sound : sounds) {
-            // The channel's row is its track, as for the clip's own sound.
-            int const row = std::countr_zero(sound->audio_channel_mask());
-            while (rows.size() <= row) {
-                timeline.AppendNewTrack(TIMELINE::TrackAudio, false);
-                rows.append(TIMELINE::SlugList());
+        if (sound.offline.empty()) {
+            long at = long(picture->Start());
+            int const before = int(made.size());
+            int const groupsBefore = int(groups.size());
+            std::vector<int> rowSizes;
+            for (TIMELINE::SlugList const& row : rows)
+                rowSizes.push_back(int(row.size()));
+            timeline.generateVideoAudioGroup(picture->getClip(), 0, made, rows, at, groups);
+            if (int(made.size()) > before && !groups.isEmpty() && !groups.back().isEmpty() &&
+                groups.back().first() == made.back())
+                groups.back().first() = picture;
+            if (sound.channels != 0 && int(groups.size()) > groupsBefore)
+                keepSoundChannels(sound.channels, rowSizes, rows, groups.back());
+        } else {
+            TIMELINE::SlugList group{picture};
+            for (auto const& clip : sound.offline) {
+                // The channel's row is its track, as for the clip's own sound.
+                int const row = std::countr_zero(clip->audio_channel_mask());
+                while (rows.size() <= row) {
+                    timeline.AppendNewTrack(TIMELINE::TrackAudio, false);
+                    rows.append(TIMELINE::SlugList());
+                }
+                auto const slug = boost::make_shared<TIMELINE::Slug>(
+                    clip, picture->Start(), (unsigned long)clip->getIn(), (unsigned long)clip->getOut());
+                rows[row].append(slug);
+                group.append(slug);
             }
-            auto const slug = boost::make_shared<TIMELINE::Slug>(
-                sound, picture->Start(), (unsigned long)sound->getIn(), (unsigned long)sound->getOut());
-            rows[row].append(slug);
-            group.append(slug);
+            groups.append(group);
         }
-        groups.append(group);
     }
     for (int i = 0; i < rows.size(); ++i)
-        if (TIMELINE::TrackPtr const track = timeline.getTrack(static_cast<unsigned long>(videoTracks + i)))
+        if (TIMELINE::TrackPtr const track = timeline.getTrack(static_cast<unsigned long>(base + i)))
             track->Add(rows.at(i), boost::shared_ptr<TIMELINE::TrackUndoState>());
     for (TIMELINE::SlugList const& members : groups) {
         if (members.size() < 2)
