@@ -102,6 +102,10 @@ struct EditEntry
     // The source channels the edit's sound takes, one bit each from channel 1 (bit 0). 0 where the list
     // names none: a sound edit then takes `sourceTrack`'s channel, a picture edit with audio all its clip's.
     std::uint64_t soundChannels = 0;
+    // The sound a picture edit brings (`withAudio`) starts this many frames after its picture, at its record
+    // and at its source (before it, negative: a split edit), for `soundLength` frames (0: the picture's).
+    std::int64_t soundLead = 0;
+    std::int64_t soundLength = 0;
     ClipZarnInfo info;
 };
 

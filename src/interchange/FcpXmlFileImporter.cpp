@@ -495,7 +495,7 @@ private:
     // number) is left out and named with what the sound plays instead.
     void takeSoundChannels(EditEntry& entry, std::int64_t lane, Asset const& asset);
     // A picture's whole sound comes with it (every channel, grouped with it, as a clip dropped from the bin
-    // brings it).
+    // brings it), over the range the element's "audioStart" and "audioDuration" give, at the format's rate.
     void bringWholeSound(EditEntry& entry, Asset const& asset, Format const* format);
     bool isModernVersion() const
     {
@@ -1798,7 +1798,26 @@ void FcpXmlFileImporter::Private::bringWholeSound(EditEntry& entry, Asset const&
     entry.soundChannels = 0;
     // Offline, the clip's channels are the asset's (one where it names none).
     entry.file->listChannels = std::max(1, asset.channels);
-    (void)format;
+    if (!format || (!hasAttribute("audioStart") && !hasAttribute("audioDuration")))
+        return;
+    QStringList unusable;
+    for (char const* time : {"audioStart", "audioDuration"})
+        if (hasAttribute(time) && !isUsableTime(attribute(time)))
+            unusable << QStringLiteral("%1 \"%2\"").arg(QLatin1String(time), attribute(time));
+    if (!unusable.isEmpty()) {
+        notes.append(
+            QStringLiteral("Clip \"%1\": its %2 cannot be read; its sound keeps its picture's range.")
+                .arg(hasAttribute("name") ? attribute("name") : entry.name,
+                     unusable.join(QStringLiteral(", "))));
+        return;
+    }
+    // Both are times of the clip, as its start is: the sound stands where its own start lies from the
+    // picture's.
+    const QString start = hasAttribute("start") ? attribute("start") : QStringLiteral("0s");
+    if (hasAttribute("audioStart"))
+        entry.soundLead = framesBetween(start, attribute("audioStart"), format->rate);
+    if (hasAttribute("audioDuration"))
+        entry.soundLength = std::max<std::int64_t>(1, toFrameCount(attribute("audioDuration"), format->rate));
 }
 
 void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContainer& container, Context& ctx,

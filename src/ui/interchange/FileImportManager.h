@@ -188,6 +188,10 @@ private:
         // The picture's track: the sound of each picture track has audio tracks of its own, so that
         // sound under sound never shares a track.
         int block = 0;
+        // Frames the sound starts after its picture (before, negative), at its record and its source; and
+        // its length, 0 for the picture's.
+        std::int64_t lead = 0;
+        std::int64_t length = 0;
     };
     std::vector<EventSound> m_slugsWithSound;
     // The sound of one picture track's slugs, on audio tracks appended for it.

@@ -777,7 +777,8 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             }
             long const at = (entry.recordIn >= 0 ? entry.recordIn : placed) + placements[size_t(i)].head;
             slug = boost::make_shared<TIMELINE::Slug>(clip, at, in, out);
-            EventSound brought{slug, entry.soundChannels, {}, m_soundBlock};
+            EventSound brought{slug,         entry.soundChannels, {},
+                               m_soundBlock, entry.soundLead,     entry.soundLength};
             if (entry.withAudio && clip && clip->is_loaded()) {
                 m_slugsWithSound.push_back(brought);
             } else if (entry.withAudio && clip) {
@@ -862,6 +863,34 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
     return any;
 }
 
+namespace {
+
+// The sound slug moved by `lead` at its record and its source and held for `length` frames (0: as it is);
+// null where none of it is left.
+TIMELINE::SlugPtr splitSound(TIMELINE::SlugPtr const& slug, std::int64_t lead, std::int64_t length)
+{
+    boost::shared_ptr<TOVA::Clip> const clip = slug->getClip();
+    if ((lead == 0 && length == 0) || !clip)
+        return slug;
+    std::int64_t const oldIn = clip->getIn();
+    std::int64_t in = oldIn + lead;
+    std::int64_t const out = in + (length > 0 ? length : clip->getOut() - oldIn + 1) - 1;
+    std::int64_t start = std::int64_t(slug->Start()) + lead;
+    // Nothing before the clip's first frame nor before the timeline's.
+    std::int64_t const head = std::max({std::int64_t(0), -in, -start});
+    in += head;
+    start += head;
+    if (out < in)
+        return nullptr;
+    clip->setInAndOut(long(in), long(out));
+    // The clip keeps its points within its own length.
+    start += clip->getIn() - in;
+    return boost::make_shared<TIMELINE::Slug>(clip, (unsigned long)start, (unsigned long)clip->getIn(),
+                                              (unsigned long)clip->getOut());
+}
+
+} // namespace
+
 bool FileImportManager::addBlockSound(TIMELINE::TimeLine_Core& timeline,
                                       std::vector<EventSound> const& pictures)
 {
@@ -875,10 +904,10 @@ bool FileImportManager::addBlockSound(TIMELINE::TimeLine_Core& timeline,
         TIMELINE::SlugPtr const& picture = sound.picture;
         if (leavesOutSound(*picture->getClip()))
             continue;
+        int const groupsBefore = int(groups.size());
         if (sound.offline.empty()) {
             long at = long(picture->Start());
             int const before = int(made.size());
-            int const groupsBefore = int(groups.size());
             std::vector<int> rowSizes;
             for (TIMELINE::SlugList const& row : rows)
                 rowSizes.push_back(int(row.size()));
@@ -903,6 +932,29 @@ bool FileImportManager::addBlockSound(TIMELINE::TimeLine_Core& timeline,
                 group.append(slug);
             }
             groups.append(group);
+        }
+        if (int(groups.size()) == groupsBefore || (sound.lead == 0 && sound.length == 0))
+            continue;
+        // A split edit: the sound's own range, beside its picture's.
+        TIMELINE::SlugList& group = groups.back();
+        for (int k = int(group.size()) - 1; k >= 1; --k) {
+            TIMELINE::SlugPtr const old = group.at(k);
+            if (!old->isOnTrack())
+                continue;
+            TIMELINE::SlugPtr const moved = splitSound(old, sound.lead, sound.length);
+            for (TIMELINE::SlugList& row : rows) {
+                int const at = int(row.indexOf(old));
+                if (at < 0)
+                    continue;
+                if (moved)
+                    row[at] = moved;
+                else
+                    row.removeAt(at);
+            }
+            if (moved)
+                group[k] = moved;
+            else
+                group.removeAt(k);
         }
     }
     for (int i = 0; i < rows.size(); ++i)
