@@ -254,6 +254,8 @@ struct Context
     QString pieceAsset;
     int pieceLane = 0;
     bool pieceVideo = false;
+    // A synchronized clip: its asset clip on its own lane is its picture, at its place.
+    bool synchronized = false;
 };
 
 class EntryContainer
@@ -846,10 +848,7 @@ void FcpXmlFileImporter::Private::readRefClip(EntryContainer& container, Context
         if (hasAttribute(time) && !isUsableTime(attribute(time)))
             unusable << QLatin1String(time);
     if (asset == assets.end() || !ctx.format || !hasAttribute("duration") || !unusable.isEmpty()) {
-        passOver(ctx, [&] {
-            noteLeftOut();
-            raiseUnexpectedElementWarning(QStringLiteral("spine"));
-        });
+        passOver(ctx, [&] { raiseUnexpectedElementWarning(QStringLiteral("spine")); });
         return;
     }
     // On the storyline, the compound stands at its own offset as any clip does.
@@ -1050,6 +1049,7 @@ void FcpXmlFileImporter::Private::readSpine(EditEntryBin& bin, EntryContainer& c
         return;
     Logger::Instance().log(Trace, "<spine> entry");
     Context copy = ctx;
+    copy.synchronized = false;
     if (!lookUpFormat("Unrecognized spine format reference %1", copy.format))
         return;
     if (hasAttribute("lane")) {
@@ -1089,11 +1089,10 @@ void FcpXmlFileImporter::Private::readSpine(EditEntryBin& bin, EntryContainer& c
             passOver(copy, [&] { skipUnimportedMedia(QStringLiteral("spine")); });
         else if (name == QLatin1String("ref-clip") && container.isSequence())
             readRefClip(container, copy);
+        else if (name == QLatin1String("sync-clip") && container.isSequence())
+            readClip(bin, container, copy, sequence);
         else if (name == QLatin1String("ref-clip") || name == QLatin1String("sync-clip"))
-            passOver(copy, [&] {
-                noteLeftOut();
-                raiseUnexpectedElementWarning(QStringLiteral("spine"));
-            });
+            passOver(copy, [&] { raiseUnexpectedElementWarning(QStringLiteral("spine")); });
         else
             raiseUnexpectedElementWarning(QStringLiteral("spine"));
     });
@@ -1120,6 +1119,7 @@ void FcpXmlFileImporter::Private::readGap(EditEntryBin& bin, EntryContainer& con
     if (nesting.refused())
         return;
     Context copy = ctx;
+    copy.synchronized = false;
     std::int64_t offset = 0;
     if (!hasAttribute("offset")) {
         copy.offset = low32(ctx.position);
@@ -1163,6 +1163,8 @@ void FcpXmlFileImporter::Private::readGap(EditEntryBin& bin, EntryContainer& con
             readSpine(bin, container, copy, sequence);
         else if (name == QLatin1String("asset-clip") && container.isSequence() && laneAttribute() != 0)
             readConnectedAssetClip(container, copy);
+        else if (name == QLatin1String("sync-clip") && container.isSequence())
+            readClip(bin, container, copy, sequence);
         else if (name == QLatin1String("mc-clip") || name == QLatin1String("title") ||
                  name == QLatin1String("ref-clip") || name == QLatin1String("sync-clip"))
             skipUnimportedMedia(QStringLiteral("gap"));
@@ -1180,6 +1182,7 @@ void FcpXmlFileImporter::Private::readAudition(EditEntryBin& bin, EntryContainer
     if (nesting.refused())
         return;
     Context copy = ctx;
+    copy.synchronized = false;
     if (hasAttribute("lane"))
         copy.lane = low32(std::int64_t(laneAttribute()) + ctx.lane);
     std::int64_t offset = 0;
@@ -1202,7 +1205,8 @@ void FcpXmlFileImporter::Private::readAudition(EditEntryBin& bin, EntryContainer
     readChildren({"audition"}, [&](QStringRef const& name) {
         const bool pick = name == QLatin1String("audio") || name == QLatin1String("video") ||
                           name == QLatin1String("clip") || name == QLatin1String("title") ||
-                          name == QLatin1String("mc-clip") || name == QLatin1String("asset-clip");
+                          name == QLatin1String("mc-clip") || name == QLatin1String("asset-clip") ||
+                          name == QLatin1String("sync-clip") || name == QLatin1String("ref-clip");
         if (!pick) {
             raiseUnexpectedElementWarning(QStringLiteral("audition"));
             return;
@@ -1225,6 +1229,8 @@ void FcpXmlFileImporter::Private::readAudition(EditEntryBin& bin, EntryContainer
             readAssetClip(bin, container, copy, sequence);
         else if (name == QLatin1String("asset-clip") && container.isSequence())
             readConnectedAssetClip(container, copy);
+        else if (name == QLatin1String("sync-clip") && container.isSequence())
+            readClip(bin, container, copy, sequence);
         else
             skipUnimportedMedia(QStringLiteral("audition"));
     });
@@ -1275,6 +1281,7 @@ void FcpXmlFileImporter::Private::readClip(EditEntryBin& bin, EntryContainer& co
     entry->file = boost::make_shared<ImporterFileResource>();
     copy.currentEntry = entry;
     copy.pieceAsset.clear();
+    copy.synchronized = reader.name() == QLatin1String("sync-clip");
     // A clip on a lane of its own is connected to its parent, holds no time of the parent's and leaves
     // the parent's media its own.
     const bool connected = hasAttribute("lane") && laneAttribute() != 0;
@@ -1308,7 +1315,7 @@ void FcpXmlFileImporter::Private::readClip(EditEntryBin& bin, EntryContainer& co
     copy.storyline = false;
     copy.mediaPlaced = false;
     anchorChildren(copy, copy.offset, copy.start, copy.duration);
-    readChildren({"clip", "asset-clip"}, [&](QStringRef const& name) {
+    readChildren({"clip", "asset-clip", "sync-clip"}, [&](QStringRef const& name) {
         if (name == QLatin1String("spine") && !readingSequence)
             reader.skipCurrentElement();
         else
@@ -1336,15 +1343,15 @@ void FcpXmlFileImporter::Private::readClipChild(QStringRef const& name, EditEntr
         readAudition(bin, container, copy, sequence);
     else if (name == QLatin1String("gap"))
         readGap(bin, container, copy, sequence);
-    else if (name == QLatin1String("asset-clip") && container.isSequence() && laneAttribute() != 0)
+    else if (name == QLatin1String("asset-clip") && container.isSequence() &&
+             (laneAttribute() != 0 || copy.synchronized))
         readConnectedAssetClip(container, copy);
+    else if (name == QLatin1String("sync-clip") && container.isSequence() && laneAttribute() != 0)
+        readClip(bin, container, copy, sequence);
     else if (name == QLatin1String("mc-clip") || name == QLatin1String("title") ||
              name == QLatin1String("ref-clip") || name == QLatin1String("sync-clip"))
         skipUnimportedMedia(QStringLiteral("clip"));
-    else if (name == QLatin1String("asset-clip")) {
-        noteLeftOut();
-        raiseUnexpectedElementWarning(QStringLiteral("clip"));
-    } else if (isSkippedClipChild(name))
+    else if (isSkippedClipChild(name))
         reader.skipCurrentElement();
     else
         raiseUnexpectedElementWarning(QStringLiteral("clip"));
@@ -1699,8 +1706,9 @@ void FcpXmlFileImporter::Private::readConnectedAssetClip(EntryContainer& contain
     const std::int64_t start = hasAttribute("start") ? toFrameCount(attribute("start"), own) : assetStart;
     const std::int64_t duration = toFrameCount(attribute("duration"), rate);
     const int lane = low32(std::int64_t(laneAttribute()) + parent.lane);
-    // Above the storyline it is picture (with its sound too when it has a role); below it, sound.
-    const bool picture = lane > 0;
+    // Above the storyline it is picture (with its sound too when it has a role); below it, sound. On its
+    // parent's own lane (a synchronized clip's), it is the parent's picture.
+    const bool picture = lane > 0 || (parent.synchronized && lane == 0);
     const bool sound = lane < 0 || hasAttribute("audioRole");
     const std::int64_t sourceIn = std::max<std::int64_t>(0, start - assetStart);
     const bool placed =
@@ -1934,6 +1942,11 @@ void FcpXmlFileImporter::Private::raiseUnexpectedElementError(QString const& par
 
 void FcpXmlFileImporter::Private::raiseUnexpectedElementWarning(QString const& parent)
 {
+    // An element that places media is never lost unnamed.
+    static const std::set<QString> media{"clip",    "asset-clip", "ref-clip", "sync-clip",
+                                         "mc-clip", "video",      "audio",    "audition"};
+    if (media.count(reader.name().toString()))
+        noteLeftOut();
     warnings.append(QStringLiteral("    Unexpected element %1 within the element %2")
                         .arg(reader.name().toString(), parent));
     reader.skipCurrentElement();
