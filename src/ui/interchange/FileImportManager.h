@@ -169,7 +169,7 @@ private:
     // another rate than the timeline's plays a frame a timeline frame, and its sound cannot follow. Every
     // list's every road that places sound asks here; the words naming it are said once.
     bool leavesOutSound(TOVA::Clip const& clip);
-    // The clip of the file, opened once for the list being built.
+    // The clip of the file as the list's edits build it, opened once for the list being built.
     boost::shared_ptr<TOVA::Clip> weighedClip(QString const& path);
 
     boost::shared_ptr<ImportGuiSettings> m_settings;

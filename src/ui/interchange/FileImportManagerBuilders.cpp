@@ -1001,7 +1001,9 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::weighedClip(QString const& path
 {
     auto& clip = m_weighedClips[path];
     if (!clip) {
-        clip = ClipFactory::clipWithoutVmk(path, 0);
+        // With its sidecar, as the edit's clip is built: a rate changed there (and the sound synced at it)
+        // is the clip's own.
+        clip = ClipFactory::clip(path, 0);
         if (clip)
             clip->setAutoSaveEnabled(false);
     }
