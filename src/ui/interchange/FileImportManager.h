@@ -169,6 +169,10 @@ private:
     // another rate than the timeline's plays a frame a timeline frame, and its sound cannot follow. Every
     // list's every road that places sound asks here; the words naming it are said once.
     bool leavesOutSound(TOVA::Clip const& clip);
+    // The slug of the channel an audio edit names of the sound file synced to a camera clip, laid as the clip
+    // dropped from the bin lays it; null where it lays none.
+    boost::shared_ptr<TIMELINE::Slug> syncedChannel(TOVA::Clip& camera, import::EditEntry const& entry,
+                                                    long at);
     // The clip of the file as the list's edits build it, opened once for the list being built.
     boost::shared_ptr<TOVA::Clip> weighedClip(QString const& path);
 

@@ -1,6 +1,7 @@
 // The builders of the import manager: edit entries into clips, bins, timelines and export jobs.
 #include "ui/interchange/FileImportManager.h"
 
+#include "audio/ClipBaseAudio.h"
 #include "clip/ClipFactory.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/ClipPath.h"
@@ -16,6 +17,7 @@
 #include "prefs/ImportGuiSettings.h"
 #include "time/FrameSampleRule.h"
 #include "time/TimeCode.h"
+#include "timeline/ClipAudioAccess.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
 #include "timeline/SlugGroup.h"
@@ -724,20 +726,32 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                     continue;
                 }
                 // A camera clip's own sound follows its picture only at the timeline's rate.
-                if (!TOVA::AudioClip::isAudioPath(path))
-                    if (auto const camera = weighedClip(path);
-                        camera && camera->is_loaded() && leavesOutSound(*camera))
+                boost::shared_ptr<TOVA::Clip> camera;
+                if (!TOVA::AudioClip::isAudioPath(path)) {
+                    camera = weighedClip(path);
+                    if (camera && camera->is_loaded() && leavesOutSound(*camera))
                         continue;
-                auto clip =
-                    boost::make_shared<TOVA::AudioClip>(path, rateNumerator, rateDenominator, nullptr);
-                if (!clip->is_loaded())
+                }
+                // A camera clip with a sound file synced to it: that file's channel, in sync, as the clip
+                // dropped from the bin lays it.
+                if (auto const attached =
+                        camera && camera->is_loaded() ? TIMELINE::clipBaseAudio(*camera) : nullptr;
+                    attached && attached->isExternalAudio() && attached->audio_channel_count() > 0) {
+                    slug = syncedChannel(*camera, entry, at);
+                    if (!slug)
+                        continue;
+                } else if (auto clip = boost::make_shared<TOVA::AudioClip>(path, rateNumerator,
+                                                                           rateDenominator, nullptr);
+                           !clip->is_loaded()) {
                     continue;
-                long const in = long(std::max<std::int64_t>(0, entry.sourceIn));
-                long const out = long(std::max<std::int64_t>(in, entry.sourceOut));
-                clip->setName(channelName(clip->name(), entry.sourceTrack));
-                clip->set_audio_channel_mask(soundChannelMask(entry));
-                clip->setInAndOut(in, out);
-                slug = boost::make_shared<TIMELINE::Slug>(clip, at, in, out);
+                } else {
+                    long const in = long(std::max<std::int64_t>(0, entry.sourceIn));
+                    long const out = long(std::max<std::int64_t>(in, entry.sourceOut));
+                    clip->setName(channelName(clip->name(), entry.sourceTrack));
+                    clip->set_audio_channel_mask(soundChannelMask(entry));
+                    clip->setInAndOut(in, out);
+                    slug = boost::make_shared<TIMELINE::Slug>(clip, at, in, out);
+                }
             }
         } else {
             auto const& clip = built[size_t(i)];
@@ -837,6 +851,30 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
     if (entries.disabled)
         track.setVisible(false);
     track.Add(slugs, nullptr);
+}
+
+TIMELINE::SlugPtr FileImportManager::syncedChannel(TOVA::Clip& camera, import::EditEntry const& entry,
+                                                   long at)
+{
+    auto const copy = camera.copy(false, false);
+    if (!copy)
+        return {};
+    copy->setAutoSaveEnabled(false);
+    long const in = long(std::max<std::int64_t>(0, entry.sourceIn));
+    copy->setInAndOut(in, long(std::max<std::int64_t>(in, entry.sourceOut)));
+    TIMELINE::TimeLine_Core scratch(false);
+    TIMELINE::SlugList made;
+    QList<TIMELINE::SlugList> rows;
+    QList<TIMELINE::SlugList> groups;
+    long position = at;
+    scratch.generateVideoAudioGroup(copy, 0, made, rows, position, groups);
+    // The channel the edit names is the row it lays: none where the file has not that many.
+    int const row = std::countr_zero((unsigned long)soundChannelMask(entry));
+    if (row >= rows.size() || rows.at(row).isEmpty())
+        return {};
+    TIMELINE::SlugPtr const laid = rows.at(row).first();
+    return boost::make_shared<TIMELINE::Slug>(laid->getClip(), laid->Start(), laid->getClip()->getIn(),
+                                              laid->getClip()->getOut());
 }
 
 bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)

@@ -95,7 +95,7 @@ TEST(ListSoundOfChangedRateTest, EveryListBringsTheSoundOfAClipWhoseRateWasChang
              item("a1", "<file id=\"file-1\"/>", sourceTrack("1")) + "</track><track>" +
              item("a2", "<file id=\"file-1\"/>", sourceTrack("2")) +
              "</track></audio></media></sequence></xmeml>",
-         false},
+         true},
     };
     for (Road const& road : roads) {
         SCOPED_TRACE(road.name);
