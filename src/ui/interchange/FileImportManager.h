@@ -169,10 +169,12 @@ private:
     // another rate than the timeline's plays a frame a timeline frame, and its sound cannot follow. Every
     // list's every road that places sound asks here; the words naming it are said once.
     bool leavesOutSound(TOVA::Clip const& clip);
-    // The slug of the channel an audio edit names of the sound file synced to a camera clip, laid as the clip
-    // dropped from the bin lays it; null where it lays none.
-    boost::shared_ptr<TIMELINE::Slug> syncedChannel(TOVA::Clip& camera, import::EditEntry const& entry,
-                                                    long at);
+    // A camera clip with a sound file synced to it (and there): its sound is that file's.
+    static bool syncedSound(TOVA::Clip const& camera);
+    // The slug of the source channel (one bit) of the sound file synced to a camera clip for its points, laid
+    // as the clip dropped from the bin lays it; null where it lays none.
+    static boost::shared_ptr<TIMELINE::Slug> syncedChannel(TOVA::Clip& camera, long in, long out,
+                                                           unsigned long channel, long at);
     // The clip of the file as the list's edits build it, opened once for the list being built.
     boost::shared_ptr<TOVA::Clip> weighedClip(QString const& path);
 

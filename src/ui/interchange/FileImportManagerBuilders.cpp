@@ -695,6 +695,11 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                     continue;
                 slug = boost::make_shared<TIMELINE::Slug>(held, placed + placement.head, held->getIn(),
                                                           held->getOut());
+            } else if (syncedSound(*source)) {
+                slug = syncedChannel(*source, source->getIn(), source->getOut(), soundChannelMask(entry),
+                                     placed + placement.head);
+                if (!slug)
+                    continue;
             } else {
                 TOVA::framerate_t const rate = source->frame_rate_ex();
                 auto clip = boost::make_shared<TOVA::AudioClip>(source->path(), (unsigned long)rate.numerator,
@@ -734,10 +739,10 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                 }
                 // A camera clip with a sound file synced to it: that file's channel, in sync, as the clip
                 // dropped from the bin lays it.
-                if (auto const attached =
-                        camera && camera->is_loaded() ? TIMELINE::clipBaseAudio(*camera) : nullptr;
-                    attached && attached->isExternalAudio() && attached->audio_channel_count() > 0) {
-                    slug = syncedChannel(*camera, entry, at);
+                if (camera && camera->is_loaded() && syncedSound(*camera)) {
+                    long const in = long(std::max<std::int64_t>(0, entry.sourceIn));
+                    slug = syncedChannel(*camera, in, long(std::max<std::int64_t>(in, entry.sourceOut)),
+                                         soundChannelMask(entry), at);
                     if (!slug)
                         continue;
                 } else if (auto clip = boost::make_shared<TOVA::AudioClip>(path, rateNumerator,
@@ -853,15 +858,21 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
     track.Add(slugs, nullptr);
 }
 
-TIMELINE::SlugPtr FileImportManager::syncedChannel(TOVA::Clip& camera, import::EditEntry const& entry,
-                                                   long at)
+bool FileImportManager::syncedSound(TOVA::Clip const& camera)
+{
+    boost::shared_ptr<ClipBaseAudio> const attached = TIMELINE::clipBaseAudio(camera);
+    return !dynamic_cast<TOVA::AudioClip const*>(&camera) && attached && attached->isExternalAudio() &&
+           attached->audio_channel_count() > 0;
+}
+
+TIMELINE::SlugPtr FileImportManager::syncedChannel(TOVA::Clip& camera, long in, long out,
+                                                   unsigned long channel, long at)
 {
     auto const copy = camera.copy(false, false);
     if (!copy)
         return {};
     copy->setAutoSaveEnabled(false);
-    long const in = long(std::max<std::int64_t>(0, entry.sourceIn));
-    copy->setInAndOut(in, long(std::max<std::int64_t>(in, entry.sourceOut)));
+    copy->setInAndOut(in, out);
     TIMELINE::TimeLine_Core scratch(false);
     TIMELINE::SlugList made;
     QList<TIMELINE::SlugList> rows;
@@ -869,7 +880,7 @@ TIMELINE::SlugPtr FileImportManager::syncedChannel(TOVA::Clip& camera, import::E
     long position = at;
     scratch.generateVideoAudioGroup(copy, 0, made, rows, position, groups);
     // The channel the edit names is the row it lays: none where the file has not that many.
-    int const row = std::countr_zero((unsigned long)soundChannelMask(entry));
+    int const row = std::countr_zero(channel);
     if (row >= rows.size() || rows.at(row).isEmpty())
         return {};
     TIMELINE::SlugPtr const laid = rows.at(row).first();

@@ -1,6 +1,7 @@
 // A 24 fps clip whose rate was changed to 25 (its sidecar holds the rate) with a broadcast WAV synced to it:
-// in a 25 fps list its sound is at the sequence's rate, so it comes in, counted at the clip's changed rate,
-// as a clip dropped from the bin brings it; its pips fall on the frames they fall on there.
+// in a 25 fps list its sound is at the sequence's rate, so it comes in, counted at the clip's changed rate:
+// the synced file's, as a clip dropped from the bin brings it; its pips fall on the frames they fall on
+// there.
 #include "InterchangeUiTestSupport.h"
 
 #include "playback/BWFWriter.h"
@@ -70,8 +71,8 @@ TEST(ListSoundOfChangedRateTest, EveryListBringsTheSoundOfAClipWhoseRateWasChang
         char const* name;
         char const* file;
         QByteArray list;
-        // The sound as a bin drop plays it, the synced file's; else the clip's own channels at its rate.
-        bool synced;
+        // Its picture comes too.
+        bool picture;
     };
     std::vector<Road> const roads{
         {"fcpxml asset clip", "list.fcpxml",
@@ -85,6 +86,11 @@ TEST(ListSoundOfChangedRateTest, EveryListBringsTheSoundOfAClipWhoseRateWasChang
              "duration=\"2s\" audioRole=\"dialogue\"/></spine></sequence></project></event></library>"
              "</fcpxml>",
          true},
+        {"EDL event of sound alone", "list.edl",
+         "TITLE: X\nFCM: NON-DROP FRAME\n* FRAME RATE: 25\n\n001  A001C001 AA    C        01:00:01:00 "
+         "01:00:03:00 01:00:00:00 "
+         "01:00:02:00\n* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n",
+         false},
         {"EDL event of picture and sound", "list.edl",
          "TITLE: X\nFCM: NON-DROP FRAME\n\n001  A001C001 AA/V  C        01:00:01:00 01:00:03:00 01:00:00:00 "
          "01:00:02:00\n* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n",
@@ -118,19 +124,21 @@ TEST(ListSoundOfChangedRateTest, EveryListBringsTheSoundOfAClipWhoseRateWasChang
                 else
                     sounds.push_back(slug);
             }
-        ASSERT_TRUE(picture);
-        EXPECT_EQ(picture->getClip()->getIn(), 25);
-        EXPECT_EQ(long(picture->Duration()), 50);
+        if (road.picture) {
+            ASSERT_TRUE(picture);
+            EXPECT_EQ(picture->getClip()->getIn(), 25);
+            EXPECT_EQ(long(picture->Duration()), 50);
+        }
         ASSERT_EQ(sounds.size(), 2u) << said.toStdString();
         for (TIMELINE::SlugPtr const& sound : sounds) {
             // Counted at the clip's changed rate.
             TOVA::framerate_t const own = sound->getClip()->frame_rate_ex();
             EXPECT_EQ(own.numerator, own.denominator * 25);
-            EXPECT_EQ(sound->Start(), picture->Start());
+            if (picture) {
+                EXPECT_EQ(sound->Start(), picture->Start());
+            }
         }
-        if (road.synced) {
-            EXPECT_EQ(heard(f, timeline), expected);
-        }
+        EXPECT_EQ(heard(f, timeline), expected);
     }
 }
 
