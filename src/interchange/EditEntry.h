@@ -106,6 +106,9 @@ struct EditEntry
     // and at its source (before it, negative: a split edit), for `soundLength` frames (0: the picture's).
     std::int64_t soundLead = 0;
     std::int64_t soundLength = 0;
+    // A sound edit of its clip's every channel (`file->listChannels` of them): the reader lays one edit a
+    // channel, each on a track of its own, as a clip dropped from the bin lays them.
+    bool wholeSound = false;
     ClipZarnInfo info;
 };
 

@@ -742,8 +742,34 @@ void FcpXmlFileImporter::Private::rebuildTracks(EditEntrySequence& sequence)
     sequence.tracks.clear();
     for (auto const& lane : sequence.videoLanes)
         sequence.tracks.append(lane.second);
-    for (auto it = sequence.audioLanes.rbegin(); it != sequence.audioLanes.rend(); ++it)
+    for (auto it = sequence.audioLanes.rbegin(); it != sequence.audioLanes.rend(); ++it) {
         sequence.tracks.append(it->second);
+        // A sound's every channel on a track of its own below its lane, the channels of one sound a group.
+        QList<boost::shared_ptr<EditEntrySequenceTrack>> channels;
+        for (auto const& entry : it->second->entries) {
+            if (!entry->wholeSound)
+                continue;
+            entry->soundChannels = 1;
+            const int count = std::min(entry->file->listChannels, 32);
+            if (count > 1 && entry->editId.isEmpty()) {
+                entry->editId = QStringLiteral("piece-%1").arg(++pieces);
+                sequence.linkGroups[entry->editId] = new SlugGroup();
+            }
+            for (int channel = 2; channel <= count; ++channel) {
+                while (channels.size() < channel - 1) {
+                    channels.append(boost::make_shared<EditEntrySequenceTrack>());
+                    channels.back()->isVideo = false;
+                    channels.back()->disabled = it->second->disabled;
+                }
+                auto one = boost::make_shared<EditEntry>(*entry);
+                one->soundChannels = std::uint64_t(1) << (channel - 1);
+                one->sourceTrack = channel;
+                channels[channel - 2]->entries.append(one);
+                entryList.append(one);
+            }
+        }
+        sequence.tracks.append(channels);
+    }
     // The primary storyline is the main edit, whatever lanes stand below it.
     auto const primary = sequence.videoLanes.find(0);
     sequence.mainTrack = primary != sequence.videoLanes.end() ? primary->second : nullptr;
@@ -1713,10 +1739,15 @@ void FcpXmlFileImporter::Private::readConnectedAssetClip(EntryContainer& contain
     const std::int64_t sourceIn = std::max<std::int64_t>(0, start - assetStart);
     const bool placed =
         !picture || placeConnected(container, entry, record, sourceIn, duration, lane, true, name);
-    if (sound && placed && picture)
+    if (sound && placed && picture) {
         bringWholeSound(*entry, *asset, format);
-    else if (sound && placed)
-        placeConnected(container, entry, record, sourceIn, duration, lane, false, name);
+    } else if (sound && placed &&
+               placeConnected(container, entry, record, sourceIn, duration, lane, false, name)) {
+        // Sound alone: every channel of it, from the first.
+        entry->wholeSound = true;
+        entry->file->listChannels = std::max(1, asset->channels);
+        entry->sourceTrack = 1;
+    }
     reader.skipCurrentElement();
 }
 

@@ -815,9 +815,10 @@ TEST(FcpXmlFileImporterTest, ItemsLeftOutOfASpineKeepTheClipsAfterThemInPlace)
         const CapturedLog log;
         const Loaded loaded = load(xml);
         ASSERT_EQ(loaded.error, QString());
-        // The synchronized clip comes in: its picture on the storyline, its storyline above, its sound below.
+        // The synchronized clip comes in: its picture on the storyline, its storyline above, its sound below,
+        // a track a channel.
         auto const& s = *loaded.sequence();
-        ASSERT_EQ(s.tracks.size(), 3);
+        ASSERT_EQ(s.tracks.size(), 4);
         ASSERT_EQ(s.videoLanes.count(1), 1u);
         ASSERT_EQ(s.audioLanes.count(-1), 1u);
         const import::EditEntryList lane = s.videoLanes.at(0)->entries;
@@ -835,6 +836,11 @@ TEST(FcpXmlFileImporterTest, ItemsLeftOutOfASpineKeepTheClipsAfterThemInPlace)
         ASSERT_EQ(below.size(), 1);
         EXPECT_EQ(below[0]->name, QStringLiteral("ZOOM0001"));
         EXPECT_EQ(range(below[0]).recordIn, 312);
+        EXPECT_EQ(below[0]->soundChannels, 1u);
+        ASSERT_EQ(s.tracks[3]->entries.size(), 1);
+        EXPECT_EQ(s.tracks[3]->entries[0]->soundChannels, 2u);
+        EXPECT_EQ(range(s.tracks[3]->entries[0]).recordIn, 312);
+        EXPECT_EQ(s.tracks[3]->entries[0]->editId, below[0]->editId);
         for (char const* warning :
              {"Element title \"Lower Third - Name\" (ref r5) within the element spine is not imported",
               "Element mc-clip \"Interview multicam\" (ref r10) within the element spine is not imported",

@@ -46,6 +46,8 @@ struct Road
     long soundStart;
     long soundIn;
     long soundLength;
+    // Its picture comes too (else the sound alone, its channels one group).
+    bool picture = true;
 };
 
 std::vector<Road> roads()
@@ -118,6 +120,17 @@ std::vector<Road> roads()
          25,
          0,
          50},
+        {"an asset clip connected below a gap, sound alone",
+         "<gap offset=\"1s\" duration=\"2s\"><asset-clip ref=\"r1\" lane=\"-1\" offset=\"0s\" start=\"1s\" "
+         "duration=\"2s\"/></gap>",
+         {},
+         0,
+         0,
+         0,
+         25,
+         25,
+         50,
+         false},
     };
 }
 
@@ -153,11 +166,13 @@ TEST(ListClipWholeSoundTest, EveryElementBringsItsClipsWholeSoundGroupedOverItsO
             SequencePtr const timeline = importedTimeline(f.receiver);
             ASSERT_TRUE(timeline) << boxes.join(QLatin1Char('\n')).toStdString();
             auto const pictures = slugsOfClip(*timeline, TIMELINE::TrackVideo);
-            ASSERT_EQ(pictures.size(), 1u);
-            TIMELINE::SlugPtr const& picture = pictures[0];
-            EXPECT_EQ(long(picture->Start()), road.start);
-            EXPECT_EQ(picture->getClip()->getIn(), road.in);
-            EXPECT_EQ(long(picture->Duration()), road.length);
+            ASSERT_EQ(pictures.size(), road.picture ? 1u : 0u);
+            TIMELINE::SlugPtr const picture = road.picture ? pictures[0] : nullptr;
+            if (picture) {
+                EXPECT_EQ(long(picture->Start()), road.start);
+                EXPECT_EQ(picture->getClip()->getIn(), road.in);
+                EXPECT_EQ(long(picture->Duration()), road.length);
+            }
             std::vector<int> tracks;
             auto const sounds = slugsOfClip(*timeline, TIMELINE::TrackAudio, &tracks);
             // Both channels, one a track.
@@ -170,8 +185,9 @@ TEST(ListClipWholeSoundTest, EveryElementBringsItsClipsWholeSoundGroupedOverItsO
                 EXPECT_EQ(sound->getClip()->getIn(), road.soundIn);
                 EXPECT_EQ(long(sound->Duration()), road.soundLength);
                 // One group with its picture.
-                ASSERT_NE(picture->getSlugGroup(), nullptr);
-                EXPECT_EQ(sound->getSlugGroup(), picture->getSlugGroup());
+                TIMELINE::SlugPtr const& with = picture ? picture : sounds[0];
+                ASSERT_NE(with->getSlugGroup(), nullptr);
+                EXPECT_EQ(sound->getSlugGroup(), with->getSlugGroup());
             }
             EXPECT_EQ(masks, 3ul);
         }
