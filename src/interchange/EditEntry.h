@@ -41,6 +41,8 @@ public:
     // sequence's.
     std::uint64_t listRateNumerator = 0;
     std::uint64_t listRateDenominator = 0;
+    // The channels of sound the list gives the file, zero for none: an offline clip's whole sound has them.
+    int listChannels = 0;
 };
 
 struct EditEntry
@@ -100,6 +102,13 @@ struct EditEntry
     // The source channels the edit's sound takes, one bit each from channel 1 (bit 0). 0 where the list
     // names none: a sound edit then takes `sourceTrack`'s channel, a picture edit with audio all its clip's.
     std::uint64_t soundChannels = 0;
+    // The sound a picture edit brings (`withAudio`) starts this many frames after its picture, at its record
+    // and at its source (before it, negative: a split edit), for `soundLength` frames (0: the picture's).
+    std::int64_t soundLead = 0;
+    std::int64_t soundLength = 0;
+    // A sound edit of its clip's every channel (`file->listChannels` of them): the reader lays one edit a
+    // channel, each on a track of its own, as a clip dropped from the bin lays them.
+    bool wholeSound = false;
     ClipZarnInfo info;
 };
 

@@ -8,6 +8,7 @@
 #include "interchange/FileImporterException.h"
 #include "interchange/QuicktimeParser.h"
 #include "time/TimeCode.h"
+#include "timeline/SlugGroup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -253,6 +254,8 @@ struct Context
     QString pieceAsset;
     int pieceLane = 0;
     bool pieceVideo = false;
+    // A synchronized clip: its asset clip on its own lane is its picture, at its place.
+    bool synchronized = false;
 };
 
 class EntryContainer
@@ -493,6 +496,9 @@ private:
     // A channel its asset does not have (past its "audioChannels", past the 32 a mask holds, 0 or not a
     // number) is left out and named with what the sound plays instead.
     void takeSoundChannels(EditEntry& entry, std::int64_t lane, Asset const& asset);
+    // A picture's whole sound comes with it (every channel, grouped with it, as a clip dropped from the bin
+    // brings it), over the range the element's "audioStart" and "audioDuration" give, at the format's rate.
+    void bringWholeSound(EditEntry& entry, Asset const& asset, Format const* format);
     bool isModernVersion() const
     {
         return version == QLatin1String("1.3") || version == QLatin1String("1.4") ||
@@ -720,11 +726,50 @@ void FcpXmlFileImporter::Private::readFcpxml()
 
 void FcpXmlFileImporter::Private::rebuildTracks(EditEntrySequence& sequence)
 {
+    // One element's picture and sound (an entry placed on both kinds of lane) come in as one group.
+    std::set<EditEntry const*> pictures;
+    for (auto const& lane : sequence.videoLanes)
+        for (auto const& entry : lane.second->entries)
+            pictures.insert(entry.get());
+    int pieces = 0;
+    for (auto const& lane : sequence.audioLanes)
+        for (auto const& entry : lane.second->entries) {
+            if (!pictures.count(entry.get()) || !entry->editId.isEmpty())
+                continue;
+            entry->editId = QStringLiteral("piece-%1").arg(++pieces);
+            sequence.linkGroups[entry->editId] = new SlugGroup();
+        }
     sequence.tracks.clear();
     for (auto const& lane : sequence.videoLanes)
         sequence.tracks.append(lane.second);
-    for (auto it = sequence.audioLanes.rbegin(); it != sequence.audioLanes.rend(); ++it)
+    for (auto it = sequence.audioLanes.rbegin(); it != sequence.audioLanes.rend(); ++it) {
         sequence.tracks.append(it->second);
+        // A sound's every channel on a track of its own below its lane, the channels of one sound a group.
+        QList<boost::shared_ptr<EditEntrySequenceTrack>> channels;
+        for (auto const& entry : it->second->entries) {
+            if (!entry->wholeSound)
+                continue;
+            entry->soundChannels = 1;
+            const int count = std::min(entry->file->listChannels, 32);
+            if (count > 1 && entry->editId.isEmpty()) {
+                entry->editId = QStringLiteral("piece-%1").arg(++pieces);
+                sequence.linkGroups[entry->editId] = new SlugGroup();
+            }
+            for (int channel = 2; channel <= count; ++channel) {
+                while (channels.size() < channel - 1) {
+                    channels.append(boost::make_shared<EditEntrySequenceTrack>());
+                    channels.back()->isVideo = false;
+                    channels.back()->disabled = it->second->disabled;
+                }
+                auto one = boost::make_shared<EditEntry>(*entry);
+                one->soundChannels = std::uint64_t(1) << (channel - 1);
+                one->sourceTrack = channel;
+                channels[channel - 2]->entries.append(one);
+                entryList.append(one);
+            }
+        }
+        sequence.tracks.append(channels);
+    }
     // The primary storyline is the main edit, whatever lanes stand below it.
     auto const primary = sequence.videoLanes.find(0);
     sequence.mainTrack = primary != sequence.videoLanes.end() ? primary->second : nullptr;
@@ -829,10 +874,7 @@ void FcpXmlFileImporter::Private::readRefClip(EntryContainer& container, Context
         if (hasAttribute(time) && !isUsableTime(attribute(time)))
             unusable << QLatin1String(time);
     if (asset == assets.end() || !ctx.format || !hasAttribute("duration") || !unusable.isEmpty()) {
-        passOver(ctx, [&] {
-            noteLeftOut();
-            raiseUnexpectedElementWarning(QStringLiteral("spine"));
-        });
+        passOver(ctx, [&] { raiseUnexpectedElementWarning(QStringLiteral("spine")); });
         return;
     }
     // On the storyline, the compound stands at its own offset as any clip does.
@@ -865,11 +907,8 @@ void FcpXmlFileImporter::Private::readRefClip(EntryContainer& container, Context
     container.addEntry(entry, ctx.lane, true);
     entryList.append(entry);
     // Its first clip's sound comes with its picture, as an asset clip's does.
-    if (inner.sound) {
-        entry->sourceTrack = std::abs(std::int64_t(ctx.lane));
-        container.addEntry(entry, ctx.lane, false);
-        entryList.append(entry);
-    }
+    if (inner.sound)
+        bringWholeSound(*entry, asset->second, ctx.format);
     notes.append(QStringLiteral("Compound clip \"%1\" comes in as its first clip \"%2\" for its length; the "
                                 "rest of its contents is not imported.")
                      .arg(name, inner.name.isEmpty() ? asset->second.name : inner.name));
@@ -1036,6 +1075,7 @@ void FcpXmlFileImporter::Private::readSpine(EditEntryBin& bin, EntryContainer& c
         return;
     Logger::Instance().log(Trace, "<spine> entry");
     Context copy = ctx;
+    copy.synchronized = false;
     if (!lookUpFormat("Unrecognized spine format reference %1", copy.format))
         return;
     if (hasAttribute("lane")) {
@@ -1075,11 +1115,10 @@ void FcpXmlFileImporter::Private::readSpine(EditEntryBin& bin, EntryContainer& c
             passOver(copy, [&] { skipUnimportedMedia(QStringLiteral("spine")); });
         else if (name == QLatin1String("ref-clip") && container.isSequence())
             readRefClip(container, copy);
+        else if (name == QLatin1String("sync-clip") && container.isSequence())
+            readClip(bin, container, copy, sequence);
         else if (name == QLatin1String("ref-clip") || name == QLatin1String("sync-clip"))
-            passOver(copy, [&] {
-                noteLeftOut();
-                raiseUnexpectedElementWarning(QStringLiteral("spine"));
-            });
+            passOver(copy, [&] { raiseUnexpectedElementWarning(QStringLiteral("spine")); });
         else
             raiseUnexpectedElementWarning(QStringLiteral("spine"));
     });
@@ -1106,6 +1145,7 @@ void FcpXmlFileImporter::Private::readGap(EditEntryBin& bin, EntryContainer& con
     if (nesting.refused())
         return;
     Context copy = ctx;
+    copy.synchronized = false;
     std::int64_t offset = 0;
     if (!hasAttribute("offset")) {
         copy.offset = low32(ctx.position);
@@ -1149,6 +1189,8 @@ void FcpXmlFileImporter::Private::readGap(EditEntryBin& bin, EntryContainer& con
             readSpine(bin, container, copy, sequence);
         else if (name == QLatin1String("asset-clip") && container.isSequence() && laneAttribute() != 0)
             readConnectedAssetClip(container, copy);
+        else if (name == QLatin1String("sync-clip") && container.isSequence())
+            readClip(bin, container, copy, sequence);
         else if (name == QLatin1String("mc-clip") || name == QLatin1String("title") ||
                  name == QLatin1String("ref-clip") || name == QLatin1String("sync-clip"))
             skipUnimportedMedia(QStringLiteral("gap"));
@@ -1166,6 +1208,7 @@ void FcpXmlFileImporter::Private::readAudition(EditEntryBin& bin, EntryContainer
     if (nesting.refused())
         return;
     Context copy = ctx;
+    copy.synchronized = false;
     if (hasAttribute("lane"))
         copy.lane = low32(std::int64_t(laneAttribute()) + ctx.lane);
     std::int64_t offset = 0;
@@ -1188,7 +1231,8 @@ void FcpXmlFileImporter::Private::readAudition(EditEntryBin& bin, EntryContainer
     readChildren({"audition"}, [&](QStringRef const& name) {
         const bool pick = name == QLatin1String("audio") || name == QLatin1String("video") ||
                           name == QLatin1String("clip") || name == QLatin1String("title") ||
-                          name == QLatin1String("mc-clip") || name == QLatin1String("asset-clip");
+                          name == QLatin1String("mc-clip") || name == QLatin1String("asset-clip") ||
+                          name == QLatin1String("sync-clip") || name == QLatin1String("ref-clip");
         if (!pick) {
             raiseUnexpectedElementWarning(QStringLiteral("audition"));
             return;
@@ -1211,6 +1255,8 @@ void FcpXmlFileImporter::Private::readAudition(EditEntryBin& bin, EntryContainer
             readAssetClip(bin, container, copy, sequence);
         else if (name == QLatin1String("asset-clip") && container.isSequence())
             readConnectedAssetClip(container, copy);
+        else if (name == QLatin1String("sync-clip") && container.isSequence())
+            readClip(bin, container, copy, sequence);
         else
             skipUnimportedMedia(QStringLiteral("audition"));
     });
@@ -1261,6 +1307,7 @@ void FcpXmlFileImporter::Private::readClip(EditEntryBin& bin, EntryContainer& co
     entry->file = boost::make_shared<ImporterFileResource>();
     copy.currentEntry = entry;
     copy.pieceAsset.clear();
+    copy.synchronized = reader.name() == QLatin1String("sync-clip");
     // A clip on a lane of its own is connected to its parent, holds no time of the parent's and leaves
     // the parent's media its own.
     const bool connected = hasAttribute("lane") && laneAttribute() != 0;
@@ -1294,7 +1341,7 @@ void FcpXmlFileImporter::Private::readClip(EditEntryBin& bin, EntryContainer& co
     copy.storyline = false;
     copy.mediaPlaced = false;
     anchorChildren(copy, copy.offset, copy.start, copy.duration);
-    readChildren({"clip", "asset-clip"}, [&](QStringRef const& name) {
+    readChildren({"clip", "asset-clip", "sync-clip"}, [&](QStringRef const& name) {
         if (name == QLatin1String("spine") && !readingSequence)
             reader.skipCurrentElement();
         else
@@ -1322,15 +1369,15 @@ void FcpXmlFileImporter::Private::readClipChild(QStringRef const& name, EditEntr
         readAudition(bin, container, copy, sequence);
     else if (name == QLatin1String("gap"))
         readGap(bin, container, copy, sequence);
-    else if (name == QLatin1String("asset-clip") && container.isSequence() && laneAttribute() != 0)
+    else if (name == QLatin1String("asset-clip") && container.isSequence() &&
+             (laneAttribute() != 0 || copy.synchronized))
         readConnectedAssetClip(container, copy);
+    else if (name == QLatin1String("sync-clip") && container.isSequence() && laneAttribute() != 0)
+        readClip(bin, container, copy, sequence);
     else if (name == QLatin1String("mc-clip") || name == QLatin1String("title") ||
              name == QLatin1String("ref-clip") || name == QLatin1String("sync-clip"))
         skipUnimportedMedia(QStringLiteral("clip"));
-    else if (name == QLatin1String("asset-clip")) {
-        noteLeftOut();
-        raiseUnexpectedElementWarning(QStringLiteral("clip"));
-    } else if (isSkippedClipChild(name))
+    else if (isSkippedClipChild(name))
         reader.skipCurrentElement();
     else
         raiseUnexpectedElementWarning(QStringLiteral("clip"));
@@ -1553,10 +1600,8 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
     } else {
         own.addEntry(entry, copy.lane, true);
         entryList.append(entry);
-        if (audio) {
-            own.addEntry(entry, copy.lane, false);
-            entryList.append(entry);
-        }
+        if (audio)
+            bringWholeSound(*entry, *asset, ctx.format);
     }
     // Its connected items count from its start (0 unless it gives one) at its record in.
     const bool started = (hasAttribute("start") && ctx.format) || (hasAttribute("tcStart") && copy.format);
@@ -1687,14 +1732,22 @@ void FcpXmlFileImporter::Private::readConnectedAssetClip(EntryContainer& contain
     const std::int64_t start = hasAttribute("start") ? toFrameCount(attribute("start"), own) : assetStart;
     const std::int64_t duration = toFrameCount(attribute("duration"), rate);
     const int lane = low32(std::int64_t(laneAttribute()) + parent.lane);
-    // Above the storyline it is picture (with its sound too when it has a role); below it, sound.
-    const bool picture = lane > 0;
+    // Above the storyline it is picture (with its sound too when it has a role); below it, sound. On its
+    // parent's own lane (a synchronized clip's), it is the parent's picture.
+    const bool picture = lane > 0 || (parent.synchronized && lane == 0);
     const bool sound = lane < 0 || hasAttribute("audioRole");
     const std::int64_t sourceIn = std::max<std::int64_t>(0, start - assetStart);
     const bool placed =
         !picture || placeConnected(container, entry, record, sourceIn, duration, lane, true, name);
-    if (sound && placed)
-        placeConnected(container, entry, record, sourceIn, duration, lane, false, name);
+    if (sound && placed && picture) {
+        bringWholeSound(*entry, *asset, format);
+    } else if (sound && placed &&
+               placeConnected(container, entry, record, sourceIn, duration, lane, false, name)) {
+        // Sound alone: every channel of it, from the first.
+        entry->wholeSound = true;
+        entry->file->listChannels = std::max(1, asset->channels);
+        entry->sourceTrack = 1;
+    }
     reader.skipCurrentElement();
 }
 
@@ -1776,6 +1829,34 @@ void FcpXmlFileImporter::Private::takeSoundChannels(EditEntry& entry, std::int64
                      .arg(lane)
                      .arg(attribute("srcCh"), unheld.size() == 1 ? QString() : QStringLiteral("s"),
                           unheld.join(QStringLiteral(", ")), has, plays));
+}
+
+void FcpXmlFileImporter::Private::bringWholeSound(EditEntry& entry, Asset const& asset, Format const* format)
+{
+    entry.withAudio = true;
+    entry.soundChannels = 0;
+    // Offline, the clip's channels are the asset's (one where it names none).
+    entry.file->listChannels = std::max(1, asset.channels);
+    if (!format || (!hasAttribute("audioStart") && !hasAttribute("audioDuration")))
+        return;
+    QStringList unusable;
+    for (char const* time : {"audioStart", "audioDuration"})
+        if (hasAttribute(time) && !isUsableTime(attribute(time)))
+            unusable << QStringLiteral("%1 \"%2\"").arg(QLatin1String(time), attribute(time));
+    if (!unusable.isEmpty()) {
+        notes.append(
+            QStringLiteral("Clip \"%1\": its %2 cannot be read; its sound keeps its picture's range.")
+                .arg(hasAttribute("name") ? attribute("name") : entry.name,
+                     unusable.join(QStringLiteral(", "))));
+        return;
+    }
+    // Both are times of the clip, as its start is: the sound stands where its own start lies from the
+    // picture's.
+    const QString start = hasAttribute("start") ? attribute("start") : QStringLiteral("0s");
+    if (hasAttribute("audioStart"))
+        entry.soundLead = framesBetween(start, attribute("audioStart"), format->rate);
+    if (hasAttribute("audioDuration"))
+        entry.soundLength = std::max<std::int64_t>(1, toFrameCount(attribute("audioDuration"), format->rate));
 }
 
 void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContainer& container, Context& ctx,
@@ -1892,6 +1973,11 @@ void FcpXmlFileImporter::Private::raiseUnexpectedElementError(QString const& par
 
 void FcpXmlFileImporter::Private::raiseUnexpectedElementWarning(QString const& parent)
 {
+    // An element that places media is never lost unnamed.
+    static const std::set<QString> media{"clip",    "asset-clip", "ref-clip", "sync-clip",
+                                         "mc-clip", "video",      "audio",    "audition"};
+    if (media.count(reader.name().toString()))
+        noteLeftOut();
     warnings.append(QStringLiteral("    Unexpected element %1 within the element %2")
                         .arg(reader.name().toString(), parent));
     reader.skipCurrentElement();

@@ -447,10 +447,13 @@ TEST(FcpXmlFileImporterTest, AssetClipSourceRanges)
 
     const Loaded role =
         load(document("<asset-clip ref=\"r1\" lane=\"1\" audioRole=\"dialogue\" duration=\"1s\"/>"));
-    ASSERT_EQ(role.entries.size(), 2);
+    // Its sound comes with its picture, on the parent's lane: the clip's whole sound, not one lane's.
+    ASSERT_EQ(role.entries.size(), 1);
     EXPECT_EQ(role.sequence()->videoLanes.count(0), 1u);
-    EXPECT_EQ(role.sequence()->audioLanes.count(0), 1u);
+    EXPECT_EQ(role.sequence()->audioLanes.count(0), 0u);
     EXPECT_EQ(role.sequence()->videoLanes.count(1), 0u);
+    EXPECT_TRUE(role.entries[0]->withAudio);
+    EXPECT_EQ(role.entries[0]->soundChannels, 0u);
 }
 
 // An asset clip's own start less its asset's (0 where the asset says 0s or nothing, as a movie without time
@@ -812,17 +815,35 @@ TEST(FcpXmlFileImporterTest, ItemsLeftOutOfASpineKeepTheClipsAfterThemInPlace)
         const CapturedLog log;
         const Loaded loaded = load(xml);
         ASSERT_EQ(loaded.error, QString());
-        ASSERT_EQ(loaded.sequence()->tracks.size(), 1);
-        const import::EditEntryList lane = loaded.sequence()->tracks[0]->entries;
-        const std::vector<int> cuts{0, 72, 108, 156, 180, 216, 288, 348, 396, 444};
+        // The synchronized clip comes in: its picture on the storyline, its storyline above, its sound below,
+        // a track a channel.
+        auto const& s = *loaded.sequence();
+        ASSERT_EQ(s.tracks.size(), 4);
+        ASSERT_EQ(s.videoLanes.count(1), 1u);
+        ASSERT_EQ(s.audioLanes.count(-1), 1u);
+        const import::EditEntryList lane = s.videoLanes.at(0)->entries;
+        const std::vector<int> cuts{0, 72, 108, 156, 180, 216, 288, 312, 348, 396, 444};
         ASSERT_EQ(lane.size(), int(cuts.size())) << log.text();
         for (int i = 0; i < lane.size(); ++i)
             EXPECT_EQ(range(lane[i]).recordIn, cuts[size_t(i)]) << i;
-        EXPECT_EQ(loaded.entries.size(), lane.size());
+        EXPECT_EQ(lane[7]->name, QStringLiteral("B001_C001_0101CD"));
+        expectRange(lane[7], {312, 12, 47});
+        const import::EditEntryList above = s.videoLanes.at(1)->entries;
+        ASSERT_EQ(above.size(), 2);
+        expectRange(above[0], {324, 12, 23});
+        expectRange(above[1], {336, 12, 23});
+        const import::EditEntryList below = s.audioLanes.at(-1)->entries;
+        ASSERT_EQ(below.size(), 1);
+        EXPECT_EQ(below[0]->name, QStringLiteral("ZOOM0001"));
+        EXPECT_EQ(range(below[0]).recordIn, 312);
+        EXPECT_EQ(below[0]->soundChannels, 1u);
+        ASSERT_EQ(s.tracks[3]->entries.size(), 1);
+        EXPECT_EQ(s.tracks[3]->entries[0]->soundChannels, 2u);
+        EXPECT_EQ(range(s.tracks[3]->entries[0]).recordIn, 312);
+        EXPECT_EQ(s.tracks[3]->entries[0]->editId, below[0]->editId);
         for (char const* warning :
              {"Element title \"Lower Third - Name\" (ref r5) within the element spine is not imported",
               "Element mc-clip \"Interview multicam\" (ref r10) within the element spine is not imported",
-              "Unexpected element sync-clip within the element spine",
               "Element video \"Custom\" (ref r11) within the element spine is not imported",
               "Element audio \"ZOOM0001\" (ref r9) within the element spine is not imported"})
             EXPECT_TRUE(log.contains(warning)) << warning;
@@ -1048,6 +1069,80 @@ TEST(FcpXmlFileImporterTest, ConnectedItemsComeInWithinTheirParent)
         EXPECT_EQ(laneCuts(loaded), c.cuts) << laneCuts(loaded).join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(loaded.notes, c.notes) << loaded.notes.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A synchronized clip on a timeline comes in as its picture at its place; a multicam clip, and either kind
+// where nothing is read into (an event, a project, a video element), is named in the import's message.
+TEST(FcpXmlFileImporterTest, SynchronizedAndMulticamClipsComeInOrAreNamedOnEveryRoad)
+{
+    auto const sync = [](QByteArray const& lane) {
+        return "<sync-clip name=\"S\" " + lane +
+               "offset=\"0s\" duration=\"1s\" start=\"0s\"><asset-clip ref=\"r1\" offset=\"0s\" start=\"0s\" "
+               "duration=\"1s\"/><sync-source sourceID=\"storyline\"/></sync-clip>";
+    };
+    auto const multicam = [](QByteArray const& lane) {
+        return "<mc-clip name=\"M\" ref=\"m9\" " + lane + "offset=\"0s\" duration=\"1s\"/>";
+    };
+    auto const onTimeline = [](QByteArray const& item) { return document(item, "1.7"); };
+    auto const inEvent = [](QByteArray const& item) {
+        return "<fcpxml version=\"1.7\">" + resources() + "<library><event name=\"E\">" + item +
+               "<project name=\"P\"><sequence format=\"f24\"><spine/></sequence></project></event></library>"
+               "</fcpxml>";
+    };
+    auto const inProject = [](QByteArray const& item) {
+        return "<fcpxml version=\"1.7\">" + resources() + "<library><event name=\"E\"><project name=\"P\">" +
+               item + "<sequence format=\"f24\"><spine/></sequence></project></event></library></fcpxml>";
+    };
+    struct Road
+    {
+        char const* name;
+        std::function<QByteArray(QByteArray const&)> document;
+        QByteArray before;
+        QByteArray after;
+        QByteArray lane;
+        int readOnLane; // the video lane a synchronized clip comes in on; none where it cannot
+        bool read;
+    };
+    std::vector<Road> const roads{
+        {"on the storyline", onTimeline, "", "", "", 0, true},
+        {"connected to a gap", onTimeline, "<gap offset=\"0s\" duration=\"2s\">", "</gap>", "lane=\"1\" ", 1,
+         true},
+        {"connected to a clip", onTimeline,
+         "<clip offset=\"0s\" duration=\"2s\" format=\"f24\"><video ref=\"r1\" duration=\"2s\"/>", "</clip>",
+         "lane=\"1\" ", 1, true},
+        {"picked in an audition", onTimeline, "<audition offset=\"0s\">", "</audition>", "", 0, true},
+        {"inside a video element", onTimeline,
+         "<clip offset=\"0s\" duration=\"2s\" format=\"f24\"><video ref=\"r1\" duration=\"2s\">",
+         "</video></clip>", "lane=\"1\" ", 0, false},
+        {"in an event", inEvent, "", "", "", 0, false},
+        {"in a project", inProject, "", "", "", 0, false},
+    };
+    for (Road const& road : roads)
+        for (bool const isSync : {true, false}) {
+            SCOPED_TRACE(std::string(isSync ? "a synchronized clip " : "a multicam clip ") + road.name);
+            const QByteArray item = isSync ? sync(road.lane) : multicam(road.lane);
+            const Loaded loaded = load(road.document(road.before + item + road.after));
+            ASSERT_EQ(loaded.error, QString());
+            const QString named = isSync ? QStringLiteral("Synchronized clip \"S\" is not imported")
+                                         : QStringLiteral("Multicam clip \"M\" is not imported");
+            const bool noted = std::any_of(loaded.notes.begin(), loaded.notes.end(),
+                                           [&](QString const& note) { return note.startsWith(named); });
+            if (!isSync || !road.read) {
+                EXPECT_TRUE(noted) << loaded.notes.join(QLatin1Char('\n')).toStdString();
+                continue;
+            }
+            EXPECT_FALSE(noted);
+            auto const& lanes = loaded.sequence()->videoLanes;
+            ASSERT_EQ(lanes.count(road.readOnLane), 1u);
+            auto const& entries = lanes.at(road.readOnLane)->entries;
+            ASSERT_FALSE(entries.isEmpty());
+            EXPECT_EQ(entries.last()->name, QStringLiteral("My Clip"));
+            expectRange(entries.last(), {0, 0, 23});
+        }
 }
 
 } // namespace

@@ -169,7 +169,13 @@ private:
     // another rate than the timeline's plays a frame a timeline frame, and its sound cannot follow. Every
     // list's every road that places sound asks here; the words naming it are said once.
     bool leavesOutSound(TOVA::Clip const& clip);
-    // The clip of the file, opened once for the list being built.
+    // A camera clip with a sound file synced to it (and there): its sound is that file's.
+    static bool syncedSound(TOVA::Clip const& camera);
+    // The slug of the source channel (one bit) of the sound file synced to a camera clip for its points, laid
+    // as the clip dropped from the bin lays it; null where it lays none.
+    static boost::shared_ptr<TIMELINE::Slug> syncedChannel(TOVA::Clip& camera, long in, long out,
+                                                           unsigned long channel, long at);
+    // The clip of the file as the list's edits build it, opened once for the list being built.
     boost::shared_ptr<TOVA::Clip> weighedClip(QString const& path);
 
     boost::shared_ptr<ImportGuiSettings> m_settings;
@@ -177,12 +183,27 @@ private:
     ZarnTovaPreferences* m_preferences = nullptr;
     QString m_activeFilename;
     QStringList m_recentImports;
-    // The picture slugs of the sequence being built whose edits bring their clip's sound, with the source
-    // channels they bring (one bit each; 0 for all).
-    std::vector<std::pair<boost::shared_ptr<TIMELINE::Slug>, std::uint64_t>> m_slugsWithSound;
-    // The offline picture slugs whose edits bring sound, with an offline sound clip for each channel named.
-    std::vector<std::pair<boost::shared_ptr<TIMELINE::Slug>, std::vector<boost::shared_ptr<TOVA::Clip>>>>
-        m_offlineSlugsWithSound;
+    // A picture slug of the sequence being built whose edit brings its clip's sound.
+    struct EventSound
+    {
+        boost::shared_ptr<TIMELINE::Slug> picture;
+        // The source channels it brings (one bit each; 0 for all).
+        std::uint64_t channels = 0;
+        // Offline: a sound clip for each channel named.
+        std::vector<boost::shared_ptr<TOVA::Clip>> offline;
+        // The picture's track: the sound of each picture track has audio tracks of its own, so that
+        // sound under sound never shares a track.
+        int block = 0;
+        // Frames the sound starts after its picture (before, negative), at its record and its source; and
+        // its length, 0 for the picture's.
+        std::int64_t lead = 0;
+        std::int64_t length = 0;
+    };
+    std::vector<EventSound> m_slugsWithSound;
+    // The sound of one picture track's slugs, on audio tracks appended for it.
+    bool addBlockSound(TIMELINE::TimeLine_Core& timeline, std::vector<EventSound> const& pictures);
+    // The picture track of the sequence being built, counted from 0.
+    int m_soundBlock = 0;
     // The edits of the sequence being built that carry a record time: every track counts from the first.
     import::EditEntryList m_recordEntries;
     // The source in labels of the sequence's edits, by clip name: the offline clips of one name count their

@@ -1,6 +1,7 @@
 // The builders of the import manager: edit entries into clips, bins, timelines and export jobs.
 #include "ui/interchange/FileImportManager.h"
 
+#include "audio/ClipBaseAudio.h"
 #include "clip/ClipFactory.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/ClipPath.h"
@@ -16,6 +17,7 @@
 #include "prefs/ImportGuiSettings.h"
 #include "time/FrameSampleRule.h"
 #include "time/TimeCode.h"
+#include "timeline/ClipAudioAccess.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
 #include "timeline/SlugGroup.h"
@@ -442,7 +444,7 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
     m_listRecordRate = statedRecordRate(sequence);
     int videoTracks = 0;
     m_slugsWithSound.clear();
-    m_offlineSlugsWithSound.clear();
+    m_soundBlock = 0;
     m_weighedClips.clear();
     m_recordEntries.clear();
     m_sourceInsByName.clear();
@@ -481,6 +483,8 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
             if (!target)
                 target = timeline->AppendNewTrack(video ? TIMELINE::TrackVideo : TIMELINE::TrackAudio, false);
             ++audioIndex;
+            if (video)
+                m_soundBlock = int(timeline->getTracks().size()) - 1;
             loadSequenceTrack(*target, *track, progress, useTimecodes, numerator, denominator,
                               sequence.linkGroups);
             if (track == main)
@@ -695,6 +699,11 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                     continue;
                 slug = boost::make_shared<TIMELINE::Slug>(held, placed + placement.head, held->getIn(),
                                                           held->getOut());
+            } else if (syncedSound(*source)) {
+                slug = syncedChannel(*source, source->getIn(), source->getOut(), soundChannelMask(entry),
+                                     placed + placement.head);
+                if (!slug)
+                    continue;
             } else {
                 TOVA::framerate_t const rate = source->frame_rate_ex();
                 auto clip = boost::make_shared<TOVA::AudioClip>(source->path(), (unsigned long)rate.numerator,
@@ -726,20 +735,32 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                     continue;
                 }
                 // A camera clip's own sound follows its picture only at the timeline's rate.
-                if (!TOVA::AudioClip::isAudioPath(path))
-                    if (auto const camera = weighedClip(path);
-                        camera && camera->is_loaded() && leavesOutSound(*camera))
+                boost::shared_ptr<TOVA::Clip> camera;
+                if (!TOVA::AudioClip::isAudioPath(path)) {
+                    camera = weighedClip(path);
+                    if (camera && camera->is_loaded() && leavesOutSound(*camera))
                         continue;
-                auto clip =
-                    boost::make_shared<TOVA::AudioClip>(path, rateNumerator, rateDenominator, nullptr);
-                if (!clip->is_loaded())
+                }
+                // A camera clip with a sound file synced to it: that file's channel, in sync, as the clip
+                // dropped from the bin lays it.
+                if (camera && camera->is_loaded() && syncedSound(*camera)) {
+                    long const in = long(std::max<std::int64_t>(0, entry.sourceIn));
+                    slug = syncedChannel(*camera, in, long(std::max<std::int64_t>(in, entry.sourceOut)),
+                                         soundChannelMask(entry), at);
+                    if (!slug)
+                        continue;
+                } else if (auto clip = boost::make_shared<TOVA::AudioClip>(path, rateNumerator,
+                                                                           rateDenominator, nullptr);
+                           !clip->is_loaded()) {
                     continue;
-                long const in = long(std::max<std::int64_t>(0, entry.sourceIn));
-                long const out = long(std::max<std::int64_t>(in, entry.sourceOut));
-                clip->setName(channelName(clip->name(), entry.sourceTrack));
-                clip->set_audio_channel_mask(soundChannelMask(entry));
-                clip->setInAndOut(in, out);
-                slug = boost::make_shared<TIMELINE::Slug>(clip, at, in, out);
+                } else {
+                    long const in = long(std::max<std::int64_t>(0, entry.sourceIn));
+                    long const out = long(std::max<std::int64_t>(in, entry.sourceOut));
+                    clip->setName(channelName(clip->name(), entry.sourceTrack));
+                    clip->set_audio_channel_mask(soundChannelMask(entry));
+                    clip->setInAndOut(in, out);
+                    slug = boost::make_shared<TIMELINE::Slug>(clip, at, in, out);
+                }
             }
         } else {
             auto const& clip = built[size_t(i)];
@@ -779,13 +800,21 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             }
             long const at = (entry.recordIn >= 0 ? entry.recordIn : placed) + placements[size_t(i)].head;
             slug = boost::make_shared<TIMELINE::Slug>(clip, at, in, out);
+            EventSound brought{slug,         entry.soundChannels, {},
+                               m_soundBlock, entry.soundLead,     entry.soundLength};
             if (entry.withAudio && clip && clip->is_loaded()) {
-                m_slugsWithSound.emplace_back(slug, entry.soundChannels);
+                m_slugsWithSound.push_back(brought);
             } else if (entry.withAudio && clip) {
-                // Offline, the event's sound stands on its channels as it would with the clip there.
+                // Offline, the event's sound stands on its channels as it would with the clip there: those
+                // it names, else all the list gives its file.
+                std::uint64_t const named =
+                    entry.soundChannels != 0 ? entry.soundChannels
+                    : entry.file && entry.file->listChannels > 0
+                        ? (std::uint64_t(1) << std::min(entry.file->listChannels, 32)) - 1
+                        : 0;
                 std::vector<boost::shared_ptr<TOVA::Clip>> sounds;
                 for (int channel = 1; channel <= 32; ++channel) {
-                    if ((entry.soundChannels & (std::uint64_t(1) << (channel - 1))) == 0)
+                    if ((named & (std::uint64_t(1) << (channel - 1))) == 0)
                         continue;
                     import::EditEntry one = entry;
                     one.sourceTrack = channel;
@@ -795,8 +824,10 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                     if (auto sound = offlineSound(picture, one, useTimecodes, listRate, held))
                         sounds.push_back(sound);
                 }
-                if (!sounds.empty())
-                    m_offlineSlugsWithSound.emplace_back(slug, std::move(sounds));
+                if (!sounds.empty()) {
+                    brought.offline = std::move(sounds);
+                    m_slugsWithSound.push_back(std::move(brought));
+                }
             }
             long const hold = placements[size_t(i)].hold;
             if (hold > 1 && clip) {
@@ -831,56 +862,156 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
     track.Add(slugs, nullptr);
 }
 
-bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
+bool FileImportManager::syncedSound(TOVA::Clip const& camera)
 {
-    auto const pictures = std::move(m_slugsWithSound);
-    m_slugsWithSound.clear();
-    auto const offline = std::move(m_offlineSlugsWithSound);
-    m_offlineSlugsWithSound.clear();
-    if (pictures.empty() && offline.empty())
-        return false;
-    // The clip's own sound, made and grouped with its picture as a clip dropped from the bin is; the
-    // picture slug made beside it gives way to the one already on the track.
-    int const videoTracks = int(timeline.getTracks().size());
+    boost::shared_ptr<ClipBaseAudio> const attached = TIMELINE::clipBaseAudio(camera);
+    return !dynamic_cast<TOVA::AudioClip const*>(&camera) && attached && attached->isExternalAudio() &&
+           attached->audio_channel_count() > 0;
+}
+
+TIMELINE::SlugPtr FileImportManager::syncedChannel(TOVA::Clip& camera, long in, long out,
+                                                   unsigned long channel, long at)
+{
+    auto const copy = camera.copy(false, false);
+    if (!copy)
+        return {};
+    copy->setAutoSaveEnabled(false);
+    copy->setInAndOut(in, out);
+    TIMELINE::TimeLine_Core scratch(false);
     TIMELINE::SlugList made;
     QList<TIMELINE::SlugList> rows;
     QList<TIMELINE::SlugList> groups;
-    for (auto const& [picture, channels] : pictures) {
-        if (leavesOutSound(*picture->getClip()))
-            continue;
-        long at = long(picture->Start());
-        int const before = int(made.size());
-        int const groupsBefore = int(groups.size());
-        std::vector<int> rowSizes;
-        for (TIMELINE::SlugList const& row : rows)
-            rowSizes.push_back(int(row.size()));
-        timeline.generateVideoAudioGroup(picture->getClip(), 0, made, rows, at, groups);
-        if (int(made.size()) > before && !groups.isEmpty() && !groups.back().isEmpty() &&
-            groups.back().first() == made.back())
-            groups.back().first() = picture;
-        if (channels != 0 && int(groups.size()) > groupsBefore)
-            keepSoundChannels(channels, rowSizes, rows, groups.back());
+    long position = at;
+    scratch.generateVideoAudioGroup(copy, 0, made, rows, position, groups);
+    // The channel the edit names is the row it lays: none where the file has not that many.
+    int const row = std::countr_zero(channel);
+    if (row >= rows.size() || rows.at(row).isEmpty())
+        return {};
+    TIMELINE::SlugPtr const laid = rows.at(row).first();
+    return boost::make_shared<TIMELINE::Slug>(laid->getClip(), laid->Start(), laid->getClip()->getIn(),
+                                              laid->getClip()->getOut());
+}
+
+bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
+{
+    auto pictures = std::move(m_slugsWithSound);
+    m_slugsWithSound.clear();
+    if (pictures.empty())
+        return false;
+    // Each picture track's sound on audio tracks of its own, in the order of the picture tracks; within
+    // one, the sound of clips that are there before that of clips offline.
+    std::stable_sort(pictures.begin(), pictures.end(), [](EventSound const& a, EventSound const& b) {
+        return a.block != b.block ? a.block < b.block : a.offline.empty() && !b.offline.empty();
+    });
+    bool any = false;
+    for (size_t first = 0; first < pictures.size();) {
+        size_t last = first;
+        while (last < pictures.size() && pictures[last].block == pictures[first].block)
+            ++last;
+        any = addBlockSound(timeline, std::vector<EventSound>(pictures.begin() + long(first),
+                                                              pictures.begin() + long(last))) ||
+              any;
+        first = last;
     }
-    for (auto const& [picture, sounds] : offline) {
+    return any;
+}
+
+namespace {
+
+// The sound slug moved by `lead` at its record and its source and held for `length` frames (0: as it is);
+// null where none of it is left.
+TIMELINE::SlugPtr splitSound(TIMELINE::SlugPtr const& slug, std::int64_t lead, std::int64_t length)
+{
+    boost::shared_ptr<TOVA::Clip> const clip = slug->getClip();
+    if ((lead == 0 && length == 0) || !clip)
+        return slug;
+    std::int64_t const oldIn = clip->getIn();
+    std::int64_t in = oldIn + lead;
+    std::int64_t const out = in + (length > 0 ? length : clip->getOut() - oldIn + 1) - 1;
+    std::int64_t start = std::int64_t(slug->Start()) + lead;
+    // Nothing before the clip's first frame nor before the timeline's.
+    std::int64_t const head = std::max({std::int64_t(0), -in, -start});
+    in += head;
+    start += head;
+    if (out < in)
+        return nullptr;
+    clip->setInAndOut(long(in), long(out));
+    // The clip keeps its points within its own length.
+    start += clip->getIn() - in;
+    return boost::make_shared<TIMELINE::Slug>(clip, (unsigned long)start, (unsigned long)clip->getIn(),
+                                              (unsigned long)clip->getOut());
+}
+
+} // namespace
+
+bool FileImportManager::addBlockSound(TIMELINE::TimeLine_Core& timeline,
+                                      std::vector<EventSound> const& pictures)
+{
+    // The clip's own sound, made and grouped with its picture as a clip dropped from the bin is; the
+    // picture slug made beside it gives way to the one already on the track.
+    int const base = int(timeline.getTracks().size());
+    TIMELINE::SlugList made;
+    QList<TIMELINE::SlugList> rows;
+    QList<TIMELINE::SlugList> groups;
+    for (EventSound const& sound : pictures) {
+        TIMELINE::SlugPtr const& picture = sound.picture;
         if (leavesOutSound(*picture->getClip()))
             continue;
-        TIMELINE::SlugList group{picture};
-        for (auto const& sound : sounds) {
-            // The channel's row is its track, as for the clip's own sound.
-            int const row = std::countr_zero(sound->audio_channel_mask());
-            while (rows.size() <= row) {
-                timeline.AppendNewTrack(TIMELINE::TrackAudio, false);
-                rows.append(TIMELINE::SlugList());
+        int const groupsBefore = int(groups.size());
+        if (sound.offline.empty()) {
+            long at = long(picture->Start());
+            int const before = int(made.size());
+            std::vector<int> rowSizes;
+            for (TIMELINE::SlugList const& row : rows)
+                rowSizes.push_back(int(row.size()));
+            timeline.generateVideoAudioGroup(picture->getClip(), 0, made, rows, at, groups);
+            if (int(made.size()) > before && !groups.isEmpty() && !groups.back().isEmpty() &&
+                groups.back().first() == made.back())
+                groups.back().first() = picture;
+            if (sound.channels != 0 && int(groups.size()) > groupsBefore)
+                keepSoundChannels(sound.channels, rowSizes, rows, groups.back());
+        } else {
+            TIMELINE::SlugList group{picture};
+            for (auto const& clip : sound.offline) {
+                // The channel's row is its track, as for the clip's own sound.
+                int const row = std::countr_zero(clip->audio_channel_mask());
+                while (rows.size() <= row) {
+                    timeline.AppendNewTrack(TIMELINE::TrackAudio, false);
+                    rows.append(TIMELINE::SlugList());
+                }
+                auto const slug = boost::make_shared<TIMELINE::Slug>(
+                    clip, picture->Start(), (unsigned long)clip->getIn(), (unsigned long)clip->getOut());
+                rows[row].append(slug);
+                group.append(slug);
             }
-            auto const slug = boost::make_shared<TIMELINE::Slug>(
-                sound, picture->Start(), (unsigned long)sound->getIn(), (unsigned long)sound->getOut());
-            rows[row].append(slug);
-            group.append(slug);
+            groups.append(group);
         }
-        groups.append(group);
+        if (int(groups.size()) == groupsBefore || (sound.lead == 0 && sound.length == 0))
+            continue;
+        // A split edit: the sound's own range, beside its picture's.
+        TIMELINE::SlugList& group = groups.back();
+        for (int k = int(group.size()) - 1; k >= 1; --k) {
+            TIMELINE::SlugPtr const old = group.at(k);
+            if (!old->isOnTrack())
+                continue;
+            TIMELINE::SlugPtr const moved = splitSound(old, sound.lead, sound.length);
+            for (TIMELINE::SlugList& row : rows) {
+                int const at = int(row.indexOf(old));
+                if (at < 0)
+                    continue;
+                if (moved)
+                    row[at] = moved;
+                else
+                    row.removeAt(at);
+            }
+            if (moved)
+                group[k] = moved;
+            else
+                group.removeAt(k);
+        }
     }
     for (int i = 0; i < rows.size(); ++i)
-        if (TIMELINE::TrackPtr const track = timeline.getTrack(static_cast<unsigned long>(videoTracks + i)))
+        if (TIMELINE::TrackPtr const track = timeline.getTrack(static_cast<unsigned long>(base + i)))
             track->Add(rows.at(i), boost::shared_ptr<TIMELINE::TrackUndoState>());
     for (TIMELINE::SlugList const& members : groups) {
         if (members.size() < 2)
@@ -922,8 +1053,10 @@ bool FileImportManager::leavesOutSound(TOVA::Clip const& clip)
 boost::shared_ptr<TOVA::Clip> FileImportManager::weighedClip(QString const& path)
 {
     auto& clip = m_weighedClips[path];
+    // With its sidecar, as the edit's clip is built: a rate changed there (and the sound synced at it) is the
+    // clip's own.
     if (!clip)
-        clip = ClipFactory::clipWithoutVmk(path, 0, ClipFactory::Autosave::Off);
+        clip = ClipFactory::clip(path, 0, ClipFactory::Autosave::Off);
     return clip;
 }
 

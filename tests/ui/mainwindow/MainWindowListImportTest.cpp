@@ -588,7 +588,8 @@ TEST_F(MainWindowListImportTest, TheSoundOfClipsOfOtherRatesIsLeftOutOfBothXmlLi
         "</spine></sequence></project></event></library>\n</fcpxml>\n";
     Case const cases[] = {
         {"rates.xml", xmeml, "V:0+25@20 25+25@12 50+25@10|A:50+25@10|A:50+25@10", 2},
-        {"rates.fcpxml", fcpxml, "V:0+25@20 25+25@11 50+25@10|A:50+25@10", 1},
+        // An asset clip brings its clip's whole sound, one channel a track, as the linked items do.
+        {"rates.fcpxml", fcpxml, "V:0+25@20 25+25@11 50+25@10|A:50+25@10|A:50+25@10", 2},
     };
     int row = 0;
     auto const check = [&](Case const& c) {

@@ -1,0 +1,243 @@
+// A clip's sound as an fcpxml brings it with its picture: every channel, each on an audio track of its own,
+// grouped with the picture as a clip dropped from the bin is, over the range the sound's own times give.
+#include "InterchangeUiTestSupport.h"
+
+#include "timeline/Slug.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace interchangeui;
+
+namespace wholesound {
+
+QString const clipFile = QStringLiteral("A001_C001_0101AB_001.K7Q");
+
+// A 25p document of one two-channel 25p asset whose spine holds `spine` after a second's gap; `resources`
+// adds to its resources.
+QByteArray document(QString const& path, QByteArray const& spine, QByteArray const& resources = {})
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.7\">\n"
+           "<resources><format id=\"f1\" frameDuration=\"100/2500s\" width=\"64\" height=\"32\"/>"
+           "<asset id=\"r1\" name=\"A001_C001_0101AB\" src=\"" +
+           QUrl::fromLocalFile(path).toEncoded() +
+           "\" start=\"0s\" duration=\"6s\" hasVideo=\"1\" hasAudio=\"1\" audioSources=\"1\" "
+           "audioChannels=\"2\" format=\"f1\"/>" +
+           resources +
+           "</resources>\n<library><event name=\"Sound\"><project name=\"Sound\"><sequence format=\"f1\" "
+           "tcStart=\"0s\"><spine><gap offset=\"0s\" duration=\"1s\"/>" +
+           spine + "</spine></sequence></project></event></library>\n</fcpxml>\n";
+}
+
+struct Road
+{
+    char const* name;
+    QByteArray spine;
+    QByteArray resources;
+    // The picture's record and source in; its length.
+    long start;
+    long in;
+    long length;
+    // The sound's.
+    long soundStart;
+    long soundIn;
+    long soundLength;
+    // Its picture comes too (else the sound alone, its channels one group).
+    bool picture = true;
+};
+
+std::vector<Road> roads()
+{
+    QByteArray const clip =
+        "<asset-clip ref=\"r1\" offset=\"1s\" start=\"1s\" duration=\"2s\" audioRole=\"dialogue\"";
+    return {
+        {"an asset clip on the storyline", clip + "/>", {}, 25, 25, 50, 25, 25, 50},
+        {"an asset clip picked in an audition",
+         "<audition offset=\"1s\">" + clip + "/></audition>",
+         {},
+         25,
+         25,
+         50,
+         25,
+         25,
+         50},
+        {"an asset clip connected above a gap",
+         "<gap offset=\"1s\" duration=\"2s\"><asset-clip ref=\"r1\" lane=\"1\" offset=\"0s\" start=\"1s\" "
+         "duration=\"2s\" audioRole=\"dialogue\"/></gap>",
+         {},
+         25,
+         25,
+         50,
+         25,
+         25,
+         50},
+        {"a compound clip whose first clip has sound",
+         "<ref-clip name=\"Compound\" ref=\"m1\" offset=\"1s\" start=\"1s\" duration=\"2s\"/>",
+         "<media id=\"m1\" name=\"Compound\"><sequence format=\"f1\" tcStart=\"0s\"><spine><asset-clip "
+         "ref=\"r1\" offset=\"0s\" start=\"0s\" duration=\"5s\" audioRole=\"dialogue\"/></spine></sequence>"
+         "</media>",
+         25, 25, 50, 25, 25, 50},
+        // Split edits: the sound leads its picture (J) or outlasts it (L).
+        {"an asset clip whose sound starts before its picture",
+         clip + " audioStart=\"20/25s\" audioDuration=\"55/25s\"/>",
+         {},
+         25,
+         25,
+         50,
+         20,
+         20,
+         55},
+        {"an asset clip whose sound outlasts its picture",
+         clip + " audioStart=\"1s\" audioDuration=\"60/25s\"/>",
+         {},
+         25,
+         25,
+         50,
+         25,
+         25,
+         60},
+        {"an asset clip whose sound starts later and ends sooner",
+         clip + " audioStart=\"30/25s\" audioDuration=\"1s\"/>",
+         {},
+         25,
+         25,
+         50,
+         30,
+         30,
+         25},
+        // Before the clip's first frame there is no sound to hear.
+        {"an asset clip whose sound would start before its media",
+         "<asset-clip ref=\"r1\" offset=\"1s\" start=\"0s\" duration=\"2s\" audioRole=\"dialogue\" "
+         "audioStart=\"-10/25s\" audioDuration=\"60/25s\"/>",
+         {},
+         25,
+         0,
+         50,
+         25,
+         0,
+         50},
+        {"an asset clip connected below a gap, sound alone",
+         "<gap offset=\"1s\" duration=\"2s\"><asset-clip ref=\"r1\" lane=\"-1\" offset=\"0s\" start=\"1s\" "
+         "duration=\"2s\"/></gap>",
+         {},
+         0,
+         0,
+         0,
+         25,
+         25,
+         50,
+         false},
+    };
+}
+
+std::vector<TIMELINE::SlugPtr> slugsOfClip(TIMELINE::TimeLine_Core const& timeline, TIMELINE::Track_Type type,
+                                           std::vector<int>* tracks = nullptr)
+{
+    std::vector<TIMELINE::SlugPtr> found;
+    int index = 0;
+    for (TIMELINE::TrackPtr const& track : timeline.getTracks()) {
+        if (track->trackType() == type)
+            for (TIMELINE::SlugPtr const& slug : track->getSlugs())
+                if (slug->getClip() && QFileInfo(slug->getClip()->path()).fileName() == clipFile) {
+                    found.push_back(slug);
+                    if (tracks)
+                        tracks->push_back(index);
+                }
+        ++index;
+    }
+    return found;
+}
+
+TEST(ListClipWholeSoundTest, EveryElementBringsItsClipsWholeSoundGroupedOverItsOwnRange)
+{
+    for (Road const& road : roads())
+        for (bool const there : {true, false}) {
+            SCOPED_TRACE(std::string(road.name) + (there ? "" : ", media away"));
+            ImportFixture f;
+            f.settings().fps = 0;
+            QString const path =
+                there ? f.makeClip(1, 0, 25, 150, 1, true) : QStringLiteral("/Volumes/CARD/") + clipFile;
+            QStringList const boxes = importBoxesOf(
+                f, f.write(QStringLiteral("sound.fcpxml"), document(path, road.spine, road.resources)));
+            SequencePtr const timeline = importedTimeline(f.receiver);
+            ASSERT_TRUE(timeline) << boxes.join(QLatin1Char('\n')).toStdString();
+            auto const pictures = slugsOfClip(*timeline, TIMELINE::TrackVideo);
+            ASSERT_EQ(pictures.size(), road.picture ? 1u : 0u);
+            TIMELINE::SlugPtr const picture = road.picture ? pictures[0] : nullptr;
+            if (picture) {
+                EXPECT_EQ(long(picture->Start()), road.start);
+                EXPECT_EQ(picture->getClip()->getIn(), road.in);
+                EXPECT_EQ(long(picture->Duration()), road.length);
+            }
+            std::vector<int> tracks;
+            auto const sounds = slugsOfClip(*timeline, TIMELINE::TrackAudio, &tracks);
+            // Both channels, one a track.
+            ASSERT_EQ(sounds.size(), 2u);
+            EXPECT_NE(tracks[0], tracks[1]);
+            unsigned long masks = 0;
+            for (TIMELINE::SlugPtr const& sound : sounds) {
+                masks |= sound->getClip()->audio_channel_mask();
+                EXPECT_EQ(long(sound->Start()), road.soundStart);
+                EXPECT_EQ(sound->getClip()->getIn(), road.soundIn);
+                EXPECT_EQ(long(sound->Duration()), road.soundLength);
+                // One group with its picture.
+                TIMELINE::SlugPtr const& with = picture ? picture : sounds[0];
+                ASSERT_NE(with->getSlugGroup(), nullptr);
+                EXPECT_EQ(sound->getSlugGroup(), with->getSlugGroup());
+            }
+            EXPECT_EQ(masks, 3ul);
+        }
+}
+
+// A clip holding its asset's picture and, below it, its sound: the two are one group, as linked items are.
+TEST(ListClipWholeSoundTest, AClipsPictureAndSoundOfOneAssetAreOneGroup)
+{
+    ImportFixture f;
+    f.settings().fps = 0;
+    QString const path = f.makeClip(1, 0, 25, 150, 1, true);
+    importBoxesOf(
+        f, f.write(QStringLiteral("clip.fcpxml"),
+                   document(path, "<clip name=\"Clip\" offset=\"1s\" duration=\"2s\" format=\"f1\">"
+                                  "<video ref=\"r1\" start=\"1s\" duration=\"2s\"/><audio ref=\"r1\" "
+                                  "lane=\"-1\" start=\"1s\" duration=\"2s\" srcCh=\"1, 2\"/></clip>")));
+    SequencePtr const timeline = importedTimeline(f.receiver);
+    ASSERT_TRUE(timeline);
+    auto const pictures = slugsOfClip(*timeline, TIMELINE::TrackVideo);
+    auto const sounds = slugsOfClip(*timeline, TIMELINE::TrackAudio);
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_FALSE(sounds.empty());
+    ASSERT_NE(pictures[0]->getSlugGroup(), nullptr);
+    for (TIMELINE::SlugPtr const& sound : sounds)
+        EXPECT_EQ(sound->getSlugGroup(), pictures[0]->getSlugGroup());
+}
+
+// Sound under sound: a clip with sound connected above another's keeps its sound on tracks of its own.
+TEST(ListClipWholeSoundTest, TheSoundOfAConnectedClipKeepsTracksOfItsOwn)
+{
+    ImportFixture f;
+    f.settings().fps = 0;
+    QString const path = f.makeClip(1, 0, 25, 150, 1, true);
+    importBoxesOf(f,
+                  f.write(QStringLiteral("lanes.fcpxml"),
+                          document(path, "<asset-clip ref=\"r1\" offset=\"1s\" start=\"1s\" duration=\"2s\" "
+                                         "audioRole=\"dialogue\"><asset-clip ref=\"r1\" lane=\"1\" "
+                                         "offset=\"2s\" start=\"3s\" duration=\"1s\" "
+                                         "audioRole=\"dialogue\"/></asset-clip>")));
+    SequencePtr const timeline = importedTimeline(f.receiver);
+    ASSERT_TRUE(timeline);
+    std::vector<int> tracks;
+    auto const sounds = slugsOfClip(*timeline, TIMELINE::TrackAudio, &tracks);
+    ASSERT_EQ(sounds.size(), 4u);
+    EXPECT_EQ(std::set<int>(tracks.begin(), tracks.end()).size(), 4u) << "sound on sound shares no track";
+    for (TIMELINE::TrackPtr const& track : timeline->getTracks()) {
+        auto const slugs = track->getSlugs();
+        for (int i = 1; i < slugs.size(); ++i)
+            EXPECT_LE(slugs[i - 1]->End(), slugs[i]->Start());
+    }
+}
+
+} // namespace wholesound
