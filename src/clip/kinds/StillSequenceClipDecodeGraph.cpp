@@ -213,9 +213,12 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
         clearRefusedConversion();
     }
     // A linear file takes the picture's light: in half floats, which keep a float file's values past white
-    // and the colours of a wider gamut below black, where the source's curve has a float form.
+    // and the colours of a wider gamut below black, where the source's curve has a float form and the render
+    // takes half floats (a linear DPX, TIFF, JPEG or movie takes 16-bit samples from 0 to 1).
     bool const linearFile = converts && spaces.picture != spaces.file;
-    bool const halfFloat = linearFile && colorspace::carriesFloatSamples(from.gamma);
+    bool const halfFloatRequest =
+        request.pixelType == int(PixelType_RBHF) || request.pixelType == int(PixelType_RBHA);
+    bool const halfFloat = linearFile && halfFloatRequest && colorspace::carriesFloatSamples(from.gamma);
     auto const sourceType = halfFloat ? PixelType_RBHF : PixelType(StillSourcePixelType);
     std::string const cacheKey = getHostImageCacheKey(path, std::uint32_t(sourceType));
     key += getKey(request.frame, look, boost::shared_ptr<HdrBlendSettings>(), framing);

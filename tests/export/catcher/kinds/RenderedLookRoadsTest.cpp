@@ -65,9 +65,34 @@ void writePlate(QString const& path, Rgb const& rgb, char const* type)
     ASSERT_EQ(code, 0) << said.toStdString();
 }
 
+// The mean of a movie's first frame as FFmpeg decodes it to 16-bit RGB, on 0 to 1.
+Rgb movieMeans(QString const& path)
+{
+    QProcess decode;
+    decode.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                  QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+                  QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb48le"),
+                  QStringLiteral("-")});
+    decode.waitForFinished(kDeadlineMs);
+    QByteArray const pixels = decode.readAllStandardOutput();
+    Rgb sum{0, 0, 0};
+    int const count = pixels.size() / 6;
+    EXPECT_GT(count, 0) << path.toStdString() << ": " << decode.readAllStandardError().toStdString();
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < 3; ++k)
+            sum[std::size_t(k)] +=
+                double(std::uint8_t(pixels[i * 6 + 2 * k]) | std::uint8_t(pixels[i * 6 + 2 * k + 1]) << 8) /
+                65535.0;
+    return count > 0 ? Rgb{sum[0] / double(count), sum[1] / double(count), sum[2] / double(count)}
+                     : Rgb{-1, -1, -1};
+}
+
 // The mean of the channels of a file (a view's, named), on 0 to 1 for whole-number samples.
 Rgb meansOf(QString const& path, QString const& channels = QStringLiteral("R,G,B"))
 {
+    if (path.endsWith(QLatin1String(".mov")))
+        return movieMeans(path);
     QString const stats = runTool(QStringLiteral("oiiotool"),
                                   {path, QStringLiteral("--ch"), channels, QStringLiteral("--printstats")});
     QRegularExpressionMatch const match =
@@ -197,15 +222,19 @@ protected:
     ~RenderedLookRoadsTest() override { TOVA::Clip::SetMasterVMKPath(QString()); }
 
     // A preset of the encoding and 3D mode, saved where the renderer finds it and naming the folder.
+    // A display encoding is a 16-bit TIFF unless `type` names another format.
     ExportPresetPtr preset(QString const& name, Encoding encoding, int mode, QString const& out,
-                           std::function<void(ExportFormat&)> const& more = nullptr)
+                           std::function<void(ExportFormat&)> const& more = nullptr, int type = -1)
     {
         bool const exr = encoding != Encoding::Display;
-        ExportPresetPtr const p = presetOf(exr ? ExportFormat::OpenEXR : ExportFormat::TIFF, 1, out);
+        ExportPresetPtr const p = presetOf(exr         ? ExportFormat::OpenEXR
+                                           : type >= 0 ? type
+                                                       : ExportFormat::TIFF,
+                                           1, out);
         p->name = name;
         ExportFormat& format = *p->formats.first();
         format.export3dMode = Export3dMode(mode);
-        if (!exr)
+        if (!exr && type < 0)
             format.pixelType = unsigned(ZarnImage::RGB16I);
         if (encoding == Encoding::Aces)
             format.exporterData = QStringLiteral("<OEXR><ACES value=\"1\"/></OEXR>");
@@ -519,8 +548,19 @@ TEST_F(RenderedLookRoadsTest, AStillsEffectsActOnThePictureInEveryEncoding)
         std::function<void(ExportFormat&)> more;
         int imageColorSpace, imageGamma; // the still's own
         Rgb expected;
+        int type = -1; // a display encoding's format other than 16-bit TIFF
+        int files = 2;
+        double tolerance = 0.004;
     } const roads[] = {
         {"linear", Encoding::Linear, nullptr, 1, 1, linearOf(times(slope, code))},
+        // Linear light in whole-number samples: it failed for the half floats a linear OpenEXR takes.
+        {"linear TIFF", Encoding::Display, transform(1, 0), 1, 1, linearOf(times(slope, code))},
+        {"linear DPX", Encoding::Display, transform(1, 0), 1, 1, linearOf(times(slope, code)),
+         ExportFormat::DPX},
+        {"linear JPEG", Encoding::Display, transform(1, 0), 1, 1, linearOf(times(slope, code)),
+         ExportFormat::JPEG, 2, 0.01},
+        {"linear ProRes", Encoding::Display, transform(1, 0), 1, 1, linearOf(times(slope, code)),
+         ExportFormat::AppleProRes, 1, 0.006},
         {"ACES", Encoding::Aces, nullptr, 1, 1, acesOf(linearOf(times(slope, code)))},
         {"Rec. 709 at 2.6", Encoding::Display, transform(1, 1002), 1, 1, times(slope, power(light, 1 / 2.6))},
         {"DCI-P3 at 2.6", Encoding::Display, transform(1001, 1002), 1, 1,
@@ -541,13 +581,13 @@ TEST_F(RenderedLookRoadsTest, AStillsEffectsActOnThePictureInEveryEncoding)
             SCOPED_TRACE(std::string(road.name) + ", " + nameOf(front));
             QString const out = folder(QStringLiteral("still-out%1").arg(n++));
             ExportPresetPtr const p =
-                preset(QStringLiteral("Still %1").arg(n), road.encoding, 0, out, road.more);
+                preset(QStringLiteral("Still %1").arg(n), road.encoding, 0, out, road.more, road.type);
             Run const run = render(front, p, {first}, out);
             EXPECT_EQ(run.code, 0) << run.said.right(3000).toStdString();
             QStringList const files = filesIn(out);
-            EXPECT_EQ(files.size(), 2) << files.join(' ').toStdString();
+            EXPECT_EQ(files.size(), road.files) << files.join(' ').toStdString();
             for (QString const& path : files) {
-                expectNear(meansOf(path), road.expected, 0.004, path.toStdString());
+                expectNear(meansOf(path), road.expected, road.tolerance, path.toStdString());
                 if (road.encoding == Encoding::Aces) {
                     QString const header = headerOf(path);
                     EXPECT_TRUE(header.contains(QStringLiteral("acesImageContainerFlag (type int): 1")))
