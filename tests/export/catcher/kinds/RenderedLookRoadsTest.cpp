@@ -654,6 +654,89 @@ TEST_F(RenderedLookRoadsTest, TheRightEyeOfARawPairAloneRendersItsOwnLinearLight
     }
 }
 
+// A raw clip of colour rendered to TIFF into every colour space and every gamma curve the export dialog
+// offers: each is developed into its own picture, none falls back on the camera's RGB or on linear light,
+// and XYZ, which the raw development has no output for, is refused before a frame, naming it, with nothing
+// written; through the renderer and the window's export. XYZ rendered camera RGB, only logged.
+TEST_F(RenderedLookRoadsTest, ARawClipRendersEachOutputTheDialogOffersOrRefusesItNamed)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    // A colour, not a grey, so that the gamuts part.
+    options.mosaic = [](k7q::ClipSpec const& spec, unsigned, std::uint64_t) {
+        std::uint32_t const top = (1u << spec.bitDepth) - 1;
+        std::vector<std::uint16_t> sites(std::size_t(spec.width) * spec.height);
+        for (std::uint32_t y = 0; y < spec.height; ++y)
+            for (std::uint32_t x = 0; x < spec.width; ++x)
+                sites[std::size_t(y) * spec.width + x] =
+                    std::uint16_t(x % 2 == 0 && y % 2 == 0   ? top * 7 / 10
+                                  : x % 2 == 1 && y % 2 == 1 ? top / 10
+                                                             : top * 3 / 10);
+        return sites;
+    };
+    QString const clip = generatedClip(options)->path();
+    auto const transform = [](int colorSpace, int gamma) {
+        return [=](ExportFormat& format) {
+            format.outputTransform.setOutputTransformEnabled(true);
+            format.outputTransform.setColorSpace(OutputTransformSettings::OtsColorSpace(colorSpace));
+            format.outputTransform.setGamma(OutputTransformSettings::OtsGamma(gamma));
+        };
+    };
+    int n = 0;
+    auto const renderInto = [&](FrontEnd front, int colorSpace, int gamma, Run* ran) {
+        QString const out = folder(QStringLiteral("raw-out%1").arg(n++));
+        *ran = render(front,
+                      preset(QStringLiteral("Raw out %1").arg(n), Encoding::Display, 0, out,
+                             transform(colorSpace, gamma)),
+                      {clip}, out);
+        return out;
+    };
+    struct Output
+    {
+        int colorSpace, gamma;
+        char const* refused; // empty: rendered
+    };
+    // The export dialog's TIFF row: its colour spaces at BT1886, its curves in Rec. 709.
+    std::vector<Output> outputs;
+    for (int const space : {1, 106, 5, 1003, 1002, 1004, 1001, 1005})
+        outputs.push_back(
+            {space, 1005, space == 1002 ? "No development into XYZ/BT1886: frames refused" : ""});
+    for (int const gamma : {1004, 1007, 108, 0, 1008, 1001, 1002})
+        outputs.push_back({1, gamma, ""});
+    for (FrontEnd const front : {FrontEnd::Renderer, FrontEnd::Window}) {
+        SCOPED_TRACE(nameOf(front));
+        Run reference;
+        QStringList const cameraRgb = filesIn(renderInto(front, 0, 1005, &reference));
+        ASSERT_EQ(reference.code, 0) << reference.said.right(3000).toStdString();
+        ASSERT_EQ(cameraRgb.size(), 2);
+        QStringList const linear = filesIn(renderInto(front, 1, 0, &reference));
+        ASSERT_EQ(linear.size(), 2);
+        for (Output const& o : outputs) {
+            SCOPED_TRACE(std::to_string(o.colorSpace) + "/" + std::to_string(o.gamma));
+            Run run;
+            QString const out = renderInto(front, o.colorSpace, o.gamma, &run);
+            if (*o.refused) {
+                EXPECT_NE(run.code, 0);
+                EXPECT_TRUE(run.said.contains(QLatin1String(o.refused)))
+                    << run.said.right(3000).toStdString();
+                EXPECT_FALSE(QFileInfo::exists(out) && !QDir(out).isEmpty())
+                    << QDir(out).entryList().join(' ').toStdString();
+                continue;
+            }
+            ASSERT_EQ(run.code, 0) << run.said.right(3000).toStdString();
+            QStringList const files = filesIn(out);
+            ASSERT_EQ(files.size(), 2);
+            // The development's camera RGB is its wide gamut.
+            if (o.colorSpace != 1003) {
+                EXPECT_FALSE(samePicture(files[0], cameraRgb[0]));
+            }
+            if (o.gamma != 0) {
+                EXPECT_FALSE(samePicture(files[0], linear[0]));
+            }
+        }
+    }
+}
+
 // An RGBA TIFF sequence of associated alpha (oiiotool's default) renders its colour samples as stored, its
 // picture over black, through the renderer and the window's export: it rendered them divided by the alpha
 // and clipped (0.1 became 0.2, 0.6 white).
