@@ -255,6 +255,12 @@ public:
                 mKept.push_back(eyeKept);
             }
         }
+        // An eye alone is the active one for the run, so that its file's metadata and look are those of
+        // the eye it shows.
+        if (stereo && mMode == Export3dLeftEyeOnly && !stereo->isLeftActive())
+            stereo->setLeftActive(true);
+        else if (stereo && mMode == Export3dRightEyeOnly && stereo->isLeftActive())
+            stereo->setRightActive(true);
         if (stereo && separateEyeMode(mMode))
             stereo->setActiveEyeEnabledOnly();
         else if (stereo && combinedStereo(*clip))

@@ -458,6 +458,8 @@ TEST_F(VoltrunStereoTest, ATimelineOfPairsWritesEachEyeOfEveryPairAsOnePairsRend
         {WholeTimeline,
          Export3dSeparateEyes,
          {{QStringLiteral("conform_L"), lefts}, {QStringLiteral("conform_R"), rights}}},
+        {WholeTimeline, Export3dLeftEyeOnly, {{QStringLiteral("conform"), lefts}}},
+        {WholeTimeline, Export3dRightEyeOnly, {{QStringLiteral("conform"), rights}}},
         {WholeTimeline, Export3dDisabled, {{QStringLiteral("conform"), active}}},
         {Project,
          Export3dSeparateEyes,
@@ -472,6 +474,7 @@ TEST_F(VoltrunStereoTest, ATimelineOfPairsWritesEachEyeOfEveryPairAsOnePairsRend
         {Renderer,
          Export3dSeparateEyes,
          {{kLeftSet, two(QStringLiteral("plateL"))}, {kRightSet, two(QStringLiteral("plateR"))}}},
+        {Renderer, Export3dRightEyeOnly, {{QString(), two(QStringLiteral("plateR"))}}},
     };
     int run = 0;
     for (Case const& c : cases) {
