@@ -348,15 +348,20 @@ bool ExportJobCatcher::queueRefusal(ExportJobDescriptionPtr const& description, 
     return true;
 }
 
-namespace {
-
-bool holdsPair(TIMELINE::TimeLine_Core& timeline)
+bool ExportJobCatcher::keepsEyesApart(int mode)
 {
-    for (ExportJobCatcher::ClipPtr const& clip : timeline.getAllClips())
+    return mode == Export3dSeparateEyes || mode == Export3dLeftEyeOnly || mode == Export3dRightEyeOnly;
+}
+
+bool ExportJobCatcher::holdsPair(TIMELINE::TimeLine_Core& timeline)
+{
+    for (ClipPtr const& clip : timeline.getAllClips())
         if (boost::dynamic_pointer_cast<TOVA::Clip3d>(clip))
             return true;
     return false;
 }
+
+namespace {
 
 // A timeline render the catcher names itself: it never prompts.
 class NamedTimelineDescription : public ExportTimelineJobDescription

@@ -84,6 +84,9 @@ public:
     // one's check reads.
     static void shareLutTables(boost::shared_ptr<ExportTimelineJobDescription> const& left,
                                boost::shared_ptr<ExportTimelineJobDescription> const& right);
+    // Whether the 3D mode writes a pair's eyes into files of their own: each apart, or one alone.
+    static bool keepsEyesApart(int mode);
+    static bool holdsPair(TIMELINE::TimeLine_Core& timeline);
     // A copy of the timeline on which every pair shows the eye: the render of one eye of pairs apart, which
     // changes no clip of the timeline another render reads.
     static TimelinePtr eyeTimeline(TimelinePtr const& timeline, bool rightEye);

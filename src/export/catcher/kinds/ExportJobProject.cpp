@@ -400,8 +400,7 @@ bool ExportJobProject::exportRegularClip(boost::shared_ptr<TOVA::Clip> const& cl
 {
     auto const pair = boost::dynamic_pointer_cast<TOVA::Clip3d>(clip);
     int const mode = int(mPreset->formats.front()->export3dMode);
-    if (!pair ||
-        (mode != Export3dSeparateEyes && mode != Export3dLeftEyeOnly && mode != Export3dRightEyeOnly))
+    if (!pair || !ExportJobCatcher::keepsEyesApart(mode))
         return renderRegularClip(clip, folder, name, path);
     // A pair's eyes apart render as the pair's own export renders them: the files of each eye the mode
     // takes, named by that eye, from a copy showing it.
