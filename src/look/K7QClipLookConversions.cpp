@@ -135,6 +135,21 @@ ColorSpaceType K7QClipLookConversions::fromImageColorSpace(K7QSDK::ImageColorSpa
     return ColorSpaceType(throughMap(ColorSpacePairs, value, false, "Unknown K7QSDK color space type %d", 0));
 }
 
+std::optional<K7QSDK::ImageColorSpace> K7QClipLookConversions::outputColorSpace(std::int32_t value)
+{
+    // The output transform's ACES AP0 has no look value of its own.
+    if (value == -15)
+        return K7QSDK::ColorSpaceACESAP0;
+    std::optional<std::int32_t> const native = mapped(ColorSpacePairs, value, true);
+    return native ? std::optional<K7QSDK::ImageColorSpace>(K7QSDK::ImageColorSpace(*native)) : std::nullopt;
+}
+
+std::optional<K7QSDK::ImageGammaCurve> K7QClipLookConversions::outputGammaCurve(std::int32_t value)
+{
+    std::optional<std::int32_t> const native = mapped(GammaCurvePairs, value, true);
+    return native ? std::optional<K7QSDK::ImageGammaCurve>(K7QSDK::ImageGammaCurve(*native)) : std::nullopt;
+}
+
 K7QSDK::ImageDetail K7QClipLookConversions::toImageDetail(DetailType value)
 {
     return K7QSDK::ImageDetail(throughRange(value, 0, 2, "Unknown internal detail type %d", 0));

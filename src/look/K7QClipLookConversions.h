@@ -5,6 +5,9 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <cstdint>
+#include <optional>
+
 class ClipLookSettings;
 
 // Translates between the look's enumerations and the raw decoder's, and copies whole looks to and from a
@@ -33,6 +36,11 @@ public:
     toFlashingPixelAdjust(ClipLookTypes::FlashingPixelAdjustmentType value);
     static ClipLookTypes::FlashingPixelAdjustmentType
     fromFlashingPixelAdjust(K7QSDK::FlashingPixelAdjust value);
+
+    // The development's colour space and curve for a render's output transform (its ACES AP0 included);
+    // none, unlogged, where the raw development has no such output (XYZ): the render refuses it, named.
+    static std::optional<K7QSDK::ImageColorSpace> outputColorSpace(std::int32_t value);
+    static std::optional<K7QSDK::ImageGammaCurve> outputGammaCurve(std::int32_t value);
 
     // The curve that replaces a first-generation gamma curve in the QLM2 pipeline.
     static ClipLookTypes::GammaCurveType convertQlm1GammaCurveTypeToQlm2(ClipLookTypes::GammaCurveType value);

@@ -20,6 +20,8 @@ TEST(K7QClipLookConversionsTest, GammaAndColourSpaceMapsBothWays)
                                          {1008, 19}, {1001, 20}, {1002, 21}};
     for (auto [internal, native] : gamma) {
         EXPECT_EQ(int(C::toImageGammaCurve(GammaCurveType(internal))), native) << internal;
+        EXPECT_EQ(int(C::outputGammaCurve(internal).value_or(K7QSDK::ImageGammaCurve(-1))), native)
+            << internal;
         for (int version : {1, 2, 3})
             EXPECT_EQ(int(C::fromImageGammaCurve(K7QSDK::ImageGammaCurve(native), version)), internal)
                 << native;
@@ -30,7 +32,16 @@ TEST(K7QClipLookConversionsTest, GammaAndColourSpaceMapsBothWays)
     for (auto [internal, native] : colour) {
         EXPECT_EQ(int(C::toImageColorSpace(ColorSpaceType(internal))), native) << internal;
         EXPECT_EQ(int(C::fromImageColorSpace(K7QSDK::ImageColorSpace(native), 3)), internal) << native;
+        EXPECT_EQ(int(C::outputColorSpace(internal).value_or(K7QSDK::ImageColorSpace(-1))), native)
+            << internal;
     }
+    // A render's output: the transform's ACES AP0 is the development's; XYZ and an unknown curve have none,
+    // which the render says, not the log.
+    CapturedLog const log;
+    EXPECT_EQ(C::outputColorSpace(-15), K7QSDK::ColorSpaceACESAP0);
+    EXPECT_FALSE(C::outputColorSpace(1002));
+    EXPECT_FALSE(C::outputGammaCurve(1003));
+    EXPECT_FALSE(log.contains("Unknown"));
 }
 
 TEST(K7QClipLookConversionsTest, UnmappedValuesAreLoggedAndFallBack)

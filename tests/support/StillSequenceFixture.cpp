@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -65,6 +66,21 @@ void writeStill(std::string const& path, int width, int height, int frame,
     DestroyExceptionInfo(&exception);
     if (!written)
         throw std::runtime_error("WriteImage failed for " + path);
+}
+
+bool stampDpxTimeCode(std::string const& path, std::uint32_t word)
+{
+    std::FILE* file = std::fopen(path.c_str(), "r+b");
+    if (!file)
+        return false;
+    char magic[4] = {};
+    bool stamped = std::fread(magic, 1, 4, file) == 4 && std::fseek(file, 1920, SEEK_SET) == 0;
+    bool const big = std::memcmp(magic, "SDPX", 4) == 0;
+    unsigned char bytes[4];
+    for (int b = 0; b < 4; ++b)
+        bytes[b] = static_cast<unsigned char>(word >> (big ? 8 * (3 - b) : 8 * b));
+    stamped = stamped && std::fwrite(bytes, 1, 4, file) == 4;
+    return std::fclose(file) == 0 && stamped;
 }
 
 std::vector<std::uint16_t> readTiffSamples(std::string const& path)

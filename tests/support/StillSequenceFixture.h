@@ -16,6 +16,11 @@ std::uint16_t stillSample(int frame, int x, int y, int c);
 void writeStill(std::string const& path, int width, int height, int frame,
                 std::vector<std::pair<std::string, std::string>> const& attributes = {});
 
+// Puts a time code word (eight BCD digits, hour tens highest, with their flag bits) into a DPX file's
+// television header, in the file's byte order, as another program stamps its frames. False when the file
+// does not take it.
+bool stampDpxTimeCode(std::string const& path, std::uint32_t word);
+
 // Writes, with ffmpeg, a 16-bit RGB TIFF of the given size: white with a black middle 16 pixels in from
 // each edge, as another program makes a frame of another size for a sequence. False when ffmpeg failed.
 bool writeFramedStillWithFfmpeg(std::string const& path, int width, int height);

@@ -498,6 +498,11 @@ QString K7QClip::getWarningText() const
     return m_warningText;
 }
 
+QString K7QClip::frameError() const
+{
+    return is_loaded() ? m_refusal.text() : error_text();
+}
+
 QString K7QClip::error_text() const
 {
     // A file that is no clip: one sentence with the file, its folder and the reader's reason, which it
@@ -1418,10 +1423,10 @@ int K7QClip::saveCreativeLut(ClipLookTypes::ColorSpaceType colorSpace, ClipLookT
                              ClipLookTypes::ToneMapType toneMap, ClipLookTypes::RollOffType rollOff,
                              int hdrPeakNits, int cubeSize, QString const& path)
 {
-    // The output transform's ACES AP0 has no look value of its own.
-    const K7QSDK::ImageColorSpace space = colorSpace == ClipLookTypes::ColorSpaceType(-15)
-                                              ? K7QSDK::ImageColorSpace(10)
-                                              : K7QClipLookConversions::toImageColorSpace(colorSpace);
+    std::optional<K7QSDK::ImageColorSpace> const output =
+        K7QClipLookConversions::outputColorSpace(colorSpace);
+    const K7QSDK::ImageColorSpace space =
+        output ? *output : K7QClipLookConversions::toImageColorSpace(colorSpace);
     return K7QSDK::SaveZWGLogM4PToOutputTransform3DLut(
         path.toLocal8Bit().constData(), cubeSize, space, K7QClipLookConversions::toImageGammaCurve(gamma),
         K7QClipLookConversions::toToneMap(toneMap), K7QClipLookConversions::toRollOff(rollOff),

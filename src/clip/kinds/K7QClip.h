@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clip/FrameRefusal.h"
 #include "clip/kinds/ClipBase.h"
 #include "decode/ClipFramingSettings.h"
 #include "decode/sdk/k7qsdk_abi.h"
@@ -57,6 +58,8 @@ public:
     // Where a sidecar is sought, in order: the master folder, the library's path, beside the clip.
     QStringList getVmkPaths() const override;
     QString error_text() const override;
+    // The load error, else the output the last graph refused to develop into.
+    QString frameError() const override;
     // What is lost of a damaged recording: found at open, or a frame found damaged since when it was read.
     QString getWarningText() const override;
     // The file's own metadata does not read whole: the look it was shot with among what is lost.
@@ -164,8 +167,14 @@ public:
 #if defined(__clang__)
 #pragma clang diagnostic pop
 #endif
-    void setAddK7qMarkers(bool const& add) override { m_addK7qMarkers = add; }
-    bool getAddK7qMarkers() override { return m_addK7qMarkers; }
+    void setAddK7qMarkers(bool const& add) override
+    {
+        m_addK7qMarkers = add;
+    }
+    bool getAddK7qMarkers() override
+    {
+        return m_addK7qMarkers;
+    }
 
     int getCameraSource() const override;
     // 1 for a paired clip (several sub-clip tracks), 2 for a dual-exposure file, else 0.
@@ -177,17 +186,32 @@ public:
 
     std::size_t getK7qStillMarkerCount() override;
     void addK7qMarkersToMarkerList() override;
-    void addMarker(boost::shared_ptr<K7QMarker> const& marker) override { m_markers.append(marker); }
-    void removeMarker(boost::shared_ptr<K7QMarker> const& marker) override { m_markers.removeOne(marker); }
-    void removeAllMarkers() override { m_markers.clear(); }
-    QList<boost::shared_ptr<K7QMarker>> getMarkers() const override { return m_markers; }
+    void addMarker(boost::shared_ptr<K7QMarker> const& marker) override
+    {
+        m_markers.append(marker);
+    }
+    void removeMarker(boost::shared_ptr<K7QMarker> const& marker) override
+    {
+        m_markers.removeOne(marker);
+    }
+    void removeAllMarkers() override
+    {
+        m_markers.clear();
+    }
+    QList<boost::shared_ptr<K7QMarker>> getMarkers() const override
+    {
+        return m_markers;
+    }
     QList<boost::shared_ptr<Clip>> getMarkedFramesAsClips() override;
 
     void updatePixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask) override;
     void addPixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask) override;
     void removePixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask) override;
     void removeAllPixelMasks() override;
-    QList<boost::shared_ptr<K7Q::PixelMask>> getPixelMasks() const override { return m_pixelMasks; }
+    QList<boost::shared_ptr<K7Q::PixelMask>> getPixelMasks() const override
+    {
+        return m_pixelMasks;
+    }
     // The camera a sidecar says its pixel masks were made for, kept while the file is away so that a save
     // writes it back instead of a camera of no size; a clip that is there answers from its file.
     struct PixelMaskCamera
@@ -207,8 +231,14 @@ public:
 
     bool getWhiteBalance(WhiteBalance& balance, unsigned long frame, float x, float y) override;
 
-    int getColorVersion() const override { return m_colorVersion; }
-    int getOrigColorVersion() const override { return m_origColorVersion; }
+    int getColorVersion() const override
+    {
+        return m_colorVersion;
+    }
+    int getOrigColorVersion() const override
+    {
+        return m_origColorVersion;
+    }
     // The colour version in the active look's settings block; the clip's when there is none.
     int getIpsColorVersion() const;
 
@@ -242,12 +272,18 @@ public:
     boost::shared_ptr<HdrBlendSettings> getHdrBlendSettings() const override;
     // Copies the values into the active look's blend settings; nothing for a clip without HDR.
     void setHdrBlendSettings(boost::shared_ptr<HdrBlendSettings> const& settings) override;
-    void setColorVersion(int const& version) override { changeColorVersion(version); }
+    void setColorVersion(int const& version) override
+    {
+        changeColorVersion(version);
+    }
     // Answers the colour version the active look held before; 0 keeps it.
     int changeColorVersion(int version);
     void setFrameMode(K7QSDK::VideoDecodeMode mode);
     void connectToFramingSettings();
-    void internalOnFramingChanged() { framingChanged(); }
+    void internalOnFramingChanged()
+    {
+        framingChanged();
+    }
 
     // Colour-match data: setMatchData and enableUseOfMatchData reach the library; the stored copy does not.
     void setMatchData(boost::shared_ptr<K7QSDK::ClipMatchData> const& data);
@@ -262,13 +298,19 @@ public:
     bool loadCreativeLut(std::string const& path) override;
     bool rereadChangedCreativeLut() override;
     // The creative LUT last asked for that could not be read; empty when it was read or none was asked for.
-    QString unreadableCreativeLut() const { return m_unreadableCreativeLut; }
+    QString unreadableCreativeLut() const
+    {
+        return m_unreadableCreativeLut;
+    }
     // Writes a 3D LUT from the wide-gamut log encoding into the output transform; the library's status.
     static int saveCreativeLut(ClipLookTypes::ColorSpaceType colorSpace, ClipLookTypes::GammaCurveType gamma,
                                ClipLookTypes::ToneMapType toneMap, ClipLookTypes::RollOffType rollOff,
                                int hdrPeakNits, int cubeSize, QString const& path);
 
-    boost::shared_ptr<ClipFramingSettings> getFramingSettings() const override { return m_framing; }
+    boost::shared_ptr<ClipFramingSettings> getFramingSettings() const override
+    {
+        return m_framing;
+    }
     // Copies into the clip's own framing object, which is never replaced.
     void setFramingSettings(boost::shared_ptr<ClipFramingSettings> const& framing) override;
     // Framings from the file's guide metadata, made on first request and kept.
@@ -290,10 +332,19 @@ public:
                                        unsigned long& width, unsigned long& height);
     NodePtr createDecodeGraphForXTrack(Context* context, FrameContext const& request, std::string& key,
                                        unsigned long& width, unsigned long& height);
-    bool willUseThrummForDecode(Context*, FrameContext const&) override { return false; }
-    bool willUseGpuForDecode(Context*, FrameContext const&) { return false; }
+    bool willUseThrummForDecode(Context*, FrameContext const&) override
+    {
+        return false;
+    }
+    bool willUseGpuForDecode(Context*, FrameContext const&)
+    {
+        return false;
+    }
     int getClipsDuospanMode() const;
-    bool areClipsSettingsGpuDecodeCapable() const { return getClipsDuospanMode() != 2; }
+    bool areClipsSettingsGpuDecodeCapable() const
+    {
+        return getClipsDuospanMode() != 2;
+    }
     bool canUseGpuForDecode(Context* context) const;
     bool primaryRawDevelopmentEnabled(FrameContext const& request) const;
     // The image leaf of a graph: the first childless node, depth first, that is not a histogram branch.
@@ -303,7 +354,10 @@ public:
     struct SDKClipRef;
 
 protected:
-    bool hasSidecar() const override { return true; }
+    bool hasSidecar() const override
+    {
+        return true;
+    }
 
 private:
     void boundsCheckInOutPointsInternal();
@@ -328,7 +382,10 @@ private:
     // The still store when it has been made; empty otherwise.
     boost::shared_ptr<ClipStillStore> heldStillStore() const;
     void setStillStore(boost::shared_ptr<ClipStillStore> const& store);
-    std::uint64_t lastFrame() const { return std::uint64_t(frame_count()) - 1; }
+    std::uint64_t lastFrame() const
+    {
+        return std::uint64_t(frame_count()) - 1;
+    }
     std::uint64_t editLimit() const;
 
     std::int64_t m_transientId = 0;
@@ -381,7 +438,7 @@ private:
     mutable QMutex m_matchDataMutex;
     mutable QMutex m_maskMutex; // the mask list; graph builders read it on their own threads
     std::optional<PixelMaskCamera> m_heldMaskCamera; // under m_maskMutex
-    std::string m_pixelMaskKey; // under m_maskMutex
+    std::string m_pixelMaskKey;                      // under m_maskMutex
     // The A and X frames of the request's frame: raw frame number and track.
     std::pair<long, int> aFrame(FrameContext const& request) const;
     std::pair<long, int> xFrame(FrameContext const& request) const;
@@ -412,6 +469,7 @@ private:
     int m_origColorVersion = 0;
     int m_colorVersion = 0;
     mutable QReadWriteLock m_inOutLock;
+    FrameRefusal m_refusal;
     // Last: the relays go before anything they reach.
     boost::shared_ptr<BoostConnectionList> m_connections;
 };

@@ -34,6 +34,7 @@
 #include "imaging/opencl/Rotate_OCLComponent.h"
 #include "look/K7QClipLookConversions.h"
 #include "look/K7QClipLookSettings.h"
+#include "look/OutputTransformSettings.h"
 #include "lut/LUTLoader.h"
 #include "lut/TableHold.h"
 
@@ -289,10 +290,23 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
     int debayerKind = request.debayerMode;
     if (int(ips->ColorVersion) >= 3) {
         if (output.overrideOutput) {
+            // An output the development has none of is refused, named, not developed into another.
+            std::optional<K7QSDK::ImageColorSpace> const space =
+                K7QClipLookConversions::outputColorSpace(output.colorSpace);
+            std::optional<K7QSDK::ImageGammaCurve> const curve =
+                K7QClipLookConversions::outputGammaCurve(output.gammaCurve);
+            bool const curved = ips->GammaCurve != K7QSDK::ImageGammaCurve(0);
+            if (!space || (curved && !curve)) {
+                m_refusal.refuse(name(),
+                                 QStringLiteral("No development into %1/%2: frames refused")
+                                     .arg(OutputTransformSettings::getColorSpaceName(output.colorSpace),
+                                          OutputTransformSettings::getGammaName(output.gammaCurve)));
+                return NodePtr();
+            }
             ips->ImagePipelineMode = 1;
-            ips->ColorSpace = K7QClipLookConversions::toImageColorSpace(output.colorSpace);
-            if (ips->GammaCurve != K7QSDK::ImageGammaCurve(0))
-                ips->GammaCurve = K7QClipLookConversions::toImageGammaCurve(output.gammaCurve);
+            ips->ColorSpace = *space;
+            if (curved)
+                ips->GammaCurve = *curve;
             ips->HdrPeakNits =
                 std::uint32_t(std::clamp(output.hdrPeakNits, int(L::HdrPeakNitsMin), int(L::HdrPeakNitsMax)));
         } else {
@@ -312,6 +326,7 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
         }
         debayerKind = 4;
     }
+    m_refusal.clear();
 
     // Sizes: decoded, full (source) and requested.
     QSize const full = source_size();

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 namespace TOVA {
 
@@ -106,6 +107,54 @@ QString writtenOtherwiseText(std::vector<std::string> files)
                           "among its frames: %2")
         .arg(files.size())
         .arg(named.join(QStringLiteral(", ")));
+}
+
+// A DPX header's time code at the sequence's rate, as a frame count from midnight. Up to 30 frames a second
+// its digits count frames. Above, they count frame pairs (`pairs`), as we write them, the second frame of a
+// pair carrying the field mark (the top bit of the seconds, of the hours at 50); or single frames, as other
+// programs write them. None when the digits are no time code of that reading.
+std::optional<std::int32_t> dpxHeaderFrame(std::uint32_t word, float fps, bool pairs)
+{
+    std::int32_t const rate = ::TimeCode::roundedRate(fps);
+    if (rate <= 0)
+        return std::nullopt;
+    bool const high = rate > 30;
+    bool const marked = high && (word & (rate == 50 ? 0x80000000u : 0x00008000u)) != 0;
+    // The flag bits beside the tens (drop frame, colour frame, field mark, binary groups) are not digits.
+    std::int32_t const tensBits[4] = {0x3, 0x7, 0x7, 0x3};
+    std::int32_t fields[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        std::int32_t const byte = std::int32_t((word >> (24 - 8 * i)) & 0xFF);
+        std::int32_t const units = byte & 0xF;
+        if (units > 9)
+            return std::nullopt;
+        fields[i] = ((byte >> 4) & tensBits[i]) * 10 + units;
+    }
+    auto const [hours, minutes, seconds, frames] = fields;
+    if (hours > 23 || minutes > 59 || seconds > 59)
+        return std::nullopt;
+    std::int32_t const second = (hours * 60 + minutes) * 60 + seconds;
+    if (high && pairs) {
+        if (frames >= rate / 2)
+            return std::nullopt;
+        return (second * (rate / 2) + frames) * 2 + (marked ? 1 : 0);
+    }
+    if (marked || frames >= rate)
+        return std::nullopt;
+    return second * rate + frames;
+}
+
+// A header's time code as its digits read, for a warning: the flag bits left out, a field mark said.
+QString dpxHeaderText(std::uint32_t word, float fps)
+{
+    std::int32_t const rate = ::TimeCode::roundedRate(fps);
+    bool const marked = rate > 30 && (word & (rate == 50 ? 0x80000000u : 0x00008000u)) != 0;
+    return QStringLiteral("%1:%2:%3:%4%5")
+        .arg(word >> 24 & 0x3F, 2, 16, QLatin1Char('0'))
+        .arg(word >> 16 & 0x7F, 2, 16, QLatin1Char('0'))
+        .arg(word >> 8 & 0x7F, 2, 16, QLatin1Char('0'))
+        .arg(word & 0x3F, 2, 16, QLatin1Char('0'))
+        .arg(marked ? QStringLiteral(" with its field mark") : QString());
 }
 
 std::mutex& frameRequestMutex()
@@ -222,16 +271,19 @@ void StillSequenceClip::readOpenedFile(QString const& path)
 }
 
 // The sequence's rate and time code are its first frame's, whichever file it was opened from: each frame
-// then counts its own time code from there.
+// then counts its own time code from there, by its place. A last frame whose header says otherwise (a gap
+// in the numbering, a header of another count) is named in the clip's warning.
 void StillSequenceClip::readSequenceHeader(QString const& opened, StillImageFile const& openedFile)
 {
     QString const first = getFilenameForFrame(0);
     StillImageFile firstFile;
     StillImageFile const* header = &openedFile;
+    QString headerPath = opened;
     std::int64_t countBack = 0;
     if (!first.isEmpty() && first != opened) {
         if (firstFile.readHeader(first.toUtf8().toStdString())) {
             header = &firstFile;
+            headerPath = first;
         } else {
             // A first frame whose header does not read: the opened file's time code, counted back to it.
             auto const& byPath = m_fileMap.get<ByFullPath>();
@@ -250,22 +302,62 @@ void StillSequenceClip::readSequenceHeader(QString const& opened, StillImageFile
         ZarnImageProcessing::StillSequenceFrameRate const parsed = ZarnImageProcessing::dpxFrameRate(rate);
         m_frameRate = framerate_t{parsed.numerator, parsed.denominator, parsed.rate};
     }
-    QString timeCode = QString::fromStdString(header->attribute("DPX:tv.time.code"));
-    if (timeCode.isEmpty())
+    std::optional<std::uint32_t> const word =
+        ZarnImageProcessing::dpxTimeCodeWord(headerPath.toUtf8().toStdString());
+    if (!word)
         return;
     float const fps = float(m_frameRate.fps);
-    if (countBack > 0) {
-        ::TimeCode code;
-        code.parse(fps, timeCode, false);
-        code.setFromFrameNum(fps, std::max<std::int32_t>(0, code.getFrameNum(fps) - std::int32_t(countBack)));
-        timeCode = code.toString();
+    QString const lastPath = m_out > 0 ? getFilenameForFrame(m_out) : QString();
+    // All ones: the last frame's header holds no time code, or the header read is the last frame's own.
+    std::uint32_t const lastWord =
+        lastPath.isEmpty() || lastPath == headerPath
+            ? 0xFFFFFFFFu
+            : ZarnImageProcessing::dpxTimeCodeWord(lastPath.toUtf8().toStdString()).value_or(0xFFFFFFFFu);
+    bool const lastHasCode = lastWord != 0xFFFFFFFFu;
+    // Above 30 frames a second a header's digits count frame pairs or single frames: the reading under which
+    // the last frame's header agrees with its place, else frame pairs.
+    std::optional<std::int32_t> start;
+    bool agreed = false;
+    for (bool const pairs : {true, false}) {
+        std::optional<std::int32_t> const at = dpxHeaderFrame(*word, fps, pairs);
+        if (!at)
+            continue;
+        std::int32_t const n = std::max<std::int32_t>(0, *at - std::int32_t(countBack));
+        agreed = lastHasCode && dpxHeaderFrame(lastWord, fps, pairs) == n + std::int32_t(m_out);
+        if (!start || agreed)
+            start = n;
+        if (agreed)
+            break;
     }
-    ClipMetadataStore& metadata = *getMetadata();
-    storeMetadata(metadata, 85, timeCode);
-    storeMetadata(metadata, 86, timeCode);
-    QString const last = TimeCode(timeCode, fps, std::int32_t(m_out), false).toString();
-    storeMetadata(metadata, 87, last);
-    storeMetadata(metadata, 88, last);
+    QStringList warnings;
+    if (!start) {
+        warnings << QStringLiteral("the time code of %1's header, %2, is no time code at %3 frames a second: "
+                                   "the frames have none")
+                        .arg(QFileInfo(headerPath).fileName(), dpxHeaderText(*word, fps))
+                        .arg(double(fps));
+    } else {
+        ::TimeCode code;
+        code.setFromFrameNum(fps, *start);
+        QString const timeCode = code.toString();
+        code.setFromFrameNum(fps, *start + std::int32_t(m_out));
+        QString const last = code.toString();
+        ClipMetadataStore& metadata = *getMetadata();
+        storeMetadata(metadata, 85, timeCode);
+        storeMetadata(metadata, 86, timeCode);
+        storeMetadata(metadata, 87, last);
+        storeMetadata(metadata, 88, last);
+        if (lastHasCode && !agreed)
+            warnings << QStringLiteral("the header of %1 reads %2 where its place counts %3: each frame is "
+                                       "stamped by its place from the first frame's %4")
+                            .arg(QFileInfo(lastPath).fileName(), dpxHeaderText(lastWord, fps), last,
+                                 timeCode);
+    }
+    if (warnings.isEmpty())
+        return;
+    QString const text = warnings.join(QStringLiteral("; "));
+    Logger::Instance().log(Logger::LevelWarning, "%s: %s", opened.toLocal8Bit().constData(),
+                           text.toUtf8().constData());
+    m_numberClashes = m_numberClashes.isEmpty() ? text : m_numberClashes + QStringLiteral("; ") + text;
 }
 
 QStringList StillSequenceClip::supportedExtensions()

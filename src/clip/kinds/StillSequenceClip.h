@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clip/FrameRefusal.h"
 #include "clip/kinds/ClipBase.h"
 #include "clip/kinds/StillSequenceCmd.h"
 #include "clip/kinds/StillSequenceDiscovery.h"
@@ -239,10 +240,8 @@ private:
     bool m_transactionOpen = false;
     std::vector<StillSequenceCmd> m_history;
     mutable std::mutex m_fileMapLock;
-    // Decode threads write these; the GUI reads the text.
-    mutable std::mutex m_conversionLock;
-    std::set<std::uint32_t> m_refusedConversions;
-    QString m_conversionError;
+    // What the last graph refused: decode threads write it, the GUI reads it.
+    FrameRefusal m_refusal;
     QString m_numberClashes;
     // How the sequence's files are written, found at opening: what a render may not write beside it.
     StillSequenceWriting m_writing;

@@ -135,37 +135,27 @@ QString StillSequenceClip::error_text() const
     QString const loadError = ClipBase::error_text();
     if (!loadError.isEmpty())
         return loadError;
-    std::lock_guard<std::mutex> lock(m_conversionLock);
-    return m_conversionError;
+    return m_refusal.text();
 }
 
 QString StillSequenceClip::frameError() const
 {
     if (!is_loaded())
         return ClipBase::error_text();
-    std::lock_guard<std::mutex> lock(m_conversionLock);
-    return m_conversionError;
+    return m_refusal.text();
 }
 
 bool StillSequenceClip::refuseConversion(pixel::ColorSpace const& from, pixel::ColorSpace const& to,
                                          QString const& toText)
 {
-    QString const text = QStringLiteral("No colour conversion from %1 to %2: frames refused")
-                             .arg(conversionText(from), toText.isEmpty() ? conversionText(to) : toText);
-    {
-        std::lock_guard<std::mutex> lock(m_conversionLock);
-        m_conversionError = text;
-        if (!m_refusedConversions.insert(pixel::colorSpaceConversionCode(from, to)).second)
-            return false;
-    }
-    Logger::Instance().log(3, "%s: %s", name().toUtf8().constData(), text.toUtf8().constData());
-    return true;
+    return m_refusal.refuse(name(),
+                            QStringLiteral("No colour conversion from %1 to %2: frames refused")
+                                .arg(conversionText(from), toText.isEmpty() ? conversionText(to) : toText));
 }
 
 void StillSequenceClip::clearRefusedConversion()
 {
-    std::lock_guard<std::mutex> lock(m_conversionLock);
-    m_conversionError.clear();
+    m_refusal.clear();
 }
 
 Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContext const& request,
@@ -213,9 +203,12 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
         clearRefusedConversion();
     }
     // A linear file takes the picture's light: in half floats, which keep a float file's values past white
-    // and the colours of a wider gamut below black, where the source's curve has a float form.
+    // and the colours of a wider gamut below black, where the source's curve has a float form and the render
+    // takes half floats (a linear DPX, TIFF, JPEG or movie takes 16-bit samples from 0 to 1).
     bool const linearFile = converts && spaces.picture != spaces.file;
-    bool const halfFloat = linearFile && colorspace::carriesFloatSamples(from.gamma);
+    bool const halfFloatRequest =
+        request.pixelType == int(PixelType_RBHF) || request.pixelType == int(PixelType_RBHA);
+    bool const halfFloat = linearFile && halfFloatRequest && colorspace::carriesFloatSamples(from.gamma);
     auto const sourceType = halfFloat ? PixelType_RBHF : PixelType(StillSourcePixelType);
     std::string const cacheKey = getHostImageCacheKey(path, std::uint32_t(sourceType));
     key += getKey(request.frame, look, boost::shared_ptr<HdrBlendSettings>(), framing);

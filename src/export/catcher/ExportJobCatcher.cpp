@@ -22,6 +22,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -347,6 +348,60 @@ bool ExportJobCatcher::queueRefusal(ExportJobDescriptionPtr const& description, 
     return true;
 }
 
+bool ExportJobCatcher::keepsEyesApart(int mode)
+{
+    return mode == Export3dSeparateEyes || mode == Export3dLeftEyeOnly || mode == Export3dRightEyeOnly;
+}
+
+bool ExportJobCatcher::holdsPair(TIMELINE::TimeLine_Core& timeline)
+{
+    for (ClipPtr const& clip : timeline.getAllClips())
+        if (boost::dynamic_pointer_cast<TOVA::Clip3d>(clip))
+            return true;
+    return false;
+}
+
+namespace {
+
+// A timeline render the catcher names itself: it never prompts.
+class NamedTimelineDescription : public ExportTimelineJobDescription
+{
+public:
+    NamedTimelineDescription(ExportJobCatcher::PresetPtr preset, FilenamePtr filename,
+                             ExportJobCatcher::TimelinePtr timeline)
+        : mPreset(std::move(preset)), mFilename(std::move(filename)), mTimeline(std::move(timeline))
+    {
+    }
+    boost::shared_ptr<ExportPreset> getPreset() const override { return mPreset; }
+    bool promptForFilename() override { return true; }
+    FilenamePtr getFilename() const override { return mFilename; }
+    void setFilename(FilenamePtr filename) override { mFilename = std::move(filename); }
+    ExportJobCatcher::TimelinePtr getTimeline() const override { return mTimeline; }
+    void setTimeline(ExportJobCatcher::TimelinePtr timeline) override { mTimeline = std::move(timeline); }
+
+private:
+    ExportJobCatcher::PresetPtr mPreset;
+    FilenamePtr mFilename;
+    ExportJobCatcher::TimelinePtr mTimeline;
+};
+
+} // namespace
+
+ExportJobCatcher::TimelinePtr ExportJobCatcher::eyeTimeline(TimelinePtr const& timeline, bool rightEye)
+{
+    if (!timeline)
+        return {};
+    TimelinePtr const copy = timeline->copy(false, false);
+    for (ClipPtr const& clip : copy->getAllClips())
+        if (auto const pair = boost::dynamic_pointer_cast<TOVA::Clip3d>(clip)) {
+            if (rightEye)
+                pair->setRightActive(true);
+            else
+                pair->setLeftActive(true);
+        }
+    return copy;
+}
+
 void ExportJobCatcher::exportTimeline(boost::shared_ptr<ExportTimelineJobDescription> const& description)
 {
     if (!description)
@@ -369,7 +424,37 @@ void ExportJobCatcher::exportTimeline(boost::shared_ptr<ExportTimelineJobDescrip
     // Refused before the user is asked for a file name that nothing would be written to.
     if (queueRefusal(description, timeline) || !description->promptForFilename())
         return;
+    // Separate Eyes over a timeline of pairs renders each eye, named as a pair's own eyes are; a description
+    // of one clip (an eye of a pair, a snapshot) names what it takes already.
+    if (format->export3dMode == Export3dSeparateEyes &&
+        !boost::dynamic_pointer_cast<ExportClipJobDescription>(description) && holdsPair(*timeline)) {
+        ExportJobDescription::FilenamePtr const named = description->getFilename();
+        std::array<boost::shared_ptr<ExportTimelineJobDescription>, 2> eyes;
+        for (bool const right : {false, true}) {
+            auto filename = named ? boost::make_shared<ExportJobDescription::Filename>(*named)
+                                  : boost::make_shared<ExportJobDescription::Filename>();
+            filename->name = ExportJobDescription::eyeName(filename->name, right);
+            eyes[right] = boost::make_shared<NamedTimelineDescription>(
+                boost::make_shared<ExportPreset>(*preset), filename, eyeTimeline(timeline, right));
+        }
+        if (boost::shared_ptr<LUTLoader::TableHold> const tables = description->takeLutTables())
+            for (auto const& eye : eyes)
+                eye->setLutTables(tables);
+        else
+            shareLutTables(eyes[0], eyes[1]);
+        for (auto const& eye : eyes)
+            queueTimelineJob(eye);
+        return;
+    }
+    queueTimelineJob(description);
+}
 
+void ExportJobCatcher::queueTimelineJob(boost::shared_ptr<ExportTimelineJobDescription> const& description)
+{
+    TimelinePtr const timeline = description->getTimeline();
+    PresetPtr const preset = description->getPreset();
+    FormatPtr const format = preset->formats.first();
+    int const type = int(format->formatType);
     logSettings(*preset, *format);
     ClipPtr const first = timeline->getFirstClip();
     if (format->akbEnabled) {

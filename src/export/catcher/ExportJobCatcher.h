@@ -84,6 +84,12 @@ public:
     // one's check reads.
     static void shareLutTables(boost::shared_ptr<ExportTimelineJobDescription> const& left,
                                boost::shared_ptr<ExportTimelineJobDescription> const& right);
+    // Whether the 3D mode writes a pair's eyes into files of their own: each apart, or one alone.
+    static bool keepsEyesApart(int mode);
+    static bool holdsPair(TIMELINE::TimeLine_Core& timeline);
+    // A copy of the timeline on which every pair shows the eye: the render of one eye of pairs apart, which
+    // changes no clip of the timeline another render reads.
+    static TimelinePtr eyeTimeline(TimelinePtr const& timeline, bool rightEye);
 
     // Opens and closes the settings blocks of the log.
     static constexpr char kSettingsRule[] = "=======================================================";
@@ -106,6 +112,8 @@ public slots:
 private:
     bool exportSnapshot(boost::shared_ptr<ExportSnapshotJobDescription> const& description);
     void exportTimeline(boost::shared_ptr<ExportTimelineJobDescription> const& description);
+    // The job of a timeline export whose file name is known.
+    void queueTimelineJob(boost::shared_ptr<ExportTimelineJobDescription> const& description);
     void exportK7QTrimTimeline(boost::shared_ptr<ExportK7QTimelineJobDescription> const& description);
     void exportBWFTimeline(boost::shared_ptr<ExportBWFTimelineJobDescription> const& description);
     void

@@ -54,11 +54,6 @@ ProcessorPtr avid(ExportFormat const& format, ExportJobCatcher::TimelinePtr cons
     return exporter;
 }
 
-bool keepsEyesApart(Export3dMode mode)
-{
-    return mode == Export3dSeparateEyes || mode == Export3dLeftEyeOnly || mode == Export3dRightEyeOnly;
-}
-
 ProcessorPtr createImageProcessor(ExportJobCatcher::FormatPtr format, ExportJobCatcher::TimelinePtr timeline,
                                   ZarnImage::PixelType* pixelType, std::string& name,
                                   boost::shared_ptr<PluginManager> plugins)
@@ -92,7 +87,7 @@ ProcessorPtr createImageProcessor(ExportJobCatcher::FormatPtr format, ExportJobC
         auto exporter = boost::make_shared<ZarnImageExporterToOpenEXR>();
         exporter->setExporterData(format->exporterData);
         // Both eyes go into the views of one file; an eye alone, or each eye in its own files, stays so.
-        if (exporter->isMultiView() && !keepsEyesApart(format->export3dMode))
+        if (exporter->isMultiView() && !ExportJobCatcher::keepsEyesApart(int(format->export3dMode)))
             format->export3dMode = Export3dMode(9);
         setPixelType(exporter->getExportPixelType());
         return exporter;

@@ -386,4 +386,32 @@ StillSequenceFrameRate dpxFrameRate(std::string const& text)
     return result;
 }
 
+std::optional<std::uint32_t> dpxTimeCodeWord(std::string const& path)
+{
+    std::string const name = StillImageFile::readName(path);
+    if (name.rfind("DPX:", 0) != 0)
+        return std::nullopt;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return std::nullopt;
+    // The magic number (its byte order tells the file's) and the television header's time code.
+    constexpr long timeCodeAt = 1920;
+    unsigned char magic[4] = {};
+    unsigned char word[4] = {};
+    bool const read = std::fread(magic, 1, 4, file) == 4 && std::fseek(file, timeCodeAt, SEEK_SET) == 0 &&
+                      std::fread(word, 1, 4, file) == 4;
+    std::fclose(file);
+    if (!read)
+        return std::nullopt;
+    bool const big = std::memcmp(magic, "SDPX", 4) == 0;
+    if (!big && std::memcmp(magic, "XPDS", 4) != 0)
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= std::uint32_t(word[big ? i : 3 - i]) << (8 * (3 - i));
+    if (value == 0xFFFFFFFFu)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace ZarnImageProcessing

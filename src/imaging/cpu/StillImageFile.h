@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct _Image;
@@ -68,5 +69,10 @@ struct StillSequenceFrameRate
     double rate = 24000.0 / 1001.0;
 };
 StillSequenceFrameRate dpxFrameRate(std::string const& text);
+
+// The time code of a DPX file's television header as stored: eight BCD digits, hour tens highest, with the
+// flag bits they carry (the still library's text of it drops or misreads them). None when the header does
+// not read or holds no time code (all ones).
+std::optional<std::uint32_t> dpxTimeCodeWord(std::string const& path);
 
 } // namespace ZarnImageProcessing

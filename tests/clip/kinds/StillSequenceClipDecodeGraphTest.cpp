@@ -232,7 +232,7 @@ TEST_F(StillSequenceClipDecodeGraphTest, ColourConversionFromTheStillsSpaceIntoT
 // curve unless the look's is linear (as an OpenEXR render makes it); BT1886 is the Rec. 709 signal; a part
 // the colour maths lacks refuses the frame. A linear file (an OpenEXR look, a linear transform, an ACES
 // render, in ACES AP0) takes the picture in the display's curve first, where the effects act, and its light
-// last, on the CPU and in half floats from the file on.
+// last, on the CPU and in half floats from the file on when the render takes them.
 TEST_F(StillSequenceClipDecodeGraphTest, ARenderConvertsIntoTheOutputsSpaceAsARawClipIsDeveloped)
 {
     using G = pixel::ColorSpaceGamma;
@@ -271,7 +271,10 @@ TEST_F(StillSequenceClipDecodeGraphTest, ARenderConvertsIntoTheOutputsSpaceAsARa
         out.overrideOutput = row.overrideOutput;
         out.colorSpace = ClipLookTypes::ColorSpaceType(row.colorSpace);
         out.gammaCurve = ClipLookTypes::GammaCurveType(row.gamma);
-        request.pixelType = int(row.aces ? PixelType_RBHA : PixelType_RB6I);
+        // A linear file asks for half floats, as the OpenEXR writer does.
+        request.pixelType = int(row.aces                 ? PixelType_RBHA
+                                : row.curve == G::LINEAR ? PixelType_RBHF
+                                                         : PixelType_RB6I);
         clip->getLookSettings()->GammaCurve().set(ClipLookTypes::GammaCurveType(row.lookGamma));
         Node const root = build();
         if (row.curve == G::NONE) {

@@ -156,21 +156,96 @@ TEST(StillSequenceClipTest, SequencesThatDoNotOpen)
     }
 }
 
+// The rate and time code of a DPX sequence come from its first frame's header; each frame is stamped by its
+// place from there. Above 30 frames a second headers count frame pairs with the second frame marked (the top
+// bit of the seconds, of the hours at 50), as we write them, or single frames, as other programs do; a last
+// frame whose header says otherwise (a gap in the numbering) and a time code that is none are named in the
+// clip's warning.
 TEST(StillSequenceClipTest, DpxHeaderGivesRateAndTimeCode)
 {
-    pellix::test::TempDir dir;
-    for (int frame = 0; frame < 3; ++frame)
-        pellix::test::writeStill(dir.file(QStringLiteral("d_%1.dpx").arg(frame).toStdString()), 8, 4, frame,
-                                 {{"DPX:mp.frame.rate", "25"}, {"DPX:tv.time.code", "01:00:00:00"}});
-    auto clip = openClip(dir.file("d_0.dpx"));
-    ASSERT_TRUE(clip->is_loaded()) << clip->error_text().toStdString();
-    EXPECT_EQ(clip->frame_rate().numerator, 25025u);
-    EXPECT_EQ(clip->frame_rate().denominator, 1001u);
-    EXPECT_DOUBLE_EQ(clip->frame_rate().fps, 25.0);
-    auto const metadata = clip->getMetadata();
-    EXPECT_EQ(metadata->getItem(ClipMetadata::Key(85)).value.toString(), QStringLiteral("01:00:00:00"));
-    EXPECT_EQ(metadata->getItem(ClipMetadata::Key(87)).value.toString(), QStringLiteral("01:00:00:02"));
-    EXPECT_EQ(metadata->getItem(ClipMetadata::Key(70)).value.toULongLong(), 25025u);
+    struct Case
+    {
+        char const* name;
+        char const* rate;
+        std::vector<int> numbers;         // the files' frame numbers
+        std::vector<std::uint32_t> words; // their header time codes
+        std::uint64_t numerator;
+        char const* first;  // metadata 85, the first frame's time code as the clip shows it
+        char const* last;   // metadata 87
+        char const* warned; // in the warning; empty for none
+    } const cases[] = {
+        {"25 a second",
+         "25",
+         {0, 1, 2},
+         {0x01000000, 0x01000001, 0x01000002},
+         25025,
+         "01:00:00:00",
+         "01:00:00:02",
+         ""},
+        {"59.94 in marked pairs",
+         "59.94",
+         {0, 1, 2},
+         {0x01000000, 0x01008000, 0x01000001},
+         60000,
+         "01.00.00.00",
+         "01.00.00.01",
+         ""},
+        {"59.94 in single frames",
+         "59.94",
+         {0, 1, 2},
+         {0x01000000, 0x01000001, 0x01000002},
+         60000,
+         "01.00.00.00",
+         "01.00.00.01",
+         ""},
+        {"50 from a second frame",
+         "50",
+         {0, 1, 2},
+         {0x81000000, 0x01000001, 0x81000001},
+         50050,
+         "01:00:00:00",
+         "01:00:00:01",
+         ""},
+        {"a gap in the numbering",
+         "24",
+         {0, 1, 2, 4},
+         {0x10000000, 0x10000001, 0x10000002, 0x10000004},
+         24024,
+         "10:00:00:00",
+         "10:00:00:03",
+         "the header of d_4.dpx reads 10:00:00:04 where its place counts 10:00:00:03"},
+        {"no time code",
+         "24",
+         {0, 1},
+         {0x29000000, 0x29000001},
+         24024,
+         "",
+         "",
+         "the time code of d_0.dpx's header, 29:00:00:00, is no time code at 24 frames a second"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        pellix::test::TempDir dir;
+        for (std::size_t i = 0; i < c.numbers.size(); ++i) {
+            std::string const path = dir.file(QStringLiteral("d_%1.dpx").arg(c.numbers[i]).toStdString());
+            pellix::test::writeStill(path, 8, 4, int(i), {{"DPX:mp.frame.rate", c.rate}});
+            ASSERT_TRUE(pellix::test::stampDpxTimeCode(path, c.words[i]));
+        }
+        // Opened at its last file, read from its first.
+        auto clip = openClip(dir.file(QStringLiteral("d_%1.dpx").arg(c.numbers.back()).toStdString()));
+        ASSERT_TRUE(clip->is_loaded()) << clip->error_text().toStdString();
+        EXPECT_EQ(clip->frame_rate().numerator, c.numerator);
+        EXPECT_EQ(clip->frame_rate().denominator, 1001u);
+        auto const metadata = clip->getMetadata();
+        EXPECT_EQ(metadata->getItem(ClipMetadata::Key(85)).value.toString(), QLatin1String(c.first));
+        EXPECT_EQ(metadata->getItem(ClipMetadata::Key(87)).value.toString(), QLatin1String(c.last));
+        EXPECT_EQ(metadata->getItem(ClipMetadata::Key(70)).value.toULongLong(), c.numerator);
+        if (*c.warned)
+            EXPECT_TRUE(clip->getWarningText().contains(QLatin1String(c.warned)))
+                << clip->getWarningText().toStdString();
+        else
+            EXPECT_TRUE(clip->getWarningText().isEmpty()) << clip->getWarningText().toStdString();
+    }
 }
 
 TEST(StillSequenceClipTest, TransactionsRevertAndCommitsMoveTheFrameCount)

@@ -661,7 +661,9 @@ TEST_F(ExportJobTimeLineTest, StereoClipsExportTheirEyesByModeAndKeepTheUsersEye
         bool leftEnabled, rightEnabled, leftActive, stereoPair;
     };
     for (Case const c : {Case{10, ExportFormat::DPX, false, true, false, false},
-                         Case{11, ExportFormat::DPX, false, true, false, false},
+                         // Left Eye Only shows the left eye for the run, though the right is active.
+                         Case{11, ExportFormat::DPX, true, false, true, false},
+                         Case{12, ExportFormat::DPX, false, true, false, false},
                          Case{1, ExportFormat::DPX, true, true, true, true},
                          Case{1, ExportFormat::OpenEXR, true, true, true, true},
                          Case{0, ExportFormat::OpenEXR, true, true, false, false}}) {

@@ -2,6 +2,7 @@
 
 #include "clip/Clip.h"
 #include "clip/kinds/BinClip.h"
+#include "clip/kinds/Clip3d.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
@@ -395,6 +396,36 @@ bool ExportJobProject::exportClip(boost::shared_ptr<TOVA::Clip> const& clip, QSt
 }
 
 bool ExportJobProject::exportRegularClip(boost::shared_ptr<TOVA::Clip> const& clip, QString const& folder,
+                                         QString const& name, QString& path)
+{
+    auto const pair = boost::dynamic_pointer_cast<TOVA::Clip3d>(clip);
+    int const mode = int(mPreset->formats.front()->export3dMode);
+    if (!pair || !ExportJobCatcher::keepsEyesApart(mode))
+        return renderRegularClip(clip, folder, name, path);
+    // A pair's eyes apart render as the pair's own export renders them: the files of each eye the mode
+    // takes, named by that eye, from a copy showing it.
+    for (bool const right : {false, true}) {
+        if ((right && mode == Export3dLeftEyeOnly) || (!right && mode == Export3dRightEyeOnly))
+            continue;
+        auto const eye = boost::dynamic_pointer_cast<TOVA::Clip3d>(pair->copy(false, true));
+        boost::shared_ptr<TOVA::Clip> const own = !eye    ? nullptr
+                                                  : right ? eye->getRightClip()
+                                                          : eye->getLeftClip();
+        if (!own)
+            return false;
+        if (right)
+            eye->setRightActive(true);
+        else
+            eye->setLeftActive(true);
+        QString const eyeName =
+            mode == Export3dSeparateEyes ? ExportJobDescription::eyeName(own->name(), right) : own->name();
+        if (!renderRegularClip(eye, folder, eyeName, path))
+            return false;
+    }
+    return true;
+}
+
+bool ExportJobProject::renderRegularClip(boost::shared_ptr<TOVA::Clip> const& clip, QString const& folder,
                                          QString const& name, QString& path)
 {
     auto const copy = boost::make_shared<ExportPreset>(*mPreset);

@@ -71,6 +71,8 @@ private:
                     QString& path);
     bool exportRegularClip(boost::shared_ptr<TOVA::Clip> const& clip, QString const& folder,
                            QString const& name, QString& path);
+    bool renderRegularClip(boost::shared_ptr<TOVA::Clip> const& clip, QString const& folder,
+                           QString const& name, QString& path);
     bool exportQtWrapperClip(boost::shared_ptr<TOVA::Clip> const& clip, QString const& folder,
                              QString const& name, QString& path);
     bool exportK7QTrimClip(boost::shared_ptr<TOVA::Clip> const& clip, QString const& folder,

@@ -9,6 +9,7 @@
 #include "core/Logger.h"
 #include "core/ThreadName.h"
 #include "decode/ClipFramingSettings.h"
+#include "export/catcher/ExportJobCatcher.h"
 #include "export/catcher/kinds/UnhonouredChoices.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "export/formats/ExportPreset.h"
@@ -121,19 +122,6 @@ QString folderProblem(QString const& folder)
     return QString::fromLocal8Bit(std::strerror(ENOTDIR));
 }
 
-bool separateEyeMode(int mode)
-{
-    return mode == 10 || mode == 11 || mode == 12;
-}
-
-bool holdsStereoPair(TIMELINE::TimeLine_Core& timeline)
-{
-    for (boost::shared_ptr<TOVA::Clip> const& clip : timeline.getAllClips())
-        if (clip && clip->getClipType() == 3)
-            return true;
-    return false;
-}
-
 // Whether DNx codes RGB (its 444 flavour), whose samples it takes as they come.
 bool dnxRgb(int kind, int pixelType)
 {
@@ -224,7 +212,7 @@ public:
     // True for a 3D clip whose frames are both eyes in one image.
     bool combinedStereo(TOVA::Clip const& clip) const
     {
-        return mMode != 0 && !separateEyeMode(mMode) && clip.getClipType() == 3;
+        return mMode != 0 && !ExportJobCatcher::keepsEyesApart(mMode) && clip.getClipType() == 3;
     }
 
     void prepare(boost::shared_ptr<TOVA::Clip> const& clip)
@@ -255,7 +243,13 @@ public:
                 mKept.push_back(eyeKept);
             }
         }
-        if (stereo && separateEyeMode(mMode))
+        // An eye alone is the active one for the run, so that its file's metadata and look are those of
+        // the eye it shows.
+        if (stereo && mMode == Export3dLeftEyeOnly && !stereo->isLeftActive())
+            stereo->setLeftActive(true);
+        else if (stereo && mMode == Export3dRightEyeOnly && stereo->isLeftActive())
+            stereo->setRightActive(true);
+        if (stereo && ExportJobCatcher::keepsEyesApart(mMode))
             stereo->setActiveEyeEnabledOnly();
         else if (stereo && combinedStereo(*clip))
             stereo->setLeftActive(true);
@@ -742,7 +736,7 @@ bool ExportJobTimeLine::startJob()
     types[0].colorSpace.gamma = pixel::ColorSpaceGamma(10);
     types[0].outputTransform = transform;
     // A multi-view file holds each eye of a pair whole: the frame stacks them, the left above the right.
-    if (format->export3dMode == Export3dMultiView && holdsStereoPair(*timeline))
+    if (format->export3dMode == Export3dMultiView && ExportJobCatcher::holdsPair(*timeline))
         types[0].height = 2 * format->height;
     TOVA::frame_spec spec(TOVA::ModeCustom, types, shared ? TOVA::RequestExportShared : TOVA::RequestExport,
                           nullptr, 0, false, true, restricted, openExr && preset->enablePPPScalar,

@@ -65,9 +65,34 @@ void writePlate(QString const& path, Rgb const& rgb, char const* type)
     ASSERT_EQ(code, 0) << said.toStdString();
 }
 
+// The mean of a movie's first frame as FFmpeg decodes it to 16-bit RGB, on 0 to 1.
+Rgb movieMeans(QString const& path)
+{
+    QProcess decode;
+    decode.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                  QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+                  QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb48le"),
+                  QStringLiteral("-")});
+    decode.waitForFinished(kDeadlineMs);
+    QByteArray const pixels = decode.readAllStandardOutput();
+    Rgb sum{0, 0, 0};
+    int const count = pixels.size() / 6;
+    EXPECT_GT(count, 0) << path.toStdString() << ": " << decode.readAllStandardError().toStdString();
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < 3; ++k)
+            sum[std::size_t(k)] +=
+                double(std::uint8_t(pixels[i * 6 + 2 * k]) | std::uint8_t(pixels[i * 6 + 2 * k + 1]) << 8) /
+                65535.0;
+    return count > 0 ? Rgb{sum[0] / double(count), sum[1] / double(count), sum[2] / double(count)}
+                     : Rgb{-1, -1, -1};
+}
+
 // The mean of the channels of a file (a view's, named), on 0 to 1 for whole-number samples.
 Rgb meansOf(QString const& path, QString const& channels = QStringLiteral("R,G,B"))
 {
+    if (path.endsWith(QLatin1String(".mov")))
+        return movieMeans(path);
     QString const stats = runTool(QStringLiteral("oiiotool"),
                                   {path, QStringLiteral("--ch"), channels, QStringLiteral("--printstats")});
     QRegularExpressionMatch const match =
@@ -197,15 +222,19 @@ protected:
     ~RenderedLookRoadsTest() override { TOVA::Clip::SetMasterVMKPath(QString()); }
 
     // A preset of the encoding and 3D mode, saved where the renderer finds it and naming the folder.
+    // A display encoding is a 16-bit TIFF unless `type` names another format.
     ExportPresetPtr preset(QString const& name, Encoding encoding, int mode, QString const& out,
-                           std::function<void(ExportFormat&)> const& more = nullptr)
+                           std::function<void(ExportFormat&)> const& more = nullptr, int type = -1)
     {
         bool const exr = encoding != Encoding::Display;
-        ExportPresetPtr const p = presetOf(exr ? ExportFormat::OpenEXR : ExportFormat::TIFF, 1, out);
+        ExportPresetPtr const p = presetOf(exr         ? ExportFormat::OpenEXR
+                                           : type >= 0 ? type
+                                                       : ExportFormat::TIFF,
+                                           1, out);
         p->name = name;
         ExportFormat& format = *p->formats.first();
         format.export3dMode = Export3dMode(mode);
-        if (!exr)
+        if (!exr && type < 0)
             format.pixelType = unsigned(ZarnImage::RGB16I);
         if (encoding == Encoding::Aces)
             format.exporterData = QStringLiteral("<OEXR><ACES value=\"1\"/></OEXR>");
@@ -519,8 +548,19 @@ TEST_F(RenderedLookRoadsTest, AStillsEffectsActOnThePictureInEveryEncoding)
         std::function<void(ExportFormat&)> more;
         int imageColorSpace, imageGamma; // the still's own
         Rgb expected;
+        int type = -1; // a display encoding's format other than 16-bit TIFF
+        int files = 2;
+        double tolerance = 0.004;
     } const roads[] = {
         {"linear", Encoding::Linear, nullptr, 1, 1, linearOf(times(slope, code))},
+        // Linear light in whole-number samples: it failed for the half floats a linear OpenEXR takes.
+        {"linear TIFF", Encoding::Display, transform(1, 0), 1, 1, linearOf(times(slope, code))},
+        {"linear DPX", Encoding::Display, transform(1, 0), 1, 1, linearOf(times(slope, code)),
+         ExportFormat::DPX},
+        {"linear JPEG", Encoding::Display, transform(1, 0), 1, 1, linearOf(times(slope, code)),
+         ExportFormat::JPEG, 2, 0.01},
+        {"linear ProRes", Encoding::Display, transform(1, 0), 1, 1, linearOf(times(slope, code)),
+         ExportFormat::AppleProRes, 1, 0.006},
         {"ACES", Encoding::Aces, nullptr, 1, 1, acesOf(linearOf(times(slope, code)))},
         {"Rec. 709 at 2.6", Encoding::Display, transform(1, 1002), 1, 1, times(slope, power(light, 1 / 2.6))},
         {"DCI-P3 at 2.6", Encoding::Display, transform(1001, 1002), 1, 1,
@@ -541,13 +581,13 @@ TEST_F(RenderedLookRoadsTest, AStillsEffectsActOnThePictureInEveryEncoding)
             SCOPED_TRACE(std::string(road.name) + ", " + nameOf(front));
             QString const out = folder(QStringLiteral("still-out%1").arg(n++));
             ExportPresetPtr const p =
-                preset(QStringLiteral("Still %1").arg(n), road.encoding, 0, out, road.more);
+                preset(QStringLiteral("Still %1").arg(n), road.encoding, 0, out, road.more, road.type);
             Run const run = render(front, p, {first}, out);
             EXPECT_EQ(run.code, 0) << run.said.right(3000).toStdString();
             QStringList const files = filesIn(out);
-            EXPECT_EQ(files.size(), 2) << files.join(' ').toStdString();
+            EXPECT_EQ(files.size(), road.files) << files.join(' ').toStdString();
             for (QString const& path : files) {
-                expectNear(meansOf(path), road.expected, 0.004, path.toStdString());
+                expectNear(meansOf(path), road.expected, road.tolerance, path.toStdString());
                 if (road.encoding == Encoding::Aces) {
                     QString const header = headerOf(path);
                     EXPECT_TRUE(header.contains(QStringLiteral("acesImageContainerFlag (type int): 1")))
@@ -611,6 +651,89 @@ TEST_F(RenderedLookRoadsTest, TheRightEyeOfARawPairAloneRendersItsOwnLinearLight
         ASSERT_EQ(files.size(), 2);
         for (int i = 0; i < 2; ++i)
             EXPECT_TRUE(samePicture(files[i], right[i]));
+    }
+}
+
+// A raw clip of colour rendered to TIFF into every colour space and every gamma curve the export dialog
+// offers: each is developed into its own picture, none falls back on the camera's RGB or on linear light,
+// and XYZ, which the raw development has no output for, is refused before a frame, naming it, with nothing
+// written; through the renderer and the window's export. XYZ rendered camera RGB, only logged.
+TEST_F(RenderedLookRoadsTest, ARawClipRendersEachOutputTheDialogOffersOrRefusesItNamed)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    // A colour, not a grey, so that the gamuts part.
+    options.mosaic = [](k7q::ClipSpec const& spec, unsigned, std::uint64_t) {
+        std::uint32_t const top = (1u << spec.bitDepth) - 1;
+        std::vector<std::uint16_t> sites(std::size_t(spec.width) * spec.height);
+        for (std::uint32_t y = 0; y < spec.height; ++y)
+            for (std::uint32_t x = 0; x < spec.width; ++x)
+                sites[std::size_t(y) * spec.width + x] =
+                    std::uint16_t(x % 2 == 0 && y % 2 == 0   ? top * 7 / 10
+                                  : x % 2 == 1 && y % 2 == 1 ? top / 10
+                                                             : top * 3 / 10);
+        return sites;
+    };
+    QString const clip = generatedClip(options)->path();
+    auto const transform = [](int colorSpace, int gamma) {
+        return [=](ExportFormat& format) {
+            format.outputTransform.setOutputTransformEnabled(true);
+            format.outputTransform.setColorSpace(OutputTransformSettings::OtsColorSpace(colorSpace));
+            format.outputTransform.setGamma(OutputTransformSettings::OtsGamma(gamma));
+        };
+    };
+    int n = 0;
+    auto const renderInto = [&](FrontEnd front, int colorSpace, int gamma, Run* ran) {
+        QString const out = folder(QStringLiteral("raw-out%1").arg(n++));
+        *ran = render(front,
+                      preset(QStringLiteral("Raw out %1").arg(n), Encoding::Display, 0, out,
+                             transform(colorSpace, gamma)),
+                      {clip}, out);
+        return out;
+    };
+    struct Output
+    {
+        int colorSpace, gamma;
+        char const* refused; // empty: rendered
+    };
+    // The export dialog's TIFF row: its colour spaces at BT1886, its curves in Rec. 709.
+    std::vector<Output> outputs;
+    for (int const space : {1, 106, 5, 1003, 1002, 1004, 1001, 1005})
+        outputs.push_back(
+            {space, 1005, space == 1002 ? "No development into XYZ/BT1886: frames refused" : ""});
+    for (int const gamma : {1004, 1007, 108, 0, 1008, 1001, 1002})
+        outputs.push_back({1, gamma, ""});
+    for (FrontEnd const front : {FrontEnd::Renderer, FrontEnd::Window}) {
+        SCOPED_TRACE(nameOf(front));
+        Run reference;
+        QStringList const cameraRgb = filesIn(renderInto(front, 0, 1005, &reference));
+        ASSERT_EQ(reference.code, 0) << reference.said.right(3000).toStdString();
+        ASSERT_EQ(cameraRgb.size(), 2);
+        QStringList const linear = filesIn(renderInto(front, 1, 0, &reference));
+        ASSERT_EQ(linear.size(), 2);
+        for (Output const& o : outputs) {
+            SCOPED_TRACE(std::to_string(o.colorSpace) + "/" + std::to_string(o.gamma));
+            Run run;
+            QString const out = renderInto(front, o.colorSpace, o.gamma, &run);
+            if (*o.refused) {
+                EXPECT_NE(run.code, 0);
+                EXPECT_TRUE(run.said.contains(QLatin1String(o.refused)))
+                    << run.said.right(3000).toStdString();
+                EXPECT_FALSE(QFileInfo::exists(out) && !QDir(out).isEmpty())
+                    << QDir(out).entryList().join(' ').toStdString();
+                continue;
+            }
+            ASSERT_EQ(run.code, 0) << run.said.right(3000).toStdString();
+            QStringList const files = filesIn(out);
+            ASSERT_EQ(files.size(), 2);
+            // The development's camera RGB is its wide gamut.
+            if (o.colorSpace != 1003) {
+                EXPECT_FALSE(samePicture(files[0], cameraRgb[0]));
+            }
+            if (o.gamma != 0) {
+                EXPECT_FALSE(samePicture(files[0], linear[0]));
+            }
+        }
     }
 }
 

@@ -196,96 +196,233 @@ protected:
     }
 };
 
-// Six DPX frames whose headers carry 10:00:00:00 to 10:00:00:05 at 24 frames a second, opened at their first,
-// a middle and their last file: every frame of an OpenEXR, DPX and ProRes render, through the renderer and
-// the window's road, carries its own time code, and the frames are named by the sequence, not by the file
-// it was opened at. The clip itself (what the player shows) counts from the first frame too.
+// The time code word of a DPX file's television header, read in the file's byte order.
+std::uint32_t dpxTimeCodeWord(QString const& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0xFFFFFFFFu;
+    QByteArray const header = file.read(1924);
+    if (header.size() != 1924)
+        return 0xFFFFFFFFu;
+    bool const big = header.startsWith("SDPX");
+    std::uint32_t word = 0;
+    for (int b = 0; b < 4; ++b)
+        word |= std::uint32_t(std::uint8_t(header[1920 + b])) << (big ? 8 * (3 - b) : 8 * b);
+    return word;
+}
+
+std::uint32_t bcd(int hours, int minutes, int seconds, int frames)
+{
+    auto const two = [](int v) { return std::uint32_t((v / 10) << 4 | (v % 10)); };
+    return two(hours) << 24 | two(minutes) << 16 | two(seconds) << 8 | two(frames);
+}
+
+// A sequence's frame rate, its frames' header time codes and the stamps of its frames, counted from its
+// first frame's time code: up to 30 frames a second frame by frame, above in frame pairs, the second frame of
+// a pair marked; a movie's and an edit list's labels count single frames.
+struct TimeRate
+{
+    char const* rate;
+    int rounded;
+    // Above 30: the headers count frame pairs and mark the second frame, as we write them; else single
+    // frames.
+    bool pairHeaders;
+    std::vector<int> opened;
+
+    bool pairs() const { return rounded > 30; }
+    std::uint32_t mark() const { return rounded == 50 ? 0x80000000u : 0x00008000u; }
+    // Frame n counted from 01:00:00:00 (10:00:00:00 at 24).
+    int start() const { return (rounded == 24 ? 10 : 1) * 3600 * rounded; }
+    std::uint32_t header(int frame) const
+    {
+        int const n = start() + frame;
+        if (pairs() && pairHeaders) {
+            int const half = rounded / 2;
+            int const s = n / 2 / half;
+            return bcd(s / 3600, s / 60 % 60, s % 60, n / 2 % half) | (n % 2 ? mark() : 0u);
+        }
+        int const s = n / rounded;
+        return bcd(s / 3600, s / 60 % 60, s % 60, n % rounded);
+    }
+    // A frame's stamp as its DPX header and an OpenEXR time code hold it: the digits, "+" on a pair's
+    // second frame.
+    QString stamp(int frame) const
+    {
+        int const n = start() + frame;
+        int const perSecond = pairs() ? rounded / 2 : rounded;
+        int const count = pairs() ? n / 2 : n;
+        int const s = count / perSecond;
+        return QStringLiteral("%1:%2:%3:%4%5")
+            .arg(s / 3600, 2, 10, QLatin1Char('0'))
+            .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(s % 60, 2, 10, QLatin1Char('0'))
+            .arg(count % perSecond, 2, 10, QLatin1Char('0'))
+            .arg(pairs() && n % 2 ? QStringLiteral("+") : QString());
+    }
+    // A movie's, an MXF file's and an edit list's label: single frames.
+    QString label(int frame) const
+    {
+        int const n = start() + frame;
+        int const s = n / rounded;
+        return QStringLiteral("%1:%2:%3:%4")
+            .arg(s / 3600, 2, 10, QLatin1Char('0'))
+            .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(s % 60, 2, 10, QLatin1Char('0'))
+            .arg(n % rounded, 2, 10, QLatin1Char('0'));
+    }
+    // A stamp read back from a DPX header word.
+    QString stampOfWord(std::uint32_t word) const
+    {
+        bool const marked = pairs() && (word & mark()) != 0;
+        return QStringLiteral("%1:%2:%3:%4%5")
+            .arg(word >> 24 & 0x3F, 2, 16, QLatin1Char('0'))
+            .arg(word >> 16 & 0x7F, 2, 16, QLatin1Char('0'))
+            .arg(word >> 8 & 0x7F, 2, 16, QLatin1Char('0'))
+            .arg(word & 0x3F, 2, 16, QLatin1Char('0'))
+            .arg(marked ? QStringLiteral("+") : QString());
+    }
+};
+
+// Six DPX frames whose headers carry their time codes, at 24 frames a second and above 30, where headers
+// count frame pairs (as we write them) or single frames (as other programs do), opened at their first, a
+// middle and their last file: every frame of an OpenEXR, DPX, ProRes and DNx render, through the renderer
+// and the window's road, carries its own time code, a pair's second frame marked, and the frames are named
+// by the sequence, not by the file it was opened at. The clip itself (what the player and the burn-ins show)
+// counts from the first frame too.
 TEST_F(VoltrunOwnFramesTest, EachFrameKeepsItsOwnTimeCodeWhicheverFileTheSequenceOpensAt)
 {
-    QString const shots = folder(QStringLiteral("tc-shots"));
-    for (int i = 0; i < 6; ++i)
-        pellix::test::writeStill(
-            shots.toStdString() + QStringLiteral("/t_%1.dpx").arg(i, 4, 10, QLatin1Char('0')).toStdString(),
-            32, 16, i,
-            {{"DPX:mp.frame.rate", "24"},
-             {"DPX:tv.time.code",
-              QStringLiteral("10:00:00:%1").arg(i, 2, 10, QLatin1Char('0')).toStdString()}});
-    auto const label = [](int frame) {
-        return QStringLiteral("10:00:00:%1").arg(frame, 2, 10, QLatin1Char('0'));
-    };
     struct Output
     {
         char const* preset;
         int type;
         char const* pattern;
         // The time codes of the files written, in name order: one a frame, or a movie's first.
-        std::function<QStringList(QStringList const&)> read;
+        std::function<QStringList(QStringList const&, TimeRate const&)> read;
     };
-    auto const perFrame = [](std::function<QString(QString const&)> one) {
-        return [one](QStringList const& files) {
+    auto const perFrame = [](std::function<QString(QString const&, TimeRate const&)> one) {
+        return [one](QStringList const& files, TimeRate const& rate) {
             QStringList codes;
             for (QString const& file : files)
-                codes << one(file);
+                codes << one(file, rate);
             return codes;
         };
     };
-    auto const exrCode = [](QString const& file) {
-        return QRegularExpression(QStringLiteral("timeCode \\(type timecode\\):\\s*time (\\S+)"))
-            .match(tool(QStringLiteral("exrheader"), {file}))
-            .captured(1);
+    auto const exrCode = [](QString const& file, TimeRate const&) {
+        QRegularExpressionMatch const read =
+            QRegularExpression(
+                QStringLiteral("timeCode \\(type timecode\\):\\s*time (\\S+).*field/phase (\\d)"),
+                QRegularExpression::DotMatchesEverythingOption)
+                .match(tool(QStringLiteral("exrheader"), {file}));
+        return read.captured(1) + (read.captured(2) == QLatin1String("1") ? QStringLiteral("+") : QString());
     };
-    auto const dpxCode = [](QString const& file) {
-        return QRegularExpression(QStringLiteral("smpte:TimeCode: (\\S+)"))
-            .match(tool(QStringLiteral("oiiotool"), {QStringLiteral("--info"), QStringLiteral("-v"), file}))
-            .captured(1);
+    auto const dpxCode = [](QString const& file, TimeRate const& rate) {
+        return rate.stampOfWord(dpxTimeCodeWord(file));
     };
-    auto const movieCode = [](QStringList const& files) {
+    auto const movieCode = [](QStringList const& files, TimeRate const&) {
         QStringList codes;
         for (QString const& file : files)
             codes << field(ffprobe(file, QStringLiteral("v:0"), QStringLiteral("stream_tags=timecode")),
                            QStringLiteral("TAG:timecode"));
         return codes;
     };
+    // The picture's media and the list beside them: the media's time code and the list's Start.
+    auto const dnxCode = [](QStringList const& files, TimeRate const&) {
+        QStringList codes;
+        for (QString const& file : files) {
+            codes << field(ffprobe(file, QString(), QStringLiteral("format_tags=timecode")),
+                           QStringLiteral("TAG:timecode"));
+            QFile list(QFileInfo(file).absolutePath() + QStringLiteral("/../AvidExport.ale"));
+            QStringList const lines = list.open(QIODevice::ReadOnly)
+                                          ? QString::fromUtf8(list.readAll()).split('\n')
+                                          : QStringList();
+            int const names = int(lines.indexOf(QRegularExpression(QStringLiteral("^Name\\t.*"))));
+            int const data = int(lines.indexOf(QStringLiteral("Data")));
+            if (names < 0 || data < 0 || data + 1 >= lines.size()) {
+                codes << QStringLiteral("no list");
+                continue;
+            }
+            codes << lines[data + 1].split('\t').value(
+                int(lines[names].split('\t').indexOf(QStringLiteral("Start"))));
+        }
+        return codes;
+    };
     std::vector<Output> const outputs{{"Tc EXR", ExportFormat::OpenEXR, "*.exr", perFrame(exrCode)},
                                       {"Tc DPX", ExportFormat::DPX, "*.dpx", perFrame(dpxCode)},
-                                      {"Tc ProRes", ExportFormat::AppleProRes, "*.mov", movieCode}};
-    for (Output const& o : outputs)
-        named(QLatin1String(o.preset), o.type);
+                                      {"Tc ProRes", ExportFormat::AppleProRes, "*.mov", movieCode},
+                                      {"Tc DNx", ExportFormat::AvidDNX, "*_V01.mxf", dnxCode}};
+    // DNxHR, which takes any frame size from 256 by 120.
+    auto const preset = [](Output const& o, QString const& out) {
+        ExportPresetPtr const made = presetOf(o.type, 0, out);
+        if (o.type == ExportFormat::AvidDNX)
+            made->formats.first()->exporterData =
+                QStringLiteral("<AVIDDNX><Codec value=\"1272\"/><Framerate value=\"24\"/></AVIDDNX>");
+        return made;
+    };
+    for (Output const& o : outputs) {
+        ExportPresetPtr const made = preset(o, QString());
+        made->name = QLatin1String(o.preset);
+        addTreePreset(made);
+    }
 
-    for (int const opened : {0, 3, 5}) {
-        QString const path = shots + QStringLiteral("/t_%1.dpx").arg(opened, 4, 10, QLatin1Char('0'));
-        SCOPED_TRACE(QFileInfo(path).fileName().toStdString());
-        // The clip as every program opens it: frame 3 is 10:00:00:03.
-        auto const clip = boost::make_shared<TOVA::StillSequenceClip>(path);
-        ASSERT_TRUE(clip->is_loaded());
-        ::TimeCode code;
-        clip->getAbsoluteTimeCode(code, 3);
-        EXPECT_EQ(code.toString(), label(3));
-        EXPECT_EQ(clip->name(), QStringLiteral("t_"));
+    TimeRate const rates[] = {{"24", 24, false, {0, 3, 5}},
+                              {"59.94", 60, false, {0, 3}},
+                              {"50", 50, true, {5}},
+                              {"48", 48, true, {0}}};
+    for (TimeRate const& rate : rates) {
+        SCOPED_TRACE(rate.rate);
+        // DNx media take frames of 256 by 120 and more.
+        QString const shots = folder(QStringLiteral("tc-shots-") + QLatin1String(rate.rate));
+        for (int i = 0; i < 6; ++i) {
+            QString const path = shots + QStringLiteral("/t_%1.dpx").arg(i, 4, 10, QLatin1Char('0'));
+            pellix::test::writeStill(path.toStdString(), 320, 180, i, {{"DPX:mp.frame.rate", rate.rate}});
+            ASSERT_TRUE(pellix::test::stampDpxTimeCode(path.toStdString(), rate.header(i)));
+        }
+        for (int const opened : rate.opened) {
+            QString const path = shots + QStringLiteral("/t_%1.dpx").arg(opened, 4, 10, QLatin1Char('0'));
+            SCOPED_TRACE(QFileInfo(path).fileName().toStdString());
+            // The clip as every program opens it: frame 3 is its place from the first frame, and the headers
+            // agree.
+            auto const clip = boost::make_shared<TOVA::StillSequenceClip>(path);
+            ASSERT_TRUE(clip->is_loaded());
+            EXPECT_TRUE(clip->getWarningText().isEmpty()) << clip->getWarningText().toStdString();
+            ::TimeCode code;
+            clip->getAbsoluteTimeCode(code, 3);
+            EXPECT_EQ(code.getFrameNum(float(clip->frame_rate().fps)), rate.start() + 3);
+            EXPECT_EQ(code.toLabelString(), rate.label(3));
+            EXPECT_EQ(clip->name(), QStringLiteral("t_"));
 
-        for (Output const& o : outputs) {
-            SCOPED_TRACE(o.preset);
-            bool const movie = o.type == ExportFormat::AppleProRes;
-            QStringList const expected =
-                movie ? QStringList{label(1)} : QStringList{label(1), label(2), label(3), label(4)};
-            QString const out = folder(QStringLiteral("tc-out-%1-%2").arg(opened).arg(o.type));
-            Ran const ran = render(QLatin1String(o.preset), path, out, 1, 4);
-            ASSERT_EQ(ran.code, 0) << ran.err.right(2000).toStdString();
-            QStringList const files = filesIn(out, QLatin1String(o.pattern));
-            EXPECT_EQ(o.read(files), expected) << ran.err.right(2000).toStdString();
-            // Named by the sequence: the names do not follow the file opened.
-            for (QString const& file : files)
-                EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QLatin1String("t_.")))
-                    << file.toStdString();
+            for (Output const& o : outputs) {
+                SCOPED_TRACE(o.preset);
+                bool const frames = o.type == ExportFormat::OpenEXR || o.type == ExportFormat::DPX;
+                QStringList expected;
+                if (frames)
+                    expected = QStringList{rate.stamp(1), rate.stamp(2), rate.stamp(3), rate.stamp(4)};
+                else if (o.type == ExportFormat::AvidDNX)
+                    expected = QStringList{rate.label(1), rate.label(1)};
+                else
+                    expected = QStringList{rate.label(1)};
+                QString const tag =
+                    QStringLiteral("%1-%2-%3").arg(QLatin1String(rate.rate)).arg(opened).arg(o.type);
+                QString const out = folder(QStringLiteral("tc-out-") + tag);
+                Ran const ran = render(QLatin1String(o.preset), path, out, 1, 4);
+                ASSERT_EQ(ran.code, 0) << ran.err.right(2000).toStdString();
+                QStringList const files = filesIn(out, QLatin1String(o.pattern));
+                EXPECT_EQ(o.read(files, rate), expected) << ran.err.right(2000).toStdString();
+                // Named by the sequence: the names do not follow the file opened.
+                QLatin1String const named(o.type == ExportFormat::AvidDNX ? "t__" : "t_.");
+                for (QString const& file : files)
+                    EXPECT_TRUE(QFileInfo(file).fileName().startsWith(named)) << file.toStdString();
 
-            QString const windowOut = folder(QStringLiteral("tc-window-%1-%2").arg(opened).arg(o.type));
-            auto const windowClip = ClipFactory::clip(path, 0);
-            ASSERT_TRUE(windowClip && windowClip->is_loaded());
-            windowClip->setInAndOut(1, 4);
-            ExportPresetPtr const preset = presetOf(o.type, 0, windowOut);
-            WindowRun const window = windowExport(preset, windowClip, windowOut, windowClip->name());
-            ASSERT_EQ(window.status, BatchJob::Finished) << window.description.toStdString();
-            EXPECT_EQ(o.read(filesIn(windowOut, QLatin1String(o.pattern))), expected);
+                QString const windowOut = folder(QStringLiteral("tc-window-") + tag);
+                auto const windowClip = ClipFactory::clip(path, 0);
+                ASSERT_TRUE(windowClip && windowClip->is_loaded());
+                windowClip->setInAndOut(1, 4);
+                WindowRun const window =
+                    windowExport(preset(o, windowOut), windowClip, windowOut, windowClip->name());
+                ASSERT_EQ(window.status, BatchJob::Finished) << window.description.toStdString();
+                EXPECT_EQ(o.read(filesIn(windowOut, QLatin1String(o.pattern)), rate), expected);
+            }
         }
     }
 }

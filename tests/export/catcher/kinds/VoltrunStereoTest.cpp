@@ -5,13 +5,19 @@
 
 #include "clip/ClipFactory.h"
 #include "clip/kinds/Clip3d.h"
+#include "clip/kinds/LazyClip.h"
 #include "effects/ZarnEffectProperty.h"
 #include "effects/ZarnImageEffectFactory.h"
 #include "effects/ZarnImageEffectStack.h"
 #include "export/catcher/ExportJobCatcher.h"
 #include "export/catcher/kinds/ExportClipDesc.h"
+#include "export/catcher/kinds/ExportJobProject.h"
+#include "export/jobs/ExportTimelineJobDescriptionConcrete.h"
 #include "look/ClipLookSettings.h"
+#include "timeline/SequenceClip.h"
+#include "timeline/SharedTimelineContext.h"
 #include "timeline/TimeLine_Core.h"
+#include "timeline/TimelineTestSupport.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -404,3 +410,149 @@ TEST_F(VoltrunStereoTest, ASingleClipsSidecarGivenWithBothEyesGivesThePairItsLoo
 }
 
 } // namespace
+
+// A timeline of two pairs, the first showing its left eye and the second its right, rendered to OpenEXR by
+// the window's export of the whole timeline and by a project's export of its sequence, and the first pair by
+// the renderer: Separate Eyes writes the files of each eye of every pair, an eye alone that eye of every
+// pair, whichever eye is active, and each file's Source names the file of the eye it shows.
+TEST_F(VoltrunStereoTest, ATimelineOfPairsWritesEachEyeOfEveryPairAsOnePairsRenderDoes)
+{
+    pellix::test::startSharedTimelineContext();
+    QString const shotLeft = greySequence(QStringLiteral("shotL"), 0.2);
+    QString const shotRight = greySequence(QStringLiteral("shotR"), 0.8);
+    auto const pairs = [&] {
+        auto const first = ClipFactory::clip3d(ClipFactory::clip(left, 0), ClipFactory::clip(right, 0), 0, 0);
+        auto const second =
+            ClipFactory::clip3d(ClipFactory::clip(shotLeft, 0), ClipFactory::clip(shotRight, 0), 0, 0);
+        EXPECT_TRUE(first && first->is_loaded() && second && second->is_loaded());
+        if (!first || !second)
+            return boost::shared_ptr<TIMELINE::TimeLine_Core>();
+        boost::dynamic_pointer_cast<TOVA::Clip3d>(second)->setRightActive(true);
+        for (auto const& pair : {first, second})
+            pair->setInAndOut(0, 1);
+        return boost::make_shared<TIMELINE::TimeLine_Core>(TIMELINE::TimeLine_Core::ClipList{first, second},
+                                                           true);
+    };
+    enum Road
+    {
+        WholeTimeline,
+        Project,
+        // The renderer given the first pair's eyes, its left eye active.
+        Renderer
+    };
+    struct Case
+    {
+        Road road;
+        int mode;
+        // Each set of files by its name, with the folder of the eye each of its frames shows.
+        std::vector<std::pair<QString, QStringList>> sets;
+    };
+    QStringList const lefts{QStringLiteral("plateL"), QStringLiteral("plateL"), QStringLiteral("shotL"),
+                            QStringLiteral("shotL")};
+    QStringList const rights{QStringLiteral("plateR"), QStringLiteral("plateR"), QStringLiteral("shotR"),
+                             QStringLiteral("shotR")};
+    QStringList const active{QStringLiteral("plateL"), QStringLiteral("plateL"), QStringLiteral("shotR"),
+                             QStringLiteral("shotR")};
+    auto const two = [](QString const& eye) { return QStringList{eye, eye}; };
+    Case const cases[] = {
+        {WholeTimeline,
+         Export3dSeparateEyes,
+         {{QStringLiteral("conform_L"), lefts}, {QStringLiteral("conform_R"), rights}}},
+        {WholeTimeline, Export3dLeftEyeOnly, {{QStringLiteral("conform"), lefts}}},
+        {WholeTimeline, Export3dRightEyeOnly, {{QStringLiteral("conform"), rights}}},
+        {WholeTimeline, Export3dDisabled, {{QStringLiteral("conform"), active}}},
+        {Project,
+         Export3dSeparateEyes,
+         {{QStringLiteral("plateL_L"), two(QStringLiteral("plateL"))},
+          {QStringLiteral("plateR_R"), two(QStringLiteral("plateR"))},
+          {QStringLiteral("shotL_L"), two(QStringLiteral("shotL"))},
+          {QStringLiteral("shotR_R"), two(QStringLiteral("shotR"))}}},
+        {Project,
+         Export3dRightEyeOnly,
+         {{QStringLiteral("plateR"), two(QStringLiteral("plateR"))},
+          {QStringLiteral("shotR"), two(QStringLiteral("shotR"))}}},
+        {Renderer,
+         Export3dSeparateEyes,
+         {{kLeftSet, two(QStringLiteral("plateL"))}, {kRightSet, two(QStringLiteral("plateR"))}}},
+        {Renderer, Export3dRightEyeOnly, {{QString(), two(QStringLiteral("plateR"))}}},
+    };
+    int run = 0;
+    for (Case const& c : cases) {
+        char const* const roads[] = {"timeline, mode ", "project, mode ", "renderer, mode "};
+        SCOPED_TRACE(roads[c.road] + std::to_string(c.mode));
+        QString const out = folder(QStringLiteral("timelineEyes%1").arg(run++));
+        ExportPresetPtr const preset = presetOf(ExportFormat::OpenEXR, 0, out);
+        preset->formats.first()->export3dMode = Export3dMode(c.mode);
+        std::vector<BatchJobPtr> made;
+        if (c.road == WholeTimeline) {
+            // As the window's File > Export of the timeline hands it over, once its file name is chosen.
+            preset->fileCreationMode = 1;
+            auto const description =
+                boost::make_shared<ExportTimelineJobDescriptionConcrete>(preset, pairs());
+            auto filename = boost::make_shared<ExportJobDescription::Filename>();
+            filename->name = QStringLiteral("conform");
+            filename->folder = out + QLatin1Char('/');
+            description->setFilename(filename);
+            ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+            QObject::connect(&catcher, &ExportJobCatcher::addBatchJob,
+                             [&made](BatchJobPtr job) { made.push_back(job); });
+            catcher.exportJobs(description);
+        } else if (c.road == Renderer) {
+            preset->name = QStringLiteral("Timeline eyes %1").arg(run);
+            addTreePreset(preset);
+            QProcess render;
+            render.start(renderer(), {QStringLiteral("--exportPreset"), preset->name, QStringLiteral("--i3d"),
+                                      left, right, QStringLiteral("--outDir"), out, QStringLiteral("-s"),
+                                      QStringLiteral("0"), QStringLiteral("-e"), QStringLiteral("1")});
+            ASSERT_TRUE(render.waitForFinished(600000));
+            EXPECT_EQ(render.exitCode(), 0) << render.readAllStandardError().right(2000).toStdString();
+        } else {
+            // Prepared as the catcher prepares a project's sequences.
+            auto const timeline = pairs();
+            ASSERT_TRUE(ExportJobCatcher::prepareTimeline(timeline, preset, nullptr));
+            auto const job = boost::make_shared<ExportJobProject>(
+                QList<boost::shared_ptr<TOVA::LazyClip>>{
+                    boost::make_shared<TOVA::LazyClip>(boost::make_shared<TOVA::SequenceClip>(timeline), 0)},
+                preset, boost::shared_ptr<PluginManager>());
+            job->setFolder(out + QLatin1Char('/'));
+            made.push_back(job);
+        }
+        for (BatchJobPtr const& job : made) {
+            runJob(*job);
+            EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+        }
+        QStringList const names = QDir(out).entryList(QDir::Files, QDir::Name);
+        SCOPED_TRACE(names.join(QLatin1Char(' ')).toStdString());
+        int total = 0;
+        for (auto const& [set, eyes] : c.sets) {
+            // A set of no name is every file.
+            QStringList const files =
+                set.isEmpty()
+                    ? names
+                    : names.filter(QRegularExpression(
+                          QStringLiteral("^%1\\.\\d+\\.exr$").arg(QRegularExpression::escape(set))));
+            total += int(files.size());
+            EXPECT_EQ(files.size(), eyes.size()) << set.toStdString();
+            if (files.size() != eyes.size())
+                continue;
+            for (int i = 0; i < files.size(); ++i) {
+                QString const file = out + QLatin1Char('/') + files[i];
+                SCOPED_TRACE(file.toStdString());
+                bool const rightEye = eyes[i].endsWith(QLatin1Char('R'));
+                double const grey = meanOf(file);
+                EXPECT_GE(grey, 0);
+                // The right eyes' grey stays the brighter in linear light.
+                EXPECT_EQ(grey > 0.4, rightEye) << grey;
+                QProcess header;
+                header.start(QStringLiteral("exrheader"), {file});
+                ASSERT_TRUE(header.waitForFinished(600000));
+                QString const text = QString::fromUtf8(header.readAllStandardOutput());
+                static QRegularExpression const source(
+                    QStringLiteral("\\nSource \\(type string\\): \"([^\"]*)\""));
+                QString const named = source.match(text).captured(1);
+                EXPECT_EQ(QFileInfo(named).dir().dirName(), eyes[i]) << named.toStdString();
+            }
+        }
+        EXPECT_EQ(total, names.size());
+    }
+}
