@@ -271,6 +271,19 @@ struct TimeRate
             .arg(s % 60, 2, 10, QLatin1Char('0'))
             .arg(n % rounded, 2, 10, QLatin1Char('0'));
     }
+    // An ALE's label, the time code as it is shown: above 30 frame pairs, "." before the first frame's
+    // pair count and ":" before the second's.
+    QString logLabel(int frame) const
+    {
+        if (!pairs())
+            return label(frame);
+        QString shown = stamp(frame);
+        if (shown.endsWith(QLatin1Char('+')))
+            shown.chop(1);
+        else
+            shown[8] = QLatin1Char('.');
+        return shown;
+    }
     // A stamp read back from a DPX header word.
     QString stampOfWord(std::uint32_t word) const
     {
@@ -399,7 +412,7 @@ TEST_F(VoltrunOwnFramesTest, EachFrameKeepsItsOwnTimeCodeWhicheverFileTheSequenc
                 if (frames)
                     expected = QStringList{rate.stamp(1), rate.stamp(2), rate.stamp(3), rate.stamp(4)};
                 else if (o.type == ExportFormat::AvidDNX)
-                    expected = QStringList{rate.label(1), rate.label(1)};
+                    expected = QStringList{rate.label(1), rate.logLabel(1)};
                 else
                     expected = QStringList{rate.label(1)};
                 QString const tag =
