@@ -72,6 +72,8 @@ struct JobsClipOptions
     std::set<uint64_t> markers = {}; // frames with a still-frame marker
     // The header's sound channel count rewritten once the clip is written (setHeaderSoundChannels).
     std::optional<uint16_t> headerSoundChannels = std::nullopt;
+    unsigned headerSoundSegment = 1; // the segment whose header takes it
+    uint64_t rotationSize = 0;       // a new segment past this many bytes; 0: the fixture's own
     std::set<uint64_t> droppedSound = {}; // frames whose sound block the camera dropped
     std::set<uint64_t> dropped = {};      // frames the camera dropped
 };
@@ -122,6 +124,8 @@ protected:
         if (options.olpfInterchangeable) {
             EXPECT_TRUE(clipSpec.setItem("sensor_olpf_interchangeable", options.olpfInterchangeable));
         }
+        if (options.rotationSize > 0)
+            clipSpec.rotationSize = options.rotationSize;
         if (options.fpsNumerator > 0) {
             clipSpec.fpsNumerator = options.fpsNumerator;
             clipSpec.fpsDenominator = options.fpsDenominator;
@@ -137,7 +141,10 @@ protected:
         fixture.dropped = options.dropped;
         std::string const path = pellix::test::makeK7QClip(where, clipSpec, fixture);
         if (options.headerSoundChannels)
-            pellix::test::setHeaderSoundChannels(path, *options.headerSoundChannels);
+            pellix::test::setHeaderSoundChannels(
+                path.substr(0, path.size() - 7) + std::string(2 - (options.headerSoundSegment > 9), '0') +
+                    std::to_string(options.headerSoundSegment) + ".K7Q",
+                *options.headerSoundChannels);
         auto made = boost::make_shared<TOVA::K7QClip>(QString::fromStdString(path));
         EXPECT_TRUE(made->is_loaded());
         return made;

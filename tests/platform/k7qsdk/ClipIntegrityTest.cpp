@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -750,3 +751,149 @@ TEST(ClipIntegrity, ADroppedSoundBlockKeepsItsFramesPlaceAsSilenceAndAnIndexThat
 }
 
 } // namespace
+
+namespace {
+
+// A word of entry `entry` of the index tagged `tag` ("ZIA" sound, "ZII" the first picture's) in a segment
+// file's bytes, at `field` (0 the block offset >> 12, 4 the length word).
+uint8_t* indexWord(std::vector<uint8_t>& bytes, const char* tag, size_t entry, size_t field)
+{
+    const std::string text(bytes.begin(), bytes.end());
+    for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
+        if (at % k7q::kBlockAlign == 4) {
+            const size_t index = at - 4;
+            const size_t size = 4 + 4 * size_t(bytes[index + 64]);
+            return &bytes[index + k7q::kIndexEntriesOffset + entry * size + field];
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Every segment's sound is held to the clip's track and every sound index entry to the block it points at,
+// as the picture's are: a later segment's header that says another channel count or rate (what a flipped
+// byte leaves), or an entry that points at a picture or gives another length, leaves that segment's or that
+// frame's sound out, silent in its place, and names the segment; every other frame plays its own sound at
+// its own time, with the footer's index and with a salvage walk alike.
+TEST(ClipIntegrity, EverySegmentsSoundIsHeldToTheClipsTrackAndItsIndexEntriesToTheirBlocks)
+{
+    TempDir dir;
+    const FourSegmentClip clip(dir);
+    ClipReader reference;
+    ASSERT_EQ(reference.open(clip.segment(clip.folder, 1)), LoadStatus::Ok);
+    ASSERT_EQ(reference.audioSampleFrames(), 28000u);
+    std::vector<uint8_t> recorded(28000 * 8);
+    uint64_t got = 28000;
+    ASSERT_EQ(reference.readAudio(0, got, recorded.data(), recorded.size()), DecodeStatus::Ok);
+    ASSERT_EQ(got, 28000u);
+    const size_t table = k7q::kFileHeaderTablesOffset + 24; // the sound track's table
+    enum Damage
+    {
+        Channels,     // the header's channel count
+        Rate,         // the header's rate
+        AtPicture,    // a sound entry's offset made a picture block's
+        LengthWord,   // a sound entry's length word
+    };
+    struct Case
+    {
+        const char* name;
+        unsigned segment;
+        Damage damage;
+        uint32_t value;
+        size_t entry; // of the segment's sound index
+        bool walked;  // the segment's footer damaged too
+        std::vector<uint64_t> silent;
+        const char* note;
+    };
+    const std::vector<uint64_t> second = {4, 5, 6, 7};
+    const Case cases[] = {
+        {"_002 says 1 channel", 2, Channels, 1, 0, false, second,
+         "its header says 1 sound channel at 48000 Hz, the clip's first segment 2 at 48000 Hz"},
+        {"_002 says 3 channels", 2, Channels, 3, 0, false, second, "its header says 3 sound channels"},
+        {"_002 says 65535 channels", 2, Channels, 65535, 0, false, second, "its header says 65535 sound channels"},
+        {"_002 says no channels", 2, Channels, 0, 0, false, second, "its header says 0 sound channels"},
+        {"_002 says 1 channel, its footer cut", 2, Channels, 1, 0, true, second, "its header says 1 sound channel"},
+        {"_004 says 1 channel", 4, Channels, 1, 0, false, {12, 13}, "its header says 1 sound channel"},
+        {"_003 says 44100 Hz", 3, Rate, 44100, 0, false, {8, 9, 10, 11}, "its header says 2 sound channels at 44100 Hz, the clip's first segment 2 at 48000 Hz"},
+        {"_001's entry 1 points at a picture", 1, AtPicture, 0, 1, false, {1},
+         "its sound index entry for frame 1 points at byte "},
+        {"_002's first entry points at a picture", 2, AtPicture, 0, 0, false, {4},
+         "its sound index entry for frame 4 points at byte "},
+        {"_001's entry 2 says 0x4000 bytes", 1, LengthWord, 0x4000, 2, false, {2},
+         "its sound index entry for frame 2 gives a sound block of 16384 bytes at byte "},
+        {"_003's entry 1 says 0x1f80 bytes", 3, LengthWord, 0x1f80, 1, false, {9},
+         "its sound index entry for frame 9 gives a sound block of 8064 bytes at byte "},
+    };
+    // One row's checks; an assertion ends only its row.
+    auto check = [&](const Case& c) {
+        const std::string folder = dir.file(std::string("damaged ") + c.name);
+        fs::copy(clip.folder, folder);
+        const std::string path = clip.segment(folder, c.segment);
+        auto bytes = readFile(path);
+        switch (c.damage) {
+        case Channels:
+            k7q::writeBe16(&bytes[table + 4], uint16_t(c.value));
+            break;
+        case Rate:
+            k7q::writeBe32(&bytes[table], c.value);
+            break;
+        case AtPicture: {
+            uint8_t* const sound = indexWord(bytes, "ZIA", c.entry, 0);
+            uint8_t* const picture = indexWord(bytes, "ZII", 1, 0);
+            ASSERT_TRUE(sound && picture);
+            std::memcpy(sound, picture, 4);
+            break;
+        }
+        case LengthWord: {
+            uint8_t* const word = indexWord(bytes, "ZIA", c.entry, 4);
+            ASSERT_TRUE(word);
+            ASSERT_EQ(k7q::readBe32(word), 16128u);
+            k7q::writeBe32(word, c.value);
+            break;
+        }
+        }
+        if (c.walked) {
+            bytes[std::string(bytes.begin(), bytes.end()).rfind("ZRO") + 1] ^= 0xff;
+        }
+        writeFile(path, bytes);
+        ClipReader r;
+        ASSERT_EQ(r.open(clip.segment(folder, 1)), LoadStatus::Ok) << allNotes(r);
+        EXPECT_EQ(r.frameCount(), 14u);
+        EXPECT_TRUE(r.soundDamaged()) << allNotes(r);
+        EXPECT_FALSE(r.damaged()) << "no frame is lost: " << allNotes(r);
+        EXPECT_EQ(r.audioChannels(), 2u);
+        EXPECT_EQ(r.audioBlockCount(), 14u);
+        EXPECT_EQ(r.audioSampleFrames(), 28000u);
+        EXPECT_EQ(r.maxAudioBlockDataBytes(), 16000u);
+        EXPECT_TRUE(notesMention(r, "segment " + clip.spec.segmentName(c.segment) + ": " + c.note)) << allNotes(r);
+        EXPECT_TRUE(notesMention(r, c.silent.size() == 1 ? "is left out, silent in its place"
+                                                         : "left out, silent in"))
+            << allNotes(r);
+        for (unsigned other = 1; other <= 4; ++other) {
+            if (other != c.segment) {
+                EXPECT_FALSE(notesMention(r, "segment " + clip.spec.segmentName(other) + ": ")) << allNotes(r);
+            }
+        }
+        std::vector<uint8_t> all(28000 * 8, 0xEE);
+        uint64_t count = 28000;
+        ASSERT_EQ(r.readAudio(0, count, all.data(), all.size()), DecodeStatus::Ok);
+        ASSERT_EQ(count, 28000u);
+        for (uint64_t f = 0; f < 14; ++f) {
+            const auto begin = long(f * 16000);
+            const std::vector<uint8_t> part(all.begin() + begin, all.begin() + begin + 16000);
+            const bool silent = std::find(c.silent.begin(), c.silent.end(), f) != c.silent.end();
+            EXPECT_EQ(part, silent ? std::vector<uint8_t>(16000, 0)
+                                   : std::vector<uint8_t>(recorded.begin() + begin, recorded.begin() + begin + 16000))
+                << "frame " << f;
+        }
+        std::vector<uint8_t> one(16000, 0xEE);
+        uint64_t size = one.size();
+        EXPECT_EQ(r.readAudioBlock(c.silent.front(), one.data(), size), DecodeStatus::DroppedFrame);
+        EXPECT_EQ(one, std::vector<uint8_t>(16000, 0));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
+    }
+}

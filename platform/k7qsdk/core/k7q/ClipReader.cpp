@@ -266,6 +266,7 @@ struct ClipReader::State
     std::vector<uint64_t> frameStart;  // per segment: first clip frame (track 1)
     std::vector<uint64_t> audioStart;  // per segment: first clip audio block
     std::vector<uint64_t> sampleStart; // per clip audio block: first sample frame; one extra at the end
+    std::vector<AudioTrackInfo> ownSound; // per segment: the sound track its own header gives
     uint64_t frames = 0;
     uint64_t firstRecorded = 1;
     uint64_t maxAudioData = 0;
@@ -743,9 +744,10 @@ std::string invalidGeometry(const FileHeader& header)
     return {};
 }
 
-// What the header's sound track says that its blocks do not hold: empty when every block fits it. The
-// count and rate size every sound read and a track per channel, so they are checked against the blocks
-// before anything is sized from them: the lengths of all blocks, and the header of each segment's first.
+// What the header's sound track says that its blocks do not hold: empty when the first segment's blocks
+// fit it. The count and rate size every sound read and a track per channel, so they are checked against
+// the blocks before anything is sized from them: the lengths of the first segment's blocks, and the header
+// of its first. Later segments are held to the track so confirmed, block by block (soundLeftOut).
 std::string soundFault(const FileHeader& header, const std::vector<SegmentLayout>& segments,
                        const std::vector<std::shared_ptr<FileHandle>>& handles)
 {
@@ -771,6 +773,9 @@ std::string soundFault(const FileHeader& header, const std::vector<SegmentLayout
                 continue;
             }
             ++recorded;
+            if (i > 0) {
+                continue;
+            }
             if (l.length < kAudioDataOffset || (l.length - kAudioDataOffset) % frameBytes != 0) {
                 return says + ", but a sound block of " + std::to_string(l.length) + " bytes at byte " +
                        std::to_string(l.offset) + " holds no whole number of such frames";
@@ -800,6 +805,127 @@ std::string soundFault(const FileHeader& header, const std::vector<SegmentLayout
         return says + ", but all " + std::to_string(blocks) + " of its sound blocks were dropped";
     }
     return {};
+}
+
+std::string channelsText(unsigned channels)
+{
+    return std::to_string(channels) + (channels == 1 ? " sound channel" : " sound channels");
+}
+
+// Empty when the block that an index entry (or a walk) gives at `l` is a sound block of `track` whose own
+// length word is the entry's; `frames` then takes its sample frames. Else what is there instead.
+std::string soundBlockFault(const FileHandle* h, const BlockLocation& l, const AudioTrackInfo& track,
+                            uint32_t& frames)
+{
+    const std::string at = "byte " + std::to_string(l.offset);
+    uint8_t head[kAudioDataOffset];
+    if (l.length < kAudioDataOffset) {
+        return "gives a sound block of " + std::to_string(l.length) + " bytes at " + at;
+    }
+    if (!h || !h->readAt(l.offset, head, sizeof head)) {
+        return "points at " + at + ", which cannot be read";
+    }
+    CommonHeader common;
+    if (!parseCommonHeader(head, sizeof head, common)) {
+        return "points at " + at + ", where no block lies";
+    }
+    if (!common.tagIs("ZNA")) {
+        return "points at " + at + ", where a " + std::string(common.tag.data(), 3) +
+               " block lies, not a sound block";
+    }
+    if (common.dropped || common.length != l.length) {
+        return "gives a sound block of " + std::to_string(l.length) + " bytes at " + at + ", which says " +
+               std::to_string(common.length) + (common.dropped ? " and dropped" : "");
+    }
+    AudioBlockHeader a;
+    if (!parseAudioBlockHeader(head, sizeof head, a)) {
+        return "points at " + at + ", whose sound block does not read as one";
+    }
+    if (a.channels != track.channels || a.sampleRate != track.sampleRate) {
+        return "points at " + at + ", whose sound block holds " + channelsText(a.channels) + " at " +
+               std::to_string(a.sampleRate) + " Hz";
+    }
+    if (kAudioDataOffset + uint64_t(a.sampleFrames) * 4 * track.channels != l.length) {
+        return "points at " + at + ", whose sound block of " + std::to_string(l.length) + " bytes says it holds " +
+               std::to_string(a.sampleFrames) + " sample frames";
+    }
+    frames = a.sampleFrames;
+    return {};
+}
+
+// Each segment's sound held to the clip's track (segment 1's, confirmed by soundFault): a segment whose own
+// header says another track, or a block that is not the one its index entry gives (another block, another
+// length), is left out. Left-out blocks are marked dropped, so they keep their frames' place as silence
+// and no later sound moves; the others take their sample frames from their own headers, never from a
+// segment's count. One note a segment; answers whether anything was left out.
+bool soundLeftOut(const AudioTrackInfo& track, const std::vector<AudioTrackInfo>& own,
+                  std::vector<SegmentLayout>& segments, const std::vector<std::shared_ptr<FileHandle>>& handles,
+                  std::vector<std::vector<bool>>& leftOut, std::vector<std::string>& notes)
+{
+    bool any = false;
+    uint64_t before = 0;
+    leftOut.assign(segments.size(), {});
+    for (size_t i = 0; i < segments.size(); ++i) {
+        std::vector<BlockLocation>& audio = segments[i].audio;
+        leftOut[i].assign(audio.size(), false);
+        const std::string name = "segment " + fs::path(segments[i].path).filename().string() + ": ";
+        const AudioTrackInfo& mine = own[i];
+        if (mine.channels != track.channels || mine.sampleRate != track.sampleRate) {
+            if (!audio.empty()) {
+                notes.push_back(name + "its header says " + channelsText(mine.channels) + " at " +
+                                std::to_string(mine.sampleRate) + " Hz, the clip's first segment " +
+                                std::to_string(track.channels) + " at " + std::to_string(track.sampleRate) +
+                                " Hz: its sound is left out, silent in its frames' place");
+                any = true;
+            }
+            for (size_t b = 0; b < audio.size(); ++b) {
+                leftOut[i][b] = !audio[b].dropped;
+                audio[b] = BlockLocation{};
+                audio[b].dropped = true;
+            }
+            before += audio.size();
+            continue;
+        }
+        std::string first;
+        std::vector<uint64_t> frames;
+        for (size_t b = 0; b < audio.size(); ++b) {
+            BlockLocation& l = audio[b];
+            if (l.dropped) {
+                continue;
+            }
+            uint32_t units = 0;
+            const std::string fault = soundBlockFault(handles[i].get(), l, track, units);
+            if (fault.empty()) {
+                l.units = units;
+                continue;
+            }
+            if (first.empty()) {
+                // A walked segment has no index: its blocks were found where they lie.
+                first = (segments[i].salvaged ? "its sound block for frame " : "its sound index entry for frame ") +
+                        std::to_string(before + b) + " " + fault;
+            }
+            frames.push_back(before + b);
+            leftOut[i][b] = true;
+            l = BlockLocation{};
+            l.dropped = true;
+        }
+        if (!frames.empty()) {
+            std::string note = name + first;
+            if (frames.size() > 1) {
+                note += " (" + std::to_string(frames.size()) + " entries disagree: frame";
+                for (size_t k = 0; k < frames.size() && k < 8; ++k) {
+                    note += (k ? ", " : " ") + std::to_string(frames[k]);
+                }
+                note += frames.size() > 8 ? ", ...)" : ")";
+            }
+            note += frames.size() == 1 ? ": the sound of that frame is left out, silent in its place"
+                                       : ": the sound of those frames is left out, silent in their place";
+            notes.push_back(note);
+            any = true;
+        }
+        before += audio.size();
+    }
+    return any;
 }
 
 bool sameTracks(const FileHeader& a, const FileHeader& b)
@@ -923,6 +1049,8 @@ LoadStatus ClipReader::open(const std::string& path)
         }
         state->paths.push_back(segPath);
         state->segments.push_back(std::move(seg));
+        state->ownSound.push_back(header.audioTracks.empty() ? AudioTrackInfo{0, 0, 24, 4, 0, 0}
+                                                             : header.audioTracks[0]);
         state->handles.push_back(h);
     }
     // The last segment of a recording ends with footer 'C' (or 'B' alone); 'F' says more follow.
@@ -952,6 +1080,11 @@ LoadStatus ClipReader::open(const std::string& path)
             seg.audio.clear();
         }
     }
+    std::vector<std::vector<bool>> leftOut(s.segments.size());
+    if (!s.header.audioTracks.empty() &&
+        soundLeftOut(s.header.audioTracks[0], s.ownSound, s.segments, s.handles, leftOut, notes_)) {
+        soundDamaged_ = true;
+    }
     // A dropped sound block keeps its frame's place as silence: counted as none, every later block would
     // play a frame early. One block follows each frame, so block n holds the samples of frame n.
     const uint64_t firstBlock = (start.known ? start.recordedFrame : 1) - 1;
@@ -973,7 +1106,9 @@ LoadStatus ClipReader::open(const std::string& path)
         for (size_t b = 0; b < seg.audio.size(); ++b) {
             if (seg.audio[b].dropped) {
                 seg.audio[b].units = samplesOfBlock(firstBlock + blocks + b);
-                droppedBlocks.push_back(blocks + b);
+                if (!leftOut[i][b]) {
+                    droppedBlocks.push_back(blocks + b);
+                }
             }
         }
         if (!droppedBlocks.empty()) {

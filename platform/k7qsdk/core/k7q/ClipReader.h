@@ -77,7 +77,9 @@ public:
     // otherwise: the clip opens with those before the fault and the tables' values, and the notes say where.
     bool metadataDamaged() const;
     // Whether the header's sound track says what its blocks do not hold (a channel count or rate of
-    // another recording, none at all): the clip opens without its sound, and the notes say why.
+    // another recording, none at all): the clip opens without its sound; or whether a segment's header or
+    // index disagrees with the blocks: that segment's or those frames' sound is silent in its place. The
+    // notes say why.
     bool soundDamaged() const;
     // A frame whose block cannot be decoded: noted once, and the clip is damaged from then on. Checking
     // every block at open would cost a seek per frame, so damage inside the footer's index is found here.

@@ -351,6 +351,8 @@ TEST_F(VoltrunSyncedSoundTest, ACameraSoundTrackItsBlocksDoNotHoldRendersThePict
         char const* said; // empty: nothing is said
         int streamChannels;
         std::set<uint64_t> droppedSound = {};
+        unsigned segment = 1; // the segment whose header says `channels`, of four (a frame each) when above 1
+        std::set<uint64_t> leftOut = {}; // frames whose sound is left out as silence
     };
     Case const cases[] = {
         {65535, "its header says 65535 sound channels at 48000 Hz, but a sound block", 0},
@@ -360,14 +362,26 @@ TEST_F(VoltrunSyncedSoundTest, ACameraSoundTrackItsBlocksDoNotHoldRendersThePict
         {std::nullopt, "", 2},
         // A block the camera dropped keeps its frame's place as silence, and the run says so.
         {std::nullopt, "1 of its sound blocks was dropped (frame 1): the sound of that frame is silent", 2, {1}},
+        // A later segment's header says another count: that segment's frames are silent, the others keep
+        // their own sound at their own time.
+        {1, "_002.K7Q: its header says 1 sound channel at 48000 Hz, the clip's first segment 2 at 48000 Hz", 2,
+         {}, 2, {1}},
     };
     for (Case const& c : cases) {
-        SCOPED_TRACE(c.channels ? int(*c.channels) : -1);
+        SCOPED_TRACE(std::to_string(c.channels ? int(*c.channels) : -1) + " in segment " + std::to_string(c.segment));
         JobsClipOptions options;
         options.frames = 4;
         options.audio = true;
         options.headerSoundChannels = c.channels;
         options.droppedSound = c.droppedSound;
+        options.headerSoundSegment = c.segment;
+        if (c.segment > 1) {
+            // A frame of 1 MiB a segment.
+            options.width = 1024;
+            options.height = 512;
+            options.codec = k7q::Codec::Plain;
+            options.rotationSize = 1024 * 1024;
+        }
         auto const damaged = generatedClip(options);
         QString const out = folder(QStringLiteral("camera%1").arg(++takes));
         Ended const ended =
@@ -407,7 +421,7 @@ TEST_F(VoltrunSyncedSoundTest, ACameraSoundTrackItsBlocksDoNotHoldRendersThePict
             QRegularExpressionMatch const peak =
                 QRegularExpression(QStringLiteral("Maximum amplitude:\\s+([0-9.]+)")).match(stat);
             ASSERT_TRUE(peak.hasMatch()) << stat.toStdString();
-            EXPECT_EQ(peak.captured(1).toDouble() == 0.0, c.droppedSound.count(frame) != 0)
+            EXPECT_EQ(peak.captured(1).toDouble() == 0.0, c.droppedSound.count(frame) + c.leftOut.count(frame) != 0)
                 << frame << ": " << stat.toStdString();
         }
     }
