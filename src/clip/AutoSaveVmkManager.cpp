@@ -7,6 +7,7 @@
 #include "core/RegularFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -408,6 +409,36 @@ void AutoSaveVmkManager::setChangedOnDiskQuestion(ChangedOnDiskQuestion question
 void AutoSaveVmkManager::noteSidecarSeen(QString const& path)
 {
     m_stamps.noteSeen(path);
+}
+
+void AutoSaveVmkManager::noteSidecarNotRead(QString const& path, QString const& reason)
+{
+    if (path.isEmpty())
+        return;
+    m_stamps.noteChangedElsewhere(path);
+    FileStamp const now = FileStamp::of(path);
+    NotReadHook hook;
+    {
+        QMutexLocker const lock(&m_notReadMutex);
+        QString const key = QDir::cleanPath(path);
+        auto const said = m_notReadSaid.constFind(key);
+        if (said != m_notReadSaid.constEnd() && said->sameWrite(now))
+            return;
+        m_notReadSaid.insert(key, now);
+        hook = m_notReadHook;
+    }
+    Logger::Instance().log(Logger::LevelSevere,
+                           "The sidecar %s cannot be read (%s): its clip does not show the look it holds, "
+                           "and it is not written over unasked",
+                           path.toLocal8Bit().constData(), reason.toLocal8Bit().constData());
+    if (hook)
+        hook(QStringLiteral("%1: %2").arg(path, reason));
+}
+
+void AutoSaveVmkManager::setNotReadHook(NotReadHook hook)
+{
+    QMutexLocker const lock(&m_notReadMutex);
+    m_notReadHook = std::move(hook);
 }
 
 void AutoSaveVmkManager::noteSidecarHeldElsewhere(boost::shared_ptr<TOVA::Clip> const& clip,

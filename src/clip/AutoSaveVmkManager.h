@@ -54,6 +54,9 @@ public:
     // Told on the manager's thread after a batch with the sidecars it could not write, each "FILE: REASON":
     // each said once, until the file is written or the reason changes.
     using NotWrittenHook = std::function<void(QStringList const& notWritten)>;
+    // Told from any thread with a clip's own sidecar that does not read, "FILE: REASON": once for each
+    // state of the file.
+    using NotReadHook = std::function<void(QString const& line)>;
 
     static void Init();
     // Null before Init.
@@ -84,6 +87,10 @@ public:
     void setTakeInHooks(TakeInHooks hooks);
     // The sidecar reader and writer: the file as it is now is what this program has seen of it.
     void noteSidecarSeen(QString const& path);
+    // The sidecar reader: a clip's own file that does not read. Named through the hook, and never written
+    // over unasked: the clip's next save asks as for a file another program changed.
+    void noteSidecarNotRead(QString const& path, QString const& reason);
+    void setNotReadHook(NotReadHook hook);
     // A clip that took its look from a copy of its sidecar kept elsewhere (a project's), not from the files
     // beside it: each of those that holds something else was changed by another program meanwhile, and the
     // clip's first save asks before it writes over it.
@@ -166,6 +173,10 @@ private:
         m_notWritten;
     QStringList m_notWrittenUnsaid;
     NotWrittenHook m_notWrittenHook;
+    NotReadHook m_notReadHook;
+    // Each unread file with the stamp it had when it was said.
+    QHash<QString, FileStamp> m_notReadSaid;
+    QMutex m_notReadMutex;
     // While the question is open no batch starts: the event loop it runs may fire the countdown.
     bool m_settling = false;
     // Inside saveBeforeQuit: the whole batch is saved at once and the question is still asked.

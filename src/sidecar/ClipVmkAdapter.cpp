@@ -148,6 +148,10 @@ bool ClipVmkAdapter::load(TOVA::Clip& clip, QString& error)
         error = loader.getErrorMessage();
         // A render must not take the look the clip was shot with for the one its sidecar holds.
         clip.noteUnreadSidecar({loader.getUnreadSidecar(), loader.getUnreadSidecarReason()});
+        // Nor may the user, nor a save write the look shown over the file unasked.
+        if (AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance();
+            autoSave && !loader.getUnreadSidecar().isEmpty())
+            autoSave->noteSidecarNotRead(loader.getUnreadSidecar(), loader.getUnreadSidecarReason());
         return ok;
     });
 }
