@@ -435,6 +435,46 @@ void AutoSaveVmkManager::noteSidecarNotRead(QString const& path, QString const& 
         hook(QStringLiteral("%1: %2").arg(path, reason));
 }
 
+bool AutoSaveVmkManager::readChangedSidecar(boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    if (!clip || m_settling)
+        return false;
+    QStringList changed;
+    for (QString const& path : clip->getVmkPaths())
+        if (m_stamps.changedSinceRead(path))
+            changed << path;
+    if (changed.isEmpty())
+        return false;
+    {
+        QMutexLocker const lock(&m_pendingMutex);
+        if (m_pending.count(clip))
+            return false;
+    }
+    if (m_saving.count(clip) || m_notWritten.count(clip))
+        return false;
+    for (QString const& path : changed) {
+        if (QString const reason = sidecarReadFault(*clip, path); !reason.isEmpty()) {
+            // Left as the other program wrote it; the clip renders nothing it does not hold.
+            clip->noteUnreadSidecar({path, reason});
+            noteSidecarNotRead(path, reason);
+            return false;
+        }
+    }
+    if (!clip->loadVmk()) {
+        noteSidecarNotRead(changed.first(), clip->getVmkErrorMessage());
+        return false;
+    }
+    for (QString const& path : changed)
+        m_stamps.noteSeen(path);
+    Logger::Instance().log(4, "The sidecar %s was rewritten on disk by another program: '%s' takes it in",
+                           changed.join(QStringLiteral(", ")).toLocal8Bit().constData(),
+                           clip->path().toLocal8Bit().constData());
+    // Steps made here before no longer undo to what the clip holds.
+    if (m_takeInHooks.tookIn)
+        m_takeInHooks.tookIn(clip);
+    return true;
+}
+
 void AutoSaveVmkManager::setNotReadHook(NotReadHook hook)
 {
     QMutexLocker const lock(&m_notReadMutex);

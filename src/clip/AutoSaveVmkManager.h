@@ -91,6 +91,10 @@ public:
     // over unasked: the clip's next save asks as for a file another program changed.
     void noteSidecarNotRead(QString const& path, QString const& reason);
     void setNotReadHook(NotReadHook hook);
+    // A clip met again (shown, put in a job): a sidecar of it that another program rewrote since this program
+    // read or wrote it is read as it stands now, when no edit made here waits to be saved (that save asks).
+    // On the manager's thread; true when the clip took a file in.
+    bool readChangedSidecar(boost::shared_ptr<TOVA::Clip> const& clip);
     // A clip that took its look from a copy of its sidecar kept elsewhere (a project's), not from the files
     // beside it: each of those that holds something else was changed by another program meanwhile, and the
     // clip's first save asks before it writes over it.

@@ -4,6 +4,7 @@
 
 #include "ui/widgets/TovaElidedLabel.h"
 
+#include "clip/AutoSaveVmkManager.h"
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
 #include "clip/LookLutProblems.h"
@@ -109,6 +110,9 @@ bool VideoWindow::setTimelineFromClip(Clipptr_t const& clip)
 {
     if (!clip)
         return false;
+    // A sidecar another program rewrote while the clip was not shown is what the clip shows.
+    if (AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance())
+        autoSave->readChangedSidecar(clip);
     auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(clip, true);
     TIMELINE::frame_t const frame(timeline, 0);
     setTimelineSrcLabelFromClip(clip, TimelineSourceSequence);
@@ -445,6 +449,10 @@ void VideoWindow::setFrame(TIMELINE::frame_t const& frame)
 void VideoWindow::watchShownLookFiles()
 {
     Clipptr_t const clip = getCurrentClip();
+    // A sidecar another program rewrote while the clip was not shown is what the clip shows now.
+    if (AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance(); autoSave && clip)
+        if (autoSave->readChangedSidecar(clip))
+            mSceneWidget->refreshDisplay();
     QStringList const files = clip ? TOVA::lookLutFiles(*clip) : QStringList();
     QStringList const watched = mLookFiles->files();
     bool const newlyWatched = !files.isEmpty() && QSet<QString>(files.begin(), files.end()) !=

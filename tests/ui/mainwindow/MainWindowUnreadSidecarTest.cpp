@@ -1,15 +1,29 @@
-// A clip's own sidecar that does not read, met in the assembled window: the window names the file, and an
-// edit of the clip asks before anything is written over it; only Overwrite replaces it.
+// A clip's own sidecar met in the assembled window: one that does not read is named, and an edit of the clip
+// asks before anything is written over it (only Overwrite replaces it); one another program rewrites while
+// the clip sits in the bin is what the clip holds when it is put in a job.
 #include "MainWindowClips.h"
 
 #include "clip/AutoSaveVmkManager.h"
 #include "clip/ClipFactory.h"
+#include "export/formats/ExportPreset.h"
+#include "export/jobs/BatchListModel.h"
+#include "ui/bins/BinBrowser.h"
+#include "ui/bins/BinBrowserWidget.h"
+#include "ui/bins/model/BinTreeModel.h"
+#include "ui/browser/FileBrowserContextMenu.h"
+#include "ui/export/batch/BatchListToolWidget.h"
+#include "ui/export/dialog/ExportDialogTopWidget.h"
+#include "ui/export/dialog/SelectExporterDialog.h"
+#include "ui/export/panel/ExportToolWidget.h"
+#include "ui/export/panel/ExportViewAggregate.h"
 #include "ui/widgets/TovaErrorDialog.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -128,5 +142,105 @@ TEST_F(MainWindowUnreadSidecarTest, AnUnreadSidecarIsNamedAndNeverOverwrittenUna
             ASSERT_TRUE(fresh->loadVmk()) << fresh->getVmkErrorMessage().toStdString();
             EXPECT_NEAR(tint(*fresh->getLookSettings()), 7.0, 1e-4);
         }
+    }
+}
+
+// A clip graded here, its save in, added to the bin and another clip shown in its place; another program
+// then rewrites the clip's sidecar at 4100 K. Exported from the bin with File > Export... while the other
+// clip is shown, the job is made of the clip holding the file as it stands.
+TEST_F(MainWindowUnreadSidecarTest, ASidecarRewrittenWhileItsClipSitsInTheBinIsWhatItsJobIsMadeOf)
+{
+    enum class Met
+    {
+        ShownAgain,
+        ExportedFromTheBin
+    };
+    int index = 0;
+    for (Met const met : {Met::ExportedFromTheBin}) {
+        SCOPED_TRACE(met == Met::ShownAgain ? "shown again" : "exported from the bin");
+        QString const media = rawClip(QStringLiteral("binned%1").arg(index));
+        QString const other = rawClip(QStringLiteral("other%1").arg(index++));
+        QString const sidecar = ClipFactory::clipWithoutVmk(media, 0)->getVmkPath(QString());
+        auto const kelvin = [](ClipLookSettings& look) { return double(look.Kelvin().get()); };
+
+        WiredWindow w;
+        ASSERT_TRUE(w.startShownActive());
+        ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(w, media));
+        Clipptr_t const graded = w.viewer->getCurrentClip();
+        ASSERT_NO_FATAL_FAILURE(typeInto(w, ColorCorrectionWidget::Kelvin, 4300.0, kelvin));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return bytesOf(sidecar).contains("<kelvin type=\"float\" value=\"4300"); }, 60000));
+        FileBrowserTableView* table = nullptr;
+        QRect cell;
+        ASSERT_NO_FATAL_FAILURE(showInFileBrowser(w, media, table, cell));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        FileBrowser* const browser = w->getBrowserView()->getFileBrowserWidget()->currentBrowser();
+        QAction* add = nullptr;
+        for (QAction* action : browser->findChild<FileBrowserContextMenu*>()->findChildren<QAction*>())
+            if (action->text() == QLatin1String("Add to Current Bin"))
+                add = action;
+        ASSERT_NE(add, nullptr);
+        add->trigger();
+        ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(w, other));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !AutoSaveVmkManager::Instance()->isSaving(); }, 60000));
+
+        // Another program's version, renamed into place a little later.
+        {
+            auto const theirs = ClipFactory::clipWithoutVmk(media, 0);
+            theirs->setAutoSaveEnabled(false);
+            theirs->getLookSettings()->Kelvin().set(4100.0f);
+            QString const next = folder(QStringLiteral("theirs%1").arg(index)) + QStringLiteral("/next.VMK");
+            ASSERT_TRUE(theirs->saveToVmk(next));
+            QFile file(next);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(10),
+                                         QFileDevice::FileModificationTime));
+            file.close();
+            ASSERT_EQ(
+                std::rename(QFile::encodeName(next).constData(), QFile::encodeName(sidecar).constData()), 0);
+        }
+
+        {
+            auto const preset = boost::make_shared<ExportPreset>();
+            preset->name = QStringLiteral("Rewritten Sidecar TIFF");
+            preset->outputFolderSelMode = 1;
+            preset->outputFolder = folder(QStringLiteral("out%1").arg(index));
+            auto const format = boost::make_shared<ExportFormat>();
+            format->formatType = ExportFormat::TIFF;
+            format->useClipResolution = true;
+            preset->formats.append(format);
+            ExportToolWidget* const tool = Access::exportView(*w.window)->getExportToolWidget();
+            QModelIndex const made = tool->addNewPreset(preset);
+            ASSERT_TRUE(made.isValid());
+            tool->setCurrentPreset(made);
+            BatchListModel* const jobs = Access::exportView(*w.window)->getBatchMonitorWidget()->model();
+            int const row = jobs->rowCount();
+            pellix::test::ModalScript script;
+            script.then([](QWidget* widget) {
+                auto* const dialog = qobject_cast<SelectExporterDialog*>(widget);
+                if (!dialog)
+                    return false;
+                auto* const top = dialog->findChild<ExportDialogTopWidget*>();
+                for (int entry = 0; top && entry < top->sourceBox()->count(); ++entry)
+                    if (top->sourceBox()->itemData(entry).toInt() == ExportPresetController::BinAllClips)
+                        top->sourceBox()->setCurrentIndex(entry);
+                if (QAbstractButton* const button =
+                        pellix::test::findButton(dialog, QStringLiteral("Export")))
+                    QTimer::singleShot(0, button, &QAbstractButton::click);
+                return true;
+            });
+            w.menu()->exportAction->trigger();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return jobs->rowCount() > row; }, 60000));
+            EXPECT_TRUE(QFileInfo(w.viewer->getCurrentClip()->path()) == QFileInfo(other)) << "not shown";
+            // The clip the job was made of holds the file as it now stands.
+            EXPECT_NEAR(kelvin(*graded->getLookSettings()), 4100.0, 1e-3);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return jobs->getSelectedBatchJobStatus(jobs->index(row, 0)) >= BatchJob::Aborted; },
+                120000));
+        }
+        // Nothing of this session went over the other program's file.
+        AutoSaveVmkManager::Instance()->onQuit();
+        EXPECT_TRUE(bytesOf(sidecar).contains("<kelvin type=\"float\" value=\"4100"));
     }
 }
