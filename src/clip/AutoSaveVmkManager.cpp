@@ -439,10 +439,22 @@ bool AutoSaveVmkManager::readChangedSidecar(boost::shared_ptr<TOVA::Clip> const&
 {
     if (!clip || m_settling)
         return false;
+    QHash<QString, FileStamp> held;
+    {
+        QMutexLocker const lock(&m_clipHoldsMutex);
+        if (auto const it = m_clipHolds.find(clip); it != m_clipHolds.end())
+            held = it->second;
+    }
     QStringList changed;
-    for (QString const& path : clip->getVmkPaths())
-        if (m_stamps.changedSinceRead(path))
+    for (QString const& path : clip->getVmkPaths()) {
+        // Against what this clip read, else what this program last saw of the file.
+        auto const own = held.constFind(QDir::cleanPath(path));
+        FileStamp const now = own == held.constEnd() ? FileStamp() : FileStamp::of(path);
+        bool const rewritten =
+            own == held.constEnd() ? m_stamps.changedSinceRead(path) : now.exists && !now.sameWrite(*own);
+        if (rewritten && !m_stamps.isChangedElsewhere(path))
             changed << path;
+    }
     if (changed.isEmpty())
         return false;
     {
@@ -473,6 +485,22 @@ bool AutoSaveVmkManager::readChangedSidecar(boost::shared_ptr<TOVA::Clip> const&
     if (m_takeInHooks.tookIn)
         m_takeInHooks.tookIn(clip);
     return true;
+}
+
+void AutoSaveVmkManager::noteClipHoldsSidecars(boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    if (!clip)
+        return;
+    QHash<QString, FileStamp> stamps;
+    for (QString const& path : clip->getVmkPaths())
+        stamps.insert(QDir::cleanPath(path), FileStamp::of(path));
+    QMutexLocker const lock(&m_clipHoldsMutex);
+    m_clipHolds[clip] = stamps;
+    if (m_clipHolds.size() < std::max<std::size_t>(64, 2 * m_clipHoldsAfterSweep))
+        return;
+    for (auto it = m_clipHolds.begin(); it != m_clipHolds.end();)
+        it = it->first.expired() ? m_clipHolds.erase(it) : std::next(it);
+    m_clipHoldsAfterSweep = m_clipHolds.size();
 }
 
 void AutoSaveVmkManager::setNotReadHook(NotReadHook hook)

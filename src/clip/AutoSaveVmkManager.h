@@ -95,6 +95,9 @@ public:
     // read or wrote it is read as it stands now, when no edit made here waits to be saved (that save asks).
     // On the manager's thread; true when the clip took a file in.
     bool readChangedSidecar(boost::shared_ptr<TOVA::Clip> const& clip);
+    // The sidecar reader and writer: the clip holds its files as they stand now. Another clip of the same
+    // media may read or write them later; this one still holds what it read.
+    void noteClipHoldsSidecars(boost::shared_ptr<TOVA::Clip> const& clip);
     // A clip that took its look from a copy of its sidecar kept elsewhere (a project's), not from the files
     // beside it: each of those that holds something else was changed by another program meanwhile, and the
     // clip's first save asks before it writes over it.
@@ -178,6 +181,12 @@ private:
     QStringList m_notWrittenUnsaid;
     NotWrittenHook m_notWrittenHook;
     NotReadHook m_notReadHook;
+    // What each clip last read or wrote of each of its files.
+    std::map<boost::weak_ptr<TOVA::Clip>, QHash<QString, FileStamp>,
+             boost::owner_less<boost::weak_ptr<TOVA::Clip>>>
+        m_clipHolds;
+    std::size_t m_clipHoldsAfterSweep = 0;
+    QMutex m_clipHoldsMutex;
     // Each unread file with the stamp it had when it was said.
     QHash<QString, FileStamp> m_notReadSaid;
     QMutex m_notReadMutex;

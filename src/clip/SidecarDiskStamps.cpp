@@ -44,12 +44,13 @@ void SidecarDiskStamps::noteChangedElsewhere(QString const& path)
 
 bool SidecarDiskStamps::changedSinceRead(QString const& path) const
 {
-    {
-        QMutexLocker const lock(&m_mutex);
-        if (m_changedElsewhere.contains(QDir::cleanPath(path)))
-            return false;
-    }
-    return changedSinceSeen(path);
+    return !isChangedElsewhere(path) && changedSinceSeen(path);
+}
+
+bool SidecarDiskStamps::isChangedElsewhere(QString const& path) const
+{
+    QMutexLocker const lock(&m_mutex);
+    return m_changedElsewhere.contains(QDir::cleanPath(path));
 }
 
 QByteArray SidecarDiskStamps::withoutRenewedIds(QByteArray document)

@@ -27,6 +27,8 @@ public:
     // As changedSinceSeen, for a file this program read or wrote as it then stood: not one only noted as
     // changed elsewhere, whose clip holds something else that a save must ask about.
     bool changedSinceRead(QString const& path) const;
+    // Noted as changed elsewhere since this program last read or wrote it.
+    bool isChangedElsewhere(QString const& path) const;
     // Another program's file that a clip took in, with what this program would write for the clip as it
     // took it in: the file already holds that, in the other program's form.
     void noteTakenIn(QString const& path, QByteArray const& document);

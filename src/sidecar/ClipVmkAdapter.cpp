@@ -152,6 +152,8 @@ bool ClipVmkAdapter::load(TOVA::Clip& clip, QString& error)
         if (AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance();
             autoSave && !loader.getUnreadSidecar().isEmpty())
             autoSave->noteSidecarNotRead(loader.getUnreadSidecar(), loader.getUnreadSidecarReason());
+        if (AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance())
+            autoSave->noteClipHoldsSidecars(clip.weak_from_this().lock());
         return ok;
     });
 }
@@ -191,6 +193,8 @@ bool ClipVmkAdapter::save(TOVA::Clip& clip, QString& error)
         // The sidecar now holds the clip's look.
         if (ok)
             clip.noteUnreadSidecar({});
+        if (AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance(); autoSave && ok)
+            autoSave->noteClipHoldsSidecars(clip.weak_from_this().lock());
         return ok;
     });
 }

@@ -449,10 +449,6 @@ void VideoWindow::setFrame(TIMELINE::frame_t const& frame)
 void VideoWindow::watchShownLookFiles()
 {
     Clipptr_t const clip = getCurrentClip();
-    // A sidecar another program rewrote while the clip was not shown is what the clip shows now.
-    if (AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance(); autoSave && clip)
-        if (autoSave->readChangedSidecar(clip))
-            mSceneWidget->refreshDisplay();
     QStringList const files = clip ? TOVA::lookLutFiles(*clip) : QStringList();
     QStringList const watched = mLookFiles->files();
     bool const newlyWatched = !files.isEmpty() && QSet<QString>(files.begin(), files.end()) !=

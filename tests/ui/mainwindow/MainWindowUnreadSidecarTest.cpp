@@ -1,6 +1,6 @@
 // A clip's own sidecar met in the assembled window: one that does not read is named, and an edit of the clip
 // asks before anything is written over it (only Overwrite replaces it); one another program rewrites while
-// the clip sits in the bin is what the clip holds when it is put in a job.
+// the clip sits in the bin is what the clip holds when it is shown again or put in a job.
 #include "MainWindowClips.h"
 
 #include "clip/AutoSaveVmkManager.h"
@@ -146,9 +146,9 @@ TEST_F(MainWindowUnreadSidecarTest, AnUnreadSidecarIsNamedAndNeverOverwrittenUna
 }
 
 // A clip graded here, its save in, added to the bin and another clip shown in its place; another program
-// then rewrites the clip's sidecar at 4100 K. Exported from the bin with File > Export... while the other
-// clip is shown, the job is made of the clip holding the file as it stands.
-TEST_F(MainWindowUnreadSidecarTest, ASidecarRewrittenWhileItsClipSitsInTheBinIsWhatItsJobIsMadeOf)
+// then rewrites the clip's sidecar at 4100 K. Met again, the clip holds the file as it stands: shown again
+// from the file browser, or exported from the bin with File > Export... while the other clip is shown.
+TEST_F(MainWindowUnreadSidecarTest, ASidecarRewrittenWhileItsClipSitsInTheBinIsReadWhenMetAgain)
 {
     enum class Met
     {
@@ -156,7 +156,7 @@ TEST_F(MainWindowUnreadSidecarTest, ASidecarRewrittenWhileItsClipSitsInTheBinIsW
         ExportedFromTheBin
     };
     int index = 0;
-    for (Met const met : {Met::ExportedFromTheBin}) {
+    for (Met const met : {Met::ShownAgain, Met::ExportedFromTheBin}) {
         SCOPED_TRACE(met == Met::ShownAgain ? "shown again" : "exported from the bin");
         QString const media = rawClip(QStringLiteral("binned%1").arg(index));
         QString const other = rawClip(QStringLiteral("other%1").arg(index++));
@@ -200,7 +200,12 @@ TEST_F(MainWindowUnreadSidecarTest, ASidecarRewrittenWhileItsClipSitsInTheBinIsW
                 std::rename(QFile::encodeName(next).constData(), QFile::encodeName(sidecar).constData()), 0);
         }
 
-        {
+        if (met == Met::ShownAgain) {
+            ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(w, media));
+            Clipptr_t const shown = w.viewer->getCurrentClip();
+            ASSERT_TRUE(shown);
+            EXPECT_NEAR(kelvin(*shown->getLookSettings()), 4100.0, 1e-3);
+        } else {
             auto const preset = boost::make_shared<ExportPreset>();
             preset->name = QStringLiteral("Rewritten Sidecar TIFF");
             preset->outputFolderSelMode = 1;
