@@ -16,6 +16,7 @@
 #include "ui/export/dialog/SelectExporterDialog.h"
 #include "ui/export/panel/ExportToolWidget.h"
 #include "ui/export/panel/ExportViewAggregate.h"
+#include "ui/mainwindow/SidecarsChangedOnDisk.h"
 #include "ui/widgets/TovaErrorDialog.h"
 
 #include <QApplication>
@@ -247,5 +248,23 @@ TEST_F(MainWindowUnreadSidecarTest, ASidecarRewrittenWhileItsClipSitsInTheBinIsR
         // Nothing of this session went over the other program's file.
         AutoSaveVmkManager::Instance()->onQuit();
         EXPECT_TRUE(bytesOf(sidecar).contains("<kelvin type=\"float\" value=\"4100"));
+    }
+}
+
+// The question about a sidecar another program changed, answered with a key: Return, like Escape, keeps the
+// other program's file.
+TEST_F(MainWindowUnreadSidecarTest, AKeyAnsweringTheChangedSidecarQuestionKeepsTheOtherProgramsFile)
+{
+    for (Qt::Key const key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Escape");
+        pellix::test::ModalScript script;
+        script.then([key](QWidget* box) {
+            if (box->windowTitle() != QLatin1String("Sidecar Changed on Disk"))
+                return false;
+            QTimer::singleShot(0, box, [box, key] { QTest::keyClick(box, key); });
+            return true;
+        });
+        EXPECT_FALSE(overwriteSidecarsChangedOnDisk({QStringLiteral("/media/A001.VMK")}));
+        EXPECT_TRUE(script.done());
     }
 }
