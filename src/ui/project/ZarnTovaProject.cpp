@@ -866,6 +866,18 @@ void ZarnTovaProject::markRestored()
     boost::shared_ptr<TOVA::BinClip> const root = m_model->getRoot();
     if (root && !root->name().isEmpty())
         m_name = root->name();
+    // No save of the restored project writes the damaged autosave, and the vault's purge would take it: the
+    // copy the load's box promised is made now.
+    if (m_loadedDamaged && QFileInfo(m_loadedFrom).isFile()) {
+        QString const kept = FileBackupUtilities::keepBeforeReplacing(m_loadedFrom);
+        if (kept.isEmpty())
+            logger().log(Logger::LevelSevere, "The damaged autosave %s could not be kept as a backup",
+                         local(m_loadedFrom).constData());
+        else
+            logger().log(4, "The damaged autosave %s is kept as %s", local(m_loadedFrom).constData(),
+                         local(kept).constData());
+    }
+    m_loadedDamaged = false;
     m_path.clear();
     m_loadedFrom.clear();
     markModified();
