@@ -101,6 +101,9 @@ struct VmkLoader::Private
     // 32 bits) raises the reader's error naming it, since 0 or a default in its place would be another
     // clip. False then.
     bool readWholeNumber(int& value);
+    // The switch held in the current element's attribute (true, false, 1 or 0, in any case), `absent`
+    // when it has none; one that reads as neither raises the reader's error naming it.
+    bool readSwitchAttribute(QString const& attribute, bool absent);
     // Raises the reader's error for the value of the current element, which is not `kind`.
     void raiseUnreadValue(QString const& value, QString const& kind);
     void readSizeT(unsigned long& value);
