@@ -90,6 +90,8 @@ struct VmkLoader::Private
     void readLookModuleK7QIPS(K7QSDK::ImageProcessingSettings& settings);
     void readFloat(float& value);
     template <typename E> void readEnum(E& value);
+    // As readEnum, for a setting of the given codes only: another is damage, named.
+    template <typename E, unsigned N> void readEnumOf(E& value, E const (&codes)[N]);
     bool readValueAsBool();
     int readValueAsInt();
     QString readValueAsString();

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -72,6 +73,24 @@ template <typename E> void VmkLoader::Private::readEnum(E& value)
     int parsed = 0;
     if (readWholeNumber(parsed))
         value = E(parsed);
+}
+
+template <typename E, unsigned N> void VmkLoader::Private::readEnumOf(E& value, E const (&codes)[N])
+{
+    QString const text = reader.attributes().value(QLatin1String("value")).toString();
+    int parsed = 0;
+    if (!readWholeNumber(parsed))
+        return;
+    if (std::find(std::begin(codes), std::end(codes), E(parsed)) == std::end(codes)) {
+        QStringList named;
+        for (E const code : codes)
+            named << QString::number(int(code));
+        std::sort(named.begin(), named.end());
+        reader.raiseError(QStringLiteral("The value \"%1\" of %2 is not one of %3")
+                              .arg(text, reader.name().toString(), named.join(QStringLiteral(", "))));
+        return;
+    }
+    value = E(parsed);
 }
 
 bool VmkLoader::Private::readValueAsBool()
@@ -481,9 +500,9 @@ void VmkLoader::Private::readLookModuleK7QIPS(K7QSDK::ImageProcessingSettings& s
         else if (name == QLatin1String("sharpness"))
             readEnum(s.OLPFCompensation);
         else if (name == QLatin1String("highlightrolloff"))
-            readEnum(s.HighlightRollOff);
+            readEnumOf(s.HighlightRollOff, K7QSDK::ImageProcessingLimits::HighlightRollOffMap);
         else if (name == QLatin1String("outputtonemap"))
-            readEnum(s.OutputToneMap);
+            readEnumOf(s.OutputToneMap, K7QSDK::ImageProcessingLimits::OutputToneMapMap);
         else if (name == QLatin1String("flashingpixeladjust"))
             readEnum(s.FlashingPixelAdjust);
         else if (name == QLatin1String("gain"))

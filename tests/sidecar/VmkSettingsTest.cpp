@@ -130,6 +130,10 @@ TEST(VmkSettingsTest, aValueThatDoesNotReadIsNamedNeverADefault)
         {"an effect's switch",
          look("<module name=\"com.zarn.effect.levels.v1\" enabled=\"False0\" order=\"1\"><levels/></module>"),
          "The value \"False0\" of enabled in the module module is not true or false"},
+        {"a roll-off no setting has", settingsDocument("<highlightrolloff type=\"int\" value=\"7\"/>"),
+         "The value \"7\" of highlightrolloff is not one of 0, 1, 2, 3, 4"},
+        {"a tone map no setting has", settingsDocument("<outputtonemap type=\"int\" value=\"-1\"/>"),
+         "The value \"-1\" of outputtonemap is not one of 0, 1, 2, 3"},
         {"a colour space",
          settingsDocument(
              "<colorversion type=\"int\" value=\"2\"/><colorspace type=\"string\" value=\"x9\"/>"),
