@@ -7,6 +7,7 @@
 #include "core/RegularFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -414,6 +415,104 @@ void AutoSaveVmkManager::setChangedOnDiskQuestion(ChangedOnDiskQuestion question
 void AutoSaveVmkManager::noteSidecarSeen(QString const& path)
 {
     m_stamps.noteSeen(path);
+}
+
+void AutoSaveVmkManager::noteSidecarNotRead(QString const& path, QString const& reason)
+{
+    if (path.isEmpty())
+        return;
+    m_stamps.noteChangedElsewhere(path);
+    FileStamp const now = FileStamp::of(path);
+    NotReadHook hook;
+    {
+        QMutexLocker const lock(&m_notReadMutex);
+        QString const key = QDir::cleanPath(path);
+        auto const said = m_notReadSaid.constFind(key);
+        if (said != m_notReadSaid.constEnd() && said->sameWrite(now))
+            return;
+        m_notReadSaid.insert(key, now);
+        hook = m_notReadHook;
+    }
+    Logger::Instance().log(Logger::LevelSevere,
+                           "The sidecar %s cannot be read (%s): its clip does not show the look it holds, "
+                           "and it is not written over unasked",
+                           path.toLocal8Bit().constData(), reason.toLocal8Bit().constData());
+    if (hook)
+        hook(QStringLiteral("%1: %2").arg(path, reason));
+}
+
+bool AutoSaveVmkManager::readChangedSidecar(boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    if (!clip || m_settling)
+        return false;
+    QHash<QString, FileStamp> held;
+    {
+        QMutexLocker const lock(&m_clipHoldsMutex);
+        if (auto const it = m_clipHolds.find(clip); it != m_clipHolds.end())
+            held = it->second;
+    }
+    QStringList changed;
+    for (QString const& path : clip->getVmkPaths()) {
+        // Against what this clip read, else what this program last saw of the file.
+        auto const own = held.constFind(QDir::cleanPath(path));
+        FileStamp const now = own == held.constEnd() ? FileStamp() : FileStamp::of(path);
+        bool const rewritten =
+            own == held.constEnd() ? m_stamps.changedSinceRead(path) : now.exists && !now.sameWrite(*own);
+        if (rewritten && !m_stamps.isChangedElsewhere(path))
+            changed << path;
+    }
+    if (changed.isEmpty())
+        return false;
+    {
+        QMutexLocker const lock(&m_pendingMutex);
+        if (m_pending.count(clip))
+            return false;
+    }
+    if (m_saving.count(clip) || m_notWritten.count(clip))
+        return false;
+    for (QString const& path : changed) {
+        if (QString const reason = sidecarReadFault(*clip, path); !reason.isEmpty()) {
+            // Left as the other program wrote it; the clip renders nothing it does not hold.
+            clip->noteUnreadSidecar({path, reason});
+            noteSidecarNotRead(path, reason);
+            return false;
+        }
+    }
+    if (!clip->loadVmk()) {
+        noteSidecarNotRead(changed.first(), clip->getVmkErrorMessage());
+        return false;
+    }
+    for (QString const& path : changed)
+        m_stamps.noteSeen(path);
+    Logger::Instance().log(4, "The sidecar %s was rewritten on disk by another program: '%s' takes it in",
+                           changed.join(QStringLiteral(", ")).toLocal8Bit().constData(),
+                           clip->path().toLocal8Bit().constData());
+    // Steps made here before no longer undo to what the clip holds.
+    if (m_takeInHooks.tookIn)
+        m_takeInHooks.tookIn(clip);
+    return true;
+}
+
+void AutoSaveVmkManager::noteClipHoldsSidecars(boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    if (!clip)
+        return;
+    QHash<QString, FileStamp> stamps;
+    for (QString const& path : clip->getVmkPaths())
+        stamps.insert(QDir::cleanPath(path), FileStamp::of(path));
+    QMutexLocker const lock(&m_clipHoldsMutex);
+    m_clipHolds[clip] = stamps;
+    if (m_clipHolds.size() < std::max<std::size_t>(64, 2 * m_clipHoldsAfterSweep))
+        return;
+    for (auto it = m_clipHolds.begin(); it != m_clipHolds.end();)
+        it = it->first.expired() ? m_clipHolds.erase(it) : std::next(it);
+    m_clipHoldsAfterSweep = m_clipHolds.size();
+}
+
+void AutoSaveVmkManager::setNotReadHook(NotReadHook hook)
+{
+    QMutexLocker const lock(&m_notReadMutex);
+    m_notReadHook = std::move(hook);
 }
 
 void AutoSaveVmkManager::noteSidecarHeldElsewhere(boost::shared_ptr<TOVA::Clip> const& clip,

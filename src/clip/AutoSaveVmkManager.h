@@ -54,6 +54,9 @@ public:
     // Told on the manager's thread after a batch with the sidecars it could not write, each "FILE: REASON":
     // each said once, until the file is written or the reason changes.
     using NotWrittenHook = std::function<void(QStringList const& notWritten)>;
+    // Told from any thread with a clip's own sidecar that does not read, "FILE: REASON": once for each
+    // state of the file.
+    using NotReadHook = std::function<void(QString const& line)>;
 
     static void Init();
     // Null before Init.
@@ -87,6 +90,17 @@ public:
     void setTakeInHooks(TakeInHooks hooks);
     // The sidecar reader and writer: the file as it is now is what this program has seen of it.
     void noteSidecarSeen(QString const& path);
+    // The sidecar reader: a clip's own file that does not read. Named through the hook, and never written
+    // over unasked: the clip's next save asks as for a file another program changed.
+    void noteSidecarNotRead(QString const& path, QString const& reason);
+    void setNotReadHook(NotReadHook hook);
+    // A clip met again (shown, put in a job): a sidecar of it that another program rewrote since this program
+    // read or wrote it is read as it stands now, when no edit made here waits to be saved (that save asks).
+    // On the manager's thread; true when the clip took a file in.
+    bool readChangedSidecar(boost::shared_ptr<TOVA::Clip> const& clip);
+    // The sidecar reader and writer: the clip holds its files as they stand now. Another clip of the same
+    // media may read or write them later; this one still holds what it read.
+    void noteClipHoldsSidecars(boost::shared_ptr<TOVA::Clip> const& clip);
     // A clip that took its look from a copy of its sidecar kept elsewhere (a project's), not from the files
     // beside it: each of those that holds something else was changed by another program meanwhile, and the
     // clip's first save asks before it writes over it.
@@ -169,6 +183,16 @@ private:
         m_notWritten;
     QStringList m_notWrittenUnsaid;
     NotWrittenHook m_notWrittenHook;
+    NotReadHook m_notReadHook;
+    // What each clip last read or wrote of each of its files.
+    std::map<boost::weak_ptr<TOVA::Clip>, QHash<QString, FileStamp>,
+             boost::owner_less<boost::weak_ptr<TOVA::Clip>>>
+        m_clipHolds;
+    std::size_t m_clipHoldsAfterSweep = 0;
+    QMutex m_clipHoldsMutex;
+    // Each unread file with the stamp it had when it was said.
+    QHash<QString, FileStamp> m_notReadSaid;
+    QMutex m_notReadMutex;
     // While the question is open no batch starts: the event loop it runs may fire the countdown.
     bool m_settling = false;
     // Inside saveBeforeQuit: the whole batch is saved at once and the question is still asked.

@@ -12,6 +12,7 @@ void SidecarDiskStamps::noteSeen(QString const& path)
     FileStamp const now = FileStamp::of(path);
     QMutexLocker const lock(&m_mutex);
     m_seen.insert(QDir::cleanPath(path), now);
+    m_changedElsewhere.remove(QDir::cleanPath(path));
 }
 
 void SidecarDiskStamps::noteIfUnseen(QString const& path)
@@ -38,6 +39,18 @@ void SidecarDiskStamps::noteChangedElsewhere(QString const& path)
     QMutexLocker const lock(&m_mutex);
     // A stamp no file on disk has.
     m_seen.insert(QDir::cleanPath(path), FileStamp());
+    m_changedElsewhere.insert(QDir::cleanPath(path));
+}
+
+bool SidecarDiskStamps::changedSinceRead(QString const& path) const
+{
+    return !isChangedElsewhere(path) && changedSinceSeen(path);
+}
+
+bool SidecarDiskStamps::isChangedElsewhere(QString const& path) const
+{
+    QMutexLocker const lock(&m_mutex);
+    return m_changedElsewhere.contains(QDir::cleanPath(path));
 }
 
 QByteArray SidecarDiskStamps::withoutRenewedIds(QByteArray document)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 
 // What this program last saw of each sidecar file on disk: the stamp it had when it was read or written
@@ -23,6 +24,11 @@ public:
     // True when the file is there and differs from what this program last saw of it; false for a file it
     // has never looked at.
     bool changedSinceSeen(QString const& path) const;
+    // As changedSinceSeen, for a file this program read or wrote as it then stood: not one only noted as
+    // changed elsewhere, whose clip holds something else that a save must ask about.
+    bool changedSinceRead(QString const& path) const;
+    // Noted as changed elsewhere since this program last read or wrote it.
+    bool isChangedElsewhere(QString const& path) const;
     // Another program's file that a clip took in, with what this program would write for the clip as it
     // took it in: the file already holds that, in the other program's form.
     void noteTakenIn(QString const& path, QByteArray const& document);
@@ -42,5 +48,6 @@ private:
     };
     mutable QMutex m_mutex;
     QHash<QString, FileStamp> m_seen;
+    QSet<QString> m_changedElsewhere;
     QHash<QString, TakenIn> m_takenIn;
 };

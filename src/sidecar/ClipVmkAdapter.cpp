@@ -150,6 +150,12 @@ bool ClipVmkAdapter::load(TOVA::Clip& clip, QString& error)
         error = loader.getErrorMessage();
         // A render must not take the look the clip was shot with for the one its sidecar holds.
         clip.noteUnreadSidecar({loader.getUnreadSidecar(), loader.getUnreadSidecarReason()});
+        // Nor may the user, nor a save write the look shown over the file unasked.
+        if (AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance();
+            autoSave && !loader.getUnreadSidecar().isEmpty())
+            autoSave->noteSidecarNotRead(loader.getUnreadSidecar(), loader.getUnreadSidecarReason());
+        if (AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance())
+            autoSave->noteClipHoldsSidecars(clip.weak_from_this().lock());
         return ok;
     });
 }
@@ -189,6 +195,8 @@ bool ClipVmkAdapter::save(TOVA::Clip& clip, QString& error)
         // The sidecar now holds the clip's look.
         if (ok)
             clip.noteUnreadSidecar({});
+        if (AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance(); autoSave && ok)
+            autoSave->noteClipHoldsSidecars(clip.weak_from_this().lock());
         return ok;
     }, Use::Writing);
 }

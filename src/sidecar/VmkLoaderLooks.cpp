@@ -161,7 +161,9 @@ void VmkLoader::Private::readLookModules(boost::shared_ptr<ClipLookSettings> con
             }
             continue;
         }
-        bool const enabled = reader.attributes().value(QLatin1String("enabled")) != QLatin1String("false");
+        bool const enabled = readSwitchAttribute(QStringLiteral("enabled"), true);
+        if (reader.hasError())
+            return;
         bool orderOk = false;
         int order = reader.attributes().value(QLatin1String("order")).toInt(&orderOk);
         if (!orderOk)

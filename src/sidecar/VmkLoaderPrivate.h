@@ -90,6 +90,8 @@ struct VmkLoader::Private
     void readLookModuleK7QIPS(K7QSDK::ImageProcessingSettings& settings);
     void readFloat(float& value);
     template <typename E> void readEnum(E& value);
+    // As readEnum, for a setting of the given codes only: another is damage, named.
+    template <typename E, unsigned N> void readEnumOf(E& value, E const (&codes)[N]);
     bool readValueAsBool();
     int readValueAsInt();
     QString readValueAsString();
@@ -101,6 +103,9 @@ struct VmkLoader::Private
     // 32 bits) raises the reader's error naming it, since 0 or a default in its place would be another
     // clip. False then.
     bool readWholeNumber(int& value);
+    // The switch held in the current element's attribute (true, false, 1 or 0, in any case), `absent`
+    // when it has none; one that reads as neither raises the reader's error naming it.
+    bool readSwitchAttribute(QString const& attribute, bool absent);
     // Raises the reader's error for the value of the current element, which is not `kind`.
     void raiseUnreadValue(QString const& value, QString const& kind);
     void readSizeT(unsigned long& value);

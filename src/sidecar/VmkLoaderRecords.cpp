@@ -19,7 +19,7 @@ int vmkAttributeAsInt(QXmlStreamReader& reader, char const* name)
     QString const text = reader.attributes().value(QLatin1String(name)).toString();
     bool ok = false;
     int const value = text.toInt(&ok, 10);
-    if (!ok && !text.isEmpty() && !reader.hasError())
+    if (!ok && reader.attributes().hasAttribute(QLatin1String(name)) && !reader.hasError())
         reader.raiseError(QStringLiteral("The value \"%1\" of %2 in the pixel masks is not a whole number")
                               .arg(text, QLatin1String(name)));
     return ok ? value : 0;

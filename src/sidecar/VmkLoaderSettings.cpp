@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -74,6 +75,24 @@ template <typename E> void VmkLoader::Private::readEnum(E& value)
         value = E(parsed);
 }
 
+template <typename E, unsigned N> void VmkLoader::Private::readEnumOf(E& value, E const (&codes)[N])
+{
+    QString const text = reader.attributes().value(QLatin1String("value")).toString();
+    int parsed = 0;
+    if (!readWholeNumber(parsed))
+        return;
+    if (std::find(std::begin(codes), std::end(codes), E(parsed)) == std::end(codes)) {
+        QStringList named;
+        for (E const code : codes)
+            named << QString::number(int(code));
+        std::sort(named.begin(), named.end());
+        reader.raiseError(QStringLiteral("The value \"%1\" of %2 is not one of %3")
+                              .arg(text, reader.name().toString(), named.join(QStringLiteral(", "))));
+        return;
+    }
+    value = E(parsed);
+}
+
 bool VmkLoader::Private::readValueAsBool()
 {
     // A switch that reads as neither would turn the setting off, or on, without a word.
@@ -107,6 +126,19 @@ bool VmkLoader::Private::readValueAsBool()
         return false;
     }
     skipCurrentElement();
+    return flag;
+}
+
+bool VmkLoader::Private::readSwitchAttribute(QString const& attribute, bool absent)
+{
+    QXmlStreamAttributes const attributes = reader.attributes();
+    if (!attributes.hasAttribute(attribute))
+        return absent;
+    QString const text = attributes.value(attribute).toString();
+    bool flag = absent;
+    if (!ZarnXML::parseFlag(text, flag) && !reader.hasError())
+        reader.raiseError(QStringLiteral("The value \"%1\" of %2 in the module %3 is not true or false")
+                              .arg(text, attribute, reader.name().toString()));
     return flag;
 }
 
@@ -324,15 +356,26 @@ void VmkLoader::Private::readCreative3DLut(K7QSDK::ImageProcessingSettings& s)
 {
     QXmlStreamAttributes const attributes = reader.attributes();
     QString const path = attributes.value(QLatin1String("lut_path")).toString();
-    int const edgeLength = attributes.value(QLatin1String("edge_length")).toInt();
-    QString enable = QStringLiteral("false");
-    if (attributes.hasAttribute(QLatin1String("lut_enabled")))
-        enable = attributes.value(QLatin1String("lut_enabled")).toString();
-    else if (attributes.hasAttribute(QLatin1String("enabled")))
-        enable = attributes.value(QLatin1String("enabled")).toString();
+    QString const edgeText = attributes.value(QLatin1String("edge_length")).toString();
+    bool edgeOk = false;
+    int const edgeLength = edgeText.toInt(&edgeOk, 10);
+    // A size or a switch that does not read would apply another table, or none, unsaid.
+    if (attributes.hasAttribute(QLatin1String("edge_length")) && (!edgeOk || edgeLength < 0) &&
+        !reader.hasError()) {
+        reader.raiseError(
+            QStringLiteral(
+                "The value \"%1\" of edge_length in the module creative3dlut is not a whole number")
+                .arg(edgeText));
+        return;
+    }
+    bool const enable = attributes.hasAttribute(QLatin1String("lut_enabled"))
+                            ? readSwitchAttribute(QStringLiteral("lut_enabled"), false)
+                            : readSwitchAttribute(QStringLiteral("enabled"), false);
+    if (reader.hasError())
+        return;
     skipCurrentElement();
     if (!lookPresetMode)
-        s.Creative3DLutEnabled = enable.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        s.Creative3DLutEnabled = enable;
     s.Creative3DLut = nullptr;
 
     // A bare file name is a LUT the writer copied beside the clip's file.
@@ -382,10 +425,14 @@ void VmkLoader::Private::readLookModuleK7QIPS(K7QSDK::ImageProcessingSettings& s
     while (readNextStartElementUntil(QStringLiteral("module"))) {
         QString const name = reader.name().toString();
         QXmlStreamAttributes const attributes = reader.attributes();
-        QString enabled = attributes.value(QLatin1String("enabled")).toString();
-        if (name == QLatin1String("creative3dlut") && !attributes.hasAttribute(QLatin1String("lut_enabled")))
-            enabled = QStringLiteral("true");
-        if (enabled == QLatin1String("false")) {
+        // The creative table's own switch is read with the table.
+        bool const enabled =
+            name == QLatin1String("creative3dlut") && !attributes.hasAttribute(QLatin1String("lut_enabled"))
+                ? true
+                : readSwitchAttribute(QStringLiteral("enabled"), true);
+        if (reader.hasError())
+            return;
+        if (!enabled) {
             skipCurrentElement();
             continue;
         }
@@ -453,9 +500,9 @@ void VmkLoader::Private::readLookModuleK7QIPS(K7QSDK::ImageProcessingSettings& s
         else if (name == QLatin1String("sharpness"))
             readEnum(s.OLPFCompensation);
         else if (name == QLatin1String("highlightrolloff"))
-            readEnum(s.HighlightRollOff);
+            readEnumOf(s.HighlightRollOff, K7QSDK::ImageProcessingLimits::HighlightRollOffMap);
         else if (name == QLatin1String("outputtonemap"))
-            readEnum(s.OutputToneMap);
+            readEnumOf(s.OutputToneMap, K7QSDK::ImageProcessingLimits::OutputToneMapMap);
         else if (name == QLatin1String("flashingpixeladjust"))
             readEnum(s.FlashingPixelAdjust);
         else if (name == QLatin1String("gain"))

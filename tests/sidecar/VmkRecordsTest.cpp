@@ -144,6 +144,8 @@ TEST(VmkRecordsTest, pixelMasksAddToTheClipsOwn)
          {std::pair<QByteArray, char const*>{
               "<pixel enabled=\"true\" type=\"q\" x=\"1\" y=\"2\"/>",
               "The value \"q\" of type in the pixel masks is not a whole number"},
+          {"<pixel enabled=\"true\" type=\"1\" x=\"\" y=\"2\"/>",
+           "The value \"\" of x in the pixel masks is not a whole number"},
           {"<pixel enabled=\"yes please\" type=\"1\" x=\"1\" y=\"2\"/>",
            "The value \"yes please\" of enabled in the pixel masks is not true or false"}}) {
         QByteArray xml = "<userpixelmask enabled=\"true\" mode=\"1\">" + pixel + "</userpixelmask>";
@@ -276,7 +278,8 @@ TEST(VmkRecordsTest, effectModulesInstallInOrderAndHdrCarriesItsPairing)
     EXPECT_LT(levels, highPass);
     EXPECT_LT(highPass, saturation);
     auto const stack = clip->getLookSettings()->getEffectStack();
-    EXPECT_TRUE(stack->getEffectWithClassId(QLatin1String(ZarnImageLevelsEffect::ClassId))->isEnabled());
+    // A switch is read in any case: "FALSE" is off.
+    EXPECT_FALSE(stack->getEffectWithClassId(QLatin1String(ZarnImageLevelsEffect::ClassId))->isEnabled());
     EXPECT_FALSE(stack->getEffectWithClassId(QLatin1String(ZarnImageHighPassEffect::ClassId))->isEnabled());
     EXPECT_EQ(clip->getHdrPairing().subClipTrackCount, 2);
     EXPECT_TRUE(clip->getHdrPairing().inverseSubClipTracks);

@@ -19,8 +19,10 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <optional>
 
 namespace TOVA {
@@ -407,6 +409,7 @@ void StillSequenceClip::copyPlainFieldsTo(StillSequenceClip& other) const
     other.setCustomSize(customSize());
     other.m_in = m_in;
     other.m_out = m_out;
+    other.m_savedLast = m_savedLast;
     other.m_handleIn = m_handleIn;
     other.m_handleOut = m_handleOut;
     other.m_posterFrame = m_posterFrame;
@@ -525,21 +528,42 @@ void StillSequenceClip::set_frame_rate(framerate_t rate)
     storeMetadata(metadata, 71, qulonglong(rate.denominator));
 }
 
+std::int64_t StillSequenceClip::editLast() const
+{
+    return std::max(std::int64_t(m_frameCount) - 1, m_savedLast);
+}
+
 void StillSequenceClip::setIn(unsigned long frame)
 {
-    m_in = std::int64_t(std::min<std::uint64_t>(frame, m_frameCount - 1));
+    m_in = std::int64_t(std::min<std::uint64_t>(frame, std::uint64_t(std::max<std::int64_t>(editLast(), 0))));
 }
 
 void StillSequenceClip::setOut(unsigned long frame)
 {
-    m_out = std::int64_t(std::min<std::uint64_t>(frame, m_frameCount - 1));
+    m_out =
+        std::int64_t(std::min<std::uint64_t>(frame, std::uint64_t(std::max<std::int64_t>(editLast(), 0))));
 }
 
 void StillSequenceClip::setInAndOut(long in, long out)
 {
-    auto const last = std::int64_t(m_frameCount) - 1;
+    auto const last = editLast();
     m_in = std::min<std::int64_t>(in, last);
     m_out = std::max<std::int64_t>(std::min<std::int64_t>(out, last), m_in);
+}
+
+void StillSequenceClip::setSavedInAndOut(long in, long out)
+{
+    // A saved range is frames of a 32-bit edit; anything else is no range a save wrote.
+    constexpr long last = std::numeric_limits<std::int32_t>::max();
+    in = std::clamp(in, 0l, last);
+    out = std::clamp(out, in, last);
+    m_savedLast = is_loaded() && std::uint64_t(out) >= m_frameCount ? std::int64_t(out) : 0;
+    setInAndOut(in, out);
+}
+
+bool StillSequenceClip::fileHoldsFrame(long frame) const
+{
+    return frame >= 0 && (!is_loaded() || std::uint64_t(frame) < m_frameCount);
 }
 
 void StillSequenceClip::setLookSettings(boost::shared_ptr<ClipLookSettings> const& look)
@@ -656,6 +680,8 @@ void StillSequenceClip::followFileMap()
 {
     m_out = std::int64_t(m_fileMap.size()) - 1;
     m_frameCount = m_fileMap.size();
+    // The files as they now stand are the sequence's length.
+    m_savedLast = 0;
     m_lastFrame = m_out;
     ClipBase::m_frameCount = long(m_frameCount);
     if (m_in > m_out)

@@ -133,6 +133,10 @@ public:
     void setIn(unsigned long frame) override;
     void setOut(unsigned long frame) override;
     void setInAndOut(long in, long out) override;
+    // The saved cut is kept past the last file of a sequence that holds fewer files now; those frames show
+    // black, and later edits may reach as far as the cut or the files, the longer.
+    void setSavedInAndOut(long in, long out) override;
+    bool fileHoldsFrame(long frame) const override;
     long getFirstFrame() const override { return long(m_firstFrame); }
     long getLastFrame() const override { return long(m_lastFrame); }
 
@@ -231,6 +235,10 @@ private:
     std::int64_t m_firstFrame = 0;
     std::int64_t m_lastFrame = 0;
     std::uint64_t m_frameCount = 0;
+    // The last frame of a saved cut past the last file; 0 when the files hold the cut.
+    std::int64_t m_savedLast = 0;
+    // The last frame an edit may reach: the files' or the saved cut's.
+    std::int64_t editLast() const;
     boost::shared_ptr<ClipLookSettings> m_activeLook;
     boost::shared_ptr<ClipLookSettings> m_metaLook;
     QList<boost::shared_ptr<ClipLookSettings>> m_looks;

@@ -1,5 +1,6 @@
 #include "export/catcher/ExportJobCatcher.h"
 
+#include "clip/AutoSaveVmkManager.h"
 #include "clip/kinds/Clip3d.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/Logger.h"
@@ -41,9 +42,15 @@ void rereadChangedCreativeLuts(ExportJobDescriptionPtr const& description)
     } else if (auto const list = boost::dynamic_pointer_cast<ExportClipListJobDescription>(description)) {
         clips = list->getClipList();
     }
-    for (auto const& clip : clips)
-        if (clip)
-            clip->rereadChangedCreativeLut();
+    AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance();
+    for (auto const& clip : clips) {
+        if (!clip)
+            continue;
+        // So is a sidecar another program rewrote since it was read.
+        if (autoSave)
+            autoSave->readChangedSidecar(clip);
+        clip->rereadChangedCreativeLut();
+    }
 }
 
 char const* trueFalse(bool value)

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/BottomPanel.h"
 
+#include "clip/AutoSaveVmkManager.h"
 #include "core/BoostConnectionList.h"
 #include "export/jobs/BatchJob.h"
 #include "timeline/TimeLine_Core.h"
@@ -11,9 +12,9 @@
 #include "ui/grading/panel/ClipSettingsPanel.h"
 #include "ui/stills/StillFilmstripView.h"
 #include "ui/timeline/timeline_win.h"
-#include "viewer/render/SceneMetalWidget.h"
 #include "ui/viewer/ModeSettings.h"
 #include "ui/viewer/VideoWindow.h"
+#include "viewer/render/SceneMetalWidget.h"
 
 #include <QHBoxLayout>
 #include <QMimeData>
@@ -178,6 +179,10 @@ void BottomPanel::onClipsDroppedOnViewer(QList<boost::shared_ptr<TOVA::Clip>> cl
 
 void BottomPanel::pushClipsToViewer(ClipList const& clips, int kind)
 {
+    // A sidecar another program rewrote while its clip was not shown is what the clip shows.
+    if (AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance())
+        for (boost::shared_ptr<TOVA::Clip> const& clip : clips)
+            autoSave->readChangedSidecar(clip);
     auto const timeline = emptyTimeline();
     timeline->AppendVideoAudioClips(clips);
     pushTimelineToViewer(TIMELINE::frame_t(timeline, 0), kind);

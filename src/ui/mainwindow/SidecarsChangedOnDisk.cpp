@@ -106,5 +106,7 @@ bool overwriteSidecarsChangedOnDisk(QStringList const& sidecars)
                   .arg(named.join(QLatin1Char('\n')));
     TovaTwoButtonMessageBox box(text, QStringLiteral("Sidecar Changed on Disk"), QStringLiteral("Overwrite"),
                                 QStringLiteral("Keep and Take In"), nullptr);
+    // Return keeps the other program's file, as Escape does.
+    box.makeSecondDefault();
     return box.exec() == 1;
 }

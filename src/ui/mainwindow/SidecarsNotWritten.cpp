@@ -8,6 +8,8 @@
 #include "ui/widgets/TovaMessageBox.h"
 
 #include <QDir>
+#include <QMetaObject>
+#include <QPointer>
 
 namespace {
 
@@ -37,6 +39,28 @@ void saySidecarsNotWritten(TovaNonModalErrorDialog* box, QStringList const& notW
 {
     if (box && !notWritten.isEmpty())
         box->postMessage(sidecarsNotWrittenText(notWritten));
+}
+
+QString sidecarNotReadText(QString const& line)
+{
+    return QStringLiteral("The sidecar file of a clip cannot be read, so the clip shows the look it was shot "
+                          "with, not the one the file holds:\n%1\n\nThe file is left as it is: an edit of "
+                          "the clip asks before anything is written over it.")
+        .arg(listedSidecars({line}));
+}
+
+void saySidecarNotRead(TovaNonModalErrorDialog* box, QString const& line)
+{
+    if (!box)
+        return;
+    // Clips are read on helper threads too; the box lives on the window's.
+    QMetaObject::invokeMethod(
+        box,
+        [box = QPointer<TovaNonModalErrorDialog>(box), line] {
+            if (box)
+                box->postMessage(sidecarNotReadText(line));
+        },
+        Qt::QueuedConnection);
 }
 
 bool quitWithoutSidecarsNotWritten(QWidget* parent)

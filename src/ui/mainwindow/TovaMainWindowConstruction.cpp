@@ -189,6 +189,10 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
         [box = QPointer<TovaNonModalErrorDialog>(errorDialog)](QStringList const& notWritten) {
             saySidecarsNotWritten(box, notWritten);
         });
+    AutoSaveVmkManager::Instance()->setNotReadHook(
+        [box = QPointer<TovaNonModalErrorDialog>(errorDialog)](QString const& line) {
+            saySidecarNotRead(box, line);
+        });
     StockThumbnailFactory::init();
 
     // From here on control-surface actions arrive as events of the window.

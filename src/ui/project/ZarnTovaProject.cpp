@@ -661,14 +661,28 @@ bool ZarnTovaProject::saveAs()
         return false;
     QFileInfo const recent(getMostRecentFilename());
     QString const defaultFile = QFileInfo(recent.absoluteDir(), m_name).absoluteFilePath();
+    // The file that is replaced is asked about here, once its name is whole: the dialog sees only the name
+    // typed, not the suffix added to it nor the file a link or a ".." leads to.
     QString answer = TovaWidgetFactory::getSaveFileName(QStringLiteral("Save Project As"), defaultFile,
-                                                        QStringLiteral("PELLIX Project Files (*.plx)"));
+                                                        QStringLiteral("PELLIX Project Files (*.plx)"),
+                                                        nullptr, QFileDialog::DontConfirmOverwrite);
     if (answer.isEmpty())
         return false;
     if (QFileInfo(answer).suffix() != QLatin1String("plx")) {
         if (!answer.endsWith(QLatin1Char('.')))
             answer += QLatin1Char('.');
         answer += QStringLiteral("plx");
+    }
+    if (QFileInfo const info(answer); info.exists() || info.isSymLink()) {
+        TovaTwoButtonMessageBox box(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                        .arg(QDir::toNativeSeparators(RegularFile::canonicalName(answer))),
+                                    QStringLiteral("Save Project As"), QStringLiteral("Yes"),
+                                    QStringLiteral("No"), nullptr);
+        if (box.exec() != 1) {
+            logger().log(4, "Save As of the project to %s was cancelled: the file is there",
+                         answer.toLocal8Bit().constData());
+            return false;
+        }
     }
     // The project takes the new name for the save (its root bin is saved under it) and keeps it only
     // when the file was written: after a failure its work is still where it was.
@@ -852,6 +866,18 @@ void ZarnTovaProject::markRestored()
     boost::shared_ptr<TOVA::BinClip> const root = m_model->getRoot();
     if (root && !root->name().isEmpty())
         m_name = root->name();
+    // No save of the restored project writes the damaged autosave, and the vault's purge would take it: the
+    // copy the load's box promised is made now.
+    if (m_loadedDamaged && QFileInfo(m_loadedFrom).isFile()) {
+        QString const kept = FileBackupUtilities::keepBeforeReplacing(m_loadedFrom);
+        if (kept.isEmpty())
+            logger().log(Logger::LevelSevere, "The damaged autosave %s could not be kept as a backup",
+                         local(m_loadedFrom).constData());
+        else
+            logger().log(4, "The damaged autosave %s is kept as %s", local(m_loadedFrom).constData(),
+                         local(kept).constData());
+    }
+    m_loadedDamaged = false;
     m_path.clear();
     m_loadedFrom.clear();
     markModified();

@@ -4,6 +4,7 @@
 
 #include "ui/widgets/TovaElidedLabel.h"
 
+#include "clip/AutoSaveVmkManager.h"
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
 #include "clip/LookLutProblems.h"
@@ -109,6 +110,9 @@ bool VideoWindow::setTimelineFromClip(Clipptr_t const& clip)
 {
     if (!clip)
         return false;
+    // A sidecar another program rewrote while the clip was not shown is what the clip shows.
+    if (AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance())
+        autoSave->readChangedSidecar(clip);
     auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(clip, true);
     TIMELINE::frame_t const frame(timeline, 0);
     setTimelineSrcLabelFromClip(clip, TimelineSourceSequence);

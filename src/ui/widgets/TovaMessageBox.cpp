@@ -9,6 +9,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -195,6 +197,20 @@ TovaTwoButtonMessageBox::TovaTwoButtonMessageBox(QString const& text, QString co
                                                  QWidget* parent)
     : TovaYesNoMessageBox(text, title, acceptCaption, rejectCaption, parent)
 {
+}
+
+void TovaTwoButtonMessageBox::makeSecondDefault()
+{
+    auto* const buttons = findChild<QDialogButtonBox*>();
+    for (QAbstractButton* button : buttons->buttons())
+        if (auto* const push = qobject_cast<QPushButton*>(button))
+            push->setDefault(buttons->buttonRole(button) == QDialogButtonBox::RejectRole);
+    for (QShortcut* shortcut : findChildren<QShortcut*>()) {
+        if (shortcut->key() != QKeySequence(Qt::Key_Return))
+            continue;
+        disconnect(shortcut, &QShortcut::activated, nullptr, nullptr);
+        connect(shortcut, &QShortcut::activated, this, &QDialog::reject);
+    }
 }
 
 TovaThreeButtonMessageBox::TovaThreeButtonMessageBox(QString const& text, QString const& title,

@@ -53,6 +53,8 @@ class TovaTwoButtonMessageBox : public TovaYesNoMessageBox
 public:
     TovaTwoButtonMessageBox(QString const& text, QString const& title, QString const& acceptCaption,
                             QString const& rejectCaption, QWidget* parent = nullptr);
+    // The second button is the default: Return gives it, as Escape does.
+    void makeSecondDefault();
 };
 
 // A question with a third answer beside its two: exec() gives 1 for the first button, 2 for the third

@@ -3,17 +3,20 @@
 
 #include "clip/kinds/ClipBase.h"
 #include "support/FileOpenSink.h"
+#include "support/ZipEntries.h"
 #include "ui/project/ZarnTovaProjectManager.h"
 #include "ui/widgets/TovaDialog.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <sys/file.h>
@@ -315,6 +318,63 @@ TEST_F(ProjectAutoSaveVaultTest, RestoreListsNewestFirstAndTheRestoredProjectHas
     m_manager.save();
     EXPECT_EQ(caption, QStringLiteral("Save Project As"));
     EXPECT_EQ(vaultEntries().size(), 3);
+}
+
+// An autosave that a zip tool left damaged (a clip's sidecar held twice), restored: the box promises the
+// file as it is now beside it as ".bak", and that copy stays through the restored project's Save As and
+// through the purges of the autosaves after it.
+TEST_F(ProjectAutoSaveVaultTest, ARestoredDamagedAutoSaveKeepsTheBackupItsBoxPromised)
+{
+    ZarnTovaProjectPtr const project = modifiedProject(2);
+    ASSERT_TRUE(project->autoSave());
+    QString const damaged = vaultEntries().first().absoluteFilePath();
+    std::vector<pellix::test::ZipEntry> entries = pellix::test::zipEntries(damaged);
+    auto const sidecar =
+        std::find_if(entries.begin(), entries.end(), [](pellix::test::ZipEntry const& entry) {
+            return entry.name.endsWith(QStringLiteral(".VMK"));
+        });
+    ASSERT_NE(sidecar, entries.end());
+    entries.push_back(*sidecar);
+    ASSERT_NO_FATAL_FAILURE(pellix::test::writeZipEntries(damaged, entries));
+    QByteArray const bytes = [&] {
+        QFile file(damaged);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    m_panel.openProject(factory()->createProject());
+
+    QString promise;
+    ModalScript script;
+    script.then([](QWidget* dialog) {
+        if (dialog->windowTitle() != QStringLiteral("Restore Project"))
+            return false;
+        findButton(dialog, QStringLiteral("Restore"))->click();
+        return true;
+    });
+    script.then([&](QWidget* dialog) {
+        if (dialog->windowTitle() != QStringLiteral("Warning Loading Project"))
+            return false;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            promise += label->text();
+        findButton(dialog, QStringLiteral("OK"))->click();
+        return true;
+    });
+    m_manager.restoreProject();
+    ASSERT_TRUE(script.done());
+    QString const backup = damaged + QStringLiteral(".bak");
+    ASSERT_TRUE(promise.contains(QFileInfo(backup).fileName())) << promise.toStdString();
+
+    ZarnTovaProjectPtr const restored = m_panel.getActiveProject();
+    ASSERT_TRUE(restored);
+    ModalScript save;
+    save.chooseFile(path(QStringLiteral("Restored.plx")));
+    ASSERT_TRUE(restored->saveAs());
+    for (int i = 0; i < 11; ++i) {
+        addClips(restored, 1);
+        ASSERT_TRUE(restored->autoSave());
+    }
+    QFile kept(backup);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "the promised backup is gone";
+    EXPECT_TRUE(kept.readAll() == bytes);
 }
 
 TEST_F(ProjectAutoSaveVaultTest, FileCommandsWaitWhileAProjectSaves)

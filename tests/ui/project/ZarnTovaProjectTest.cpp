@@ -148,6 +148,48 @@ TEST_F(ZarnTovaProjectTest, SaveAsAddsThePlxSuffixCaseSensitively)
     EXPECT_EQ(m_manager.getRecentProjectFilenames().first(), path(QStringLiteral("Day4.plx")));
 }
 
+// Save As onto another project's file, however the name reaches it: the name without its suffix, a link to
+// it, a path through ".." or "//". The question comes once; No leaves the other project byte for byte, and
+// Yes replaces it.
+TEST_F(ZarnTovaProjectTest, SaveAsOntoAnotherProjectsFileAsksHoweverTheNameReachesIt)
+{
+    QString const other = path(QStringLiteral("Other.plx"));
+    savedProject(other, 1);
+    QByteArray const theirs = [&] {
+        QFile file(other);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(theirs.isEmpty());
+    QDir().mkpath(path(QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::link(other, path(QStringLiteral("Link.plx"))));
+    for (QString const& typed :
+         {path(QStringLiteral("Other")), path(QStringLiteral("Link.plx")),
+          path(QStringLiteral("sub/../Other.plx")), path(QStringLiteral("sub//../Other"))}) {
+        SCOPED_TRACE(typed.toStdString());
+        for (bool const replace : {false, true}) {
+            ZarnTovaProjectPtr const project = factory()->createProject();
+            addClips(project, 2);
+            ModalScript script;
+            script.chooseFile(typed);
+            script.answer(QStringLiteral("Save Project As"),
+                          replace ? QStringLiteral("Yes") : QStringLiteral("No"));
+            EXPECT_EQ(project->saveAs(), replace);
+            EXPECT_TRUE(script.done()) << "nothing was asked";
+            QFile file(other);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll() == theirs, !replace);
+            file.close();
+            if (replace) {
+                // Put back for the next row.
+                ASSERT_TRUE(QFile::remove(other));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                ASSERT_EQ(file.write(theirs), theirs.size());
+            }
+        }
+    }
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Link.plx"))).isSymLink());
+}
+
 TEST_F(ZarnTovaProjectTest, ASaveCutsAnOverlongStoredRecentListToTen)
 {
     for (int i = 0; i < 13; ++i)
@@ -424,7 +466,8 @@ TEST_F(ZarnTovaProjectTest, AProjectThatIsNotARegularFileIsRefusedBeforeItIsOpen
     ASSERT_EQ(lines.size(), 6) << lines.join('|').toStdString();
     for (int i : {0, 1}) {
         QString const file = i == 0 ? fifo : device;
-        EXPECT_EQ(lines[3 * i], QStringLiteral("The project \"%1\" cannot be opened: it is not a regular file.").arg(file));
+        EXPECT_EQ(lines[3 * i],
+                  QStringLiteral("The project \"%1\" cannot be opened: it is not a regular file.").arg(file));
         EXPECT_EQ(lines[3 * i + 1], "none");
         EXPECT_EQ(lines[3 * i + 2], "0");
     }
@@ -687,7 +730,8 @@ TEST_F(ZarnTovaProjectTest, EverySaveWritesWhereALinkLeadsAndKeepsTheFilesMode)
         loader.loadZip(c.road == Road::AutoSave ? written : named);
         ASSERT_TRUE(loader.getProjectRoot()) << loader.getErrorMessages().join('\n').toStdString();
         EXPECT_EQ(loader.getProjectRoot()->toBinClip()->getContents().size(), 3);
-        EXPECT_TRUE(loader.getWarningMessages().isEmpty()) << loader.getWarningMessages().join('\n').toStdString();
+        EXPECT_TRUE(loader.getWarningMessages().isEmpty())
+            << loader.getWarningMessages().join('\n').toStdString();
     }
 }
 
@@ -719,7 +763,8 @@ TEST_F(ZarnTovaProjectTest, CtrlSOnAFolderProjectOffersSaveAs)
         m_panel.openProject(factory()->createProject());
         m_manager.load(folder);
         ZarnTovaProjectPtr const opened = m_panel.getActiveProject();
-        ASSERT_TRUE(opened && opened->getPath() == folder) << (opened ? opened->getPath().toStdString() : "none");
+        ASSERT_TRUE(opened && opened->getPath() == folder)
+            << (opened ? opened->getPath().toStdString() : "none");
         addClips(opened, 1);
         QString const file = folder + QStringLiteral("-file.plx");
         ModalScript script;
@@ -1094,12 +1139,13 @@ TEST_F(ZarnTovaProjectTest, AFailedSaveSaysWhyAndKeepsTheProjectWhereItsWorkIs)
         char const* name;
         Disk disk;
         bool overExisting; // Ctrl+S over a project in the folder, else Save As into it
-        char const* box; // the step that failed, when only one can
+        char const* box;   // the step that failed, when only one can
         char const* reason;
     };
     QString const small = path(QStringLiteral("small"));
     ASSERT_TRUE(QDir().mkpath(small));
-    QString const fullText = QStringLiteral("there is not enough space on the disk of %1: the project needs ").arg(small);
+    QString const fullText =
+        QStringLiteral("there is not enough space on the disk of %1: the project needs ").arg(small);
     QString const readOnlyText = QStringLiteral("the folder %1 is on a read-only disk.").arg(small);
     for (Case const& c :
          {Case{"full, Save As", Disk::Full, false, "", "full"},
@@ -1116,49 +1162,55 @@ TEST_F(ZarnTovaProjectTest, AFailedSaveSaysWhyAndKeepsTheProjectWhereItsWorkIs)
         // The child's clips are numbered apart from those of the cases before it, whose count it never
         // handed back.
         m_nextClip += 50;
-        int const code = pellix::test::runOnFailingDisk(pellix::test::FailingDisk::FullTmpfs, small.toStdString(), [&] {
-            QString const inSmall = small + QStringLiteral("/Old.plx");
-            ZarnTovaProjectPtr const project = savedProject(c.overExisting ? inSmall : work, 3);
-            QByteArray const before = [&] {
-                QFile file(project->getPath());
-                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-            }();
-            addClips(project, 2);
-            if (c.disk == Disk::Full)
-                pellix::test::startFailing(pellix::test::FailingDisk::FullTmpfs, small.toStdString());
-            else if (::mount(nullptr, small.toLocal8Bit().constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-                return 77;
-            QString const oldPath = project->getPath();
-            QString const oldName = project->getName();
-            ModalScript script;
-            if (!c.overExisting)
-                script.chooseFile(small + QStringLiteral("/P2"));
-            script.answer(QStringLiteral("Error Saving Project"), QStringLiteral("OK"));
-            bool const saved = c.overExisting ? project->save() : project->saveAs();
-            QStringList lines;
-            lines << (saved ? "saved" : "failed") << (script.done() ? "answered" : "not answered")
-                  << (script.seen().empty() ? QString() : script.seen().back().text);
-            lines << (project->getPath() == oldPath ? "same path" : project->getPath())
-                  << (project->getName() == oldName ? "same name" : project->getName())
-                  << (project->isModified() ? "modified" : "clean")
-                  << project->getModel()->data(project->getModel()->getRootIndex(), Qt::DisplayRole).toString();
-            QFile file(oldPath);
-            lines << (file.open(QIODevice::ReadOnly) && file.readAll() == before ? "old kept" : "old changed");
-            QStringList left = QDir(small).entryList(QDir::Files | QDir::Hidden);
-            left.removeAll(QStringLiteral("filler"));
-            left.removeAll(QStringLiteral("Old.plx"));
-            lines << left.join(' ');
-            if (!c.overExisting) {
-                // Ctrl+S goes to the file that holds the work.
-                m_manager.save();
-                lines << (project->isModified() ? "modified" : "clean") << QString::number(zipEntries(oldPath).filter(QStringLiteral(".VMK")).size());
-            }
-            QFile out(said);
-            if (!out.open(QIODevice::WriteOnly))
-                return 3;
-            out.write(lines.join('\n').toUtf8());
-            return 0;
-        });
+        int const code =
+            pellix::test::runOnFailingDisk(pellix::test::FailingDisk::FullTmpfs, small.toStdString(), [&] {
+                QString const inSmall = small + QStringLiteral("/Old.plx");
+                ZarnTovaProjectPtr const project = savedProject(c.overExisting ? inSmall : work, 3);
+                QByteArray const before = [&] {
+                    QFile file(project->getPath());
+                    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                }();
+                addClips(project, 2);
+                if (c.disk == Disk::Full)
+                    pellix::test::startFailing(pellix::test::FailingDisk::FullTmpfs, small.toStdString());
+                else if (::mount(nullptr, small.toLocal8Bit().constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                                 nullptr) != 0)
+                    return 77;
+                QString const oldPath = project->getPath();
+                QString const oldName = project->getName();
+                ModalScript script;
+                if (!c.overExisting)
+                    script.chooseFile(small + QStringLiteral("/P2"));
+                script.answer(QStringLiteral("Error Saving Project"), QStringLiteral("OK"));
+                bool const saved = c.overExisting ? project->save() : project->saveAs();
+                QStringList lines;
+                lines << (saved ? "saved" : "failed") << (script.done() ? "answered" : "not answered")
+                      << (script.seen().empty() ? QString() : script.seen().back().text);
+                lines << (project->getPath() == oldPath ? "same path" : project->getPath())
+                      << (project->getName() == oldName ? "same name" : project->getName())
+                      << (project->isModified() ? "modified" : "clean")
+                      << project->getModel()
+                             ->data(project->getModel()->getRootIndex(), Qt::DisplayRole)
+                             .toString();
+                QFile file(oldPath);
+                lines << (file.open(QIODevice::ReadOnly) && file.readAll() == before ? "old kept"
+                                                                                     : "old changed");
+                QStringList left = QDir(small).entryList(QDir::Files | QDir::Hidden);
+                left.removeAll(QStringLiteral("filler"));
+                left.removeAll(QStringLiteral("Old.plx"));
+                lines << left.join(' ');
+                if (!c.overExisting) {
+                    // Ctrl+S goes to the file that holds the work.
+                    m_manager.save();
+                    lines << (project->isModified() ? "modified" : "clean")
+                          << QString::number(zipEntries(oldPath).filter(QStringLiteral(".VMK")).size());
+                }
+                QFile out(said);
+                if (!out.open(QIODevice::WriteOnly))
+                    return 3;
+                out.write(lines.join('\n').toUtf8());
+                return 0;
+            });
         if (code == 77)
             GTEST_SKIP() << "a private tmpfs cannot be mounted or made read-only here";
         ASSERT_EQ(code, 0);
@@ -1246,10 +1298,10 @@ TEST_F(ZarnTovaProjectTest, KeysTypedDuringASaveOnThePrivateDisplay)
     QLineEdit field;
     field.show();
     field.activateWindow();
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
-                                {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                                 QString::number(field.winId())}),
-              0);
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                                      QString::number(field.winId())}),
+        0);
     QElapsedTimer clock;
     clock.start();
     while (!field.hasFocus() && clock.elapsed() < 60000)
@@ -1259,11 +1311,13 @@ TEST_F(ZarnTovaProjectTest, KeysTypedDuringASaveOnThePrivateDisplay)
     bool typed = false;
     QString atSaveEnd = QStringLiteral("?");
     QTimer::singleShot(0, [&] {
-        typed = QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("x")}) == 0;
+        typed =
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("x")}) == 0;
         // Long enough for the display's events to be queued before the save's later turns.
         QThread::msleep(300);
     });
-    QObject::connect(project.get(), &ZarnTovaProject::projectSaved, &field, [&] { atSaveEnd = field.text(); });
+    QObject::connect(project.get(), &ZarnTovaProject::projectSaved, &field,
+                     [&] { atSaveEnd = field.text(); });
     EXPECT_TRUE(project->save());
     EXPECT_TRUE(typed);
     EXPECT_EQ(atSaveEnd, QString());

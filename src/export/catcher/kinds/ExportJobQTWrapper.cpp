@@ -162,8 +162,9 @@ void ExportJobQTWrapper::run()
     } else if (ok) {
         Logger::Instance().log(5, "ExportJobQTWrapper complete and successful.");
         setStatus(Finished);
+        // Only a run that made its wrappers is whole.
+        setProgress(1.0f);
     }
-    setProgress(1.0f);
     storeElapsed();
     mClip.reset();
     mClips.clear();

@@ -1,5 +1,6 @@
 #include "ui/export/exporters/WindowExporter.h"
 
+#include "clip/AutoSaveVmkManager.h"
 #include "clip/Clip.h"
 #include "export/jobs/TranscodeHelpers.h"
 #include "prefs/ZarnTovaPreferences.h"
@@ -59,9 +60,15 @@ void WindowExporter::removeAudioClips(ClipList& clips)
 
 void WindowExporter::readRevisedCreativeLuts(ClipList const& clips)
 {
-    for (ClipPtr const& clip : clips)
-        if (clip)
-            clip->rereadChangedCreativeLut();
+    AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance();
+    for (ClipPtr const& clip : clips) {
+        if (!clip)
+            continue;
+        // What the job renders is the sidecar as it stands, if another program rewrote it meanwhile.
+        if (autoSave)
+            autoSave->readChangedSidecar(clip);
+        clip->rereadChangedCreativeLut();
+    }
 }
 
 WindowExporter::ClipList WindowExporter::copies(ClipList const& clips)

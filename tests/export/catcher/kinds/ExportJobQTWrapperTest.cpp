@@ -549,6 +549,8 @@ TEST_F(ExportJobQTWrapperTest, AClipWhoseOwnSidecarDoesNotReadEndsTheJobBeforeAn
     job.setFolder(out);
     runJob(job);
     EXPECT_EQ(job.getStatus(), BatchJob::FinishedWithError);
+    // A job that failed is not shown whole.
+    EXPECT_LT(job.getProgress(), 1.0f);
     EXPECT_TRUE(job.getDescription().startsWith(
         QStringLiteral("the look of %1 cannot be applied: its sidecar %2 cannot be read: ")
             .arg(c->base_name(), own)))
@@ -611,6 +613,8 @@ TEST_F(ExportJobQTWrapperTest, AFailedWrapperSaysWhyInTheJobsDescription)
     job.setFolder(blocked + QStringLiteral("/out/"));
     runJob(job);
     EXPECT_EQ(job.getStatus(), BatchJob::Error);
+    // A job that failed is not shown whole.
+    EXPECT_LT(job.getProgress(), 1.0f);
     EXPECT_TRUE(job.getDescription().startsWith(name + QStringLiteral(": the export did not finish")))
         << job.getDescription().toStdString() << helperLog(job);
 }
