@@ -13,6 +13,7 @@
 #include "export/formats/ExportFormatExporterData.h"
 #include "export/formats/ExportFormatTable.h"
 #include "export/formats/ExportPreset.h"
+#include "export/formats/PresetValueRanges.h"
 #include "export/jobs/ExportJobBWF.h"
 #include "export/jobs/ZarnImageProcessorList.h"
 #include "export/writers/quicktime/QuicktimeUtils.h"
@@ -337,7 +338,10 @@ bool ExportJobCatcher::queueRefusal(ExportJobDescriptionPtr const& description, 
     PresetPtr const preset = description ? description->getPreset() : PresetPtr();
     if (!preset || preset->formats.isEmpty())
         return false;
-    QString const why = refusalOf(*preset->formats.first());
+    QString why = refusalOf(*preset->formats.first());
+    // A value edited into the preset's file that no choice of the dialogs gives would not be honoured.
+    if (QString const held = PresetValueRanges::fault(*preset); why.isEmpty() && !held.isEmpty())
+        why = QStringLiteral("The export preset \"%1\" cannot be used: %2.").arg(preset->name, held);
     if (why.isEmpty())
         return false;
     ClipPtr const first = timeline ? timeline->getFirstClip() : ClipPtr();
