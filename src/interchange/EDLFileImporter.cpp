@@ -247,9 +247,10 @@ void EDLFileImporter::processSpeedLine(QString const& line)
     bool ok = false;
     const double speed = fields.size() < 4 ? 0.0 : fields[fields.size() - 2].toDouble(&ok);
     if (!ok || !std::isfinite(speed)) {
-        notes.append(QStringLiteral("Event %1: the speed line \"%2\" gives no speed that can be read; it is "
-                                    "not applied.")
-                         .arg(QStringLiteral("%1").arg(currentEdit, 3, 10, QLatin1Char('0')), line.trimmed()));
+        notes.append(
+            QStringLiteral("Event %1: the speed line \"%2\" gives no speed that can be read; it is "
+                           "not applied.")
+                .arg(QStringLiteral("%1").arg(currentEdit, 3, 10, QLatin1Char('0')), line.trimmed()));
         return;
     }
     const QString reel = fields.mid(1, fields.size() - 3).join(QLatin1Char(' '));

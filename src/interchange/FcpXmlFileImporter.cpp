@@ -125,7 +125,6 @@ bool isUsableTime(char const* name, QString const& text)
     return ratio.num == 0 || (ratio.num < 0) == (ratio.den < 0);
 }
 
-
 // Reduced by the divisor Euclid's loop finds, when it is positive; in 128 bits so that no step overflows.
 Ratio reduced(Ratio r)
 {

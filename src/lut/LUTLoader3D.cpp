@@ -110,8 +110,8 @@ std::string nonFiniteReading(const OCIO::ConstGroupTransformRcPtr& group)
                         lattice->getValue(r, g, b, v[0], v[1], v[2]);
                         for (float value : v)
                             if (const char* what = nonFinite(value))
-                                return std::string("its 3D table holds ") + what + " at the red, green, blue point " +
-                                       triple(r, g, b);
+                                return std::string("its 3D table holds ") + what +
+                                       " at the red, green, blue point " + triple(r, g, b);
                     }
         } else if (auto curve = OCIO::DynamicPtrCast<const OCIO::Lut1DTransform>(step)) {
             const unsigned long length = curve->getLength();
@@ -120,8 +120,8 @@ std::string nonFiniteReading(const OCIO::ConstGroupTransformRcPtr& group)
                 curve->getValue(e, v[0], v[1], v[2]);
                 for (float value : v)
                     if (const char* what = nonFinite(value))
-                        return std::string("its 1D table holds ") + what + " at entry " + std::to_string(e + 1) +
-                               " of " + std::to_string(length);
+                        return std::string("its 1D table holds ") + what + " at entry " +
+                               std::to_string(e + 1) + " of " + std::to_string(length);
             }
         } else if (auto matrix = OCIO::DynamicPtrCast<const OCIO::MatrixTransform>(step)) {
             double m[16], offset[4];

@@ -915,10 +915,11 @@ TEST(FcpXmlFileImporterTest, ANegativeDurationLeavesTheClipOutNamed)
     for (char const* duration : {"-24/24s", "24/-24s", "-1s", "24/0s"}) {
         SCOPED_TRACE(duration);
         const QByteArray d(duration);
-        const QByteArray spine = "<asset-clip name=\"A\" ref=\"r1\" offset=\"0s\" duration=\"2s\">"
-                                 "<asset-clip name=\"Above\" ref=\"r1\" lane=\"1\" offset=\"1/2s\" duration=\"" +
-                                 d + "\"/></asset-clip><asset-clip name=\"B\" ref=\"r1\" duration=\"" + d +
-                                 "\"/><asset-clip name=\"C\" ref=\"r1\" duration=\"1s\"/>";
+        const QByteArray spine =
+            "<asset-clip name=\"A\" ref=\"r1\" offset=\"0s\" duration=\"2s\">"
+            "<asset-clip name=\"Above\" ref=\"r1\" lane=\"1\" offset=\"1/2s\" duration=\"" +
+            d + "\"/></asset-clip><asset-clip name=\"B\" ref=\"r1\" duration=\"" + d +
+            "\"/><asset-clip name=\"C\" ref=\"r1\" duration=\"1s\"/>";
         const Loaded loaded = load(document(spine, "1.6"));
         ASSERT_EQ(loaded.error, QString());
         ASSERT_TRUE(loaded.sequence());
@@ -932,13 +933,14 @@ TEST(FcpXmlFileImporterTest, ANegativeDurationLeavesTheClipOutNamed)
                               .arg(entry->sourceOut);
         EXPECT_EQ(placed, (QStringList{QStringLiteral("My Clip@0:0-47"), QStringLiteral("My Clip@48:0-23")}))
             << placed.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(loaded.notes,
-                  (QStringList{QStringLiteral("Connected clip \"Above\": its duration \"%1\" cannot be read; the "
-                                              "clip is left out.")
-                                   .arg(QLatin1String(duration)),
-                               QStringLiteral("Asset clip \"B\": its duration \"%1\" cannot be read; the clip is "
-                                              "left out.")
-                                   .arg(QLatin1String(duration))}))
+        EXPECT_EQ(
+            loaded.notes,
+            (QStringList{QStringLiteral("Connected clip \"Above\": its duration \"%1\" cannot be read; the "
+                                        "clip is left out.")
+                             .arg(QLatin1String(duration)),
+                         QStringLiteral("Asset clip \"B\": its duration \"%1\" cannot be read; the clip is "
+                                        "left out.")
+                             .arg(QLatin1String(duration))}))
             << loaded.notes.join(QLatin1Char('\n')).toStdString();
     }
 }

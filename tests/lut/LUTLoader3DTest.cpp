@@ -384,7 +384,6 @@ TEST_F(LUTChainTest, MemberTheLibraryCannotReadGivesNoTable)
     EXPECT_TRUE(bakeFolderIsEmpty());
 }
 
-
 // Identity tables as the library's formats write them; `bad`, when given, stands for every red entry above
 // one half.
 std::string spi3d(int m, const char* bad = nullptr)
@@ -442,8 +441,9 @@ std::string spi1d(const char* from, const char* bad = nullptr)
 std::string clfMatrix(const char* first, const char* offset = nullptr)
 {
     const std::string off = offset ? std::string(" ") + offset : std::string();
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ProcessList id=\"a\" compCLFversion=\"3\">\n"
-                       "<Matrix inBitDepth=\"32f\" outBitDepth=\"32f\">\n<Array dim=\"3 ") +
+    return std::string(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ProcessList id=\"a\" compCLFversion=\"3\">\n"
+               "<Matrix inBitDepth=\"32f\" outBitDepth=\"32f\">\n<Array dim=\"3 ") +
            (offset ? "4" : "3") + "\">\n" + first + " 0 0" + off + "\n0 0.9 0" + (offset ? " 0" : "") +
            "\n0 0.1 1" + (offset ? " 0" : "") + "\n</Array>\n</Matrix>\n</ProcessList>\n";
 }
@@ -463,7 +463,8 @@ TEST_F(LUTChainTest, NonFiniteValuesAreRefusedInEveryFormatTheLibraryReads)
     const Case cases[] = {
         {"identity.spi3d", spi3d(17), ""},
         {"nan.spi3d", spi3d(17, "nan"), "its 3D table holds a NaN at the red, green, blue point 9 0 0"},
-        {"inf.spi3d", spi3d(17, "inf"), "its 3D table holds an infinite number at the red, green, blue point 9 0 0"},
+        {"inf.spi3d", spi3d(17, "inf"),
+         "its 3D table holds an infinite number at the red, green, blue point 9 0 0"},
         {"identity.csp", csp(17, "0 1"), ""},
         {"nan.csp", csp(17, "0 1", "nan"), "its 3D table holds a NaN"},
         {"flat.csp", csp(17, "0.5 0.5"), "its input domain has no width"},
@@ -494,7 +495,8 @@ TEST_F(LUTChainTest, NonFiniteValuesAreRefusedInEveryFormatTheLibraryReads)
         EXPECT_EQ(bool(hold.load3DLUT(path, 33, true)), loads);
         if (loads) {
             ASSERT_TRUE(table);
-            EXPECT_EQ(mismatches(table, luttest::applyFiles({path}, luttest::latticeGrid(17)), false, 1e-6f), 0);
+            EXPECT_EQ(mismatches(table, luttest::applyFiles({path}, luttest::latticeGrid(17)), false, 1e-6f),
+                      0);
         } else {
             EXPECT_EQ(log.count("'" + path + "' is refused: " + said), 1) << "said once while unchanged";
         }
@@ -540,7 +542,8 @@ TEST_F(LUTChainTest, DeepOrEntityLadenXmlIsRefusedBeforeTheLibraryReadsIt)
     LogCapture log;
     const std::string cdl = files.write("deep.cdl", deepCdl);
     EXPECT_FALSE(combineLUTs(&context, {{cdl, "warm", 1}}, false));
-    EXPECT_EQ(log.count("'" + cdl + "' is refused: its XML is not read: elements nest deeper than 256 levels"), 1);
+    EXPECT_EQ(
+        log.count("'" + cdl + "' is refused: its XML is not read: elements nest deeper than 256 levels"), 1);
 }
 
 } // namespace

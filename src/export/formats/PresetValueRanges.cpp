@@ -45,11 +45,13 @@ QString outside(char const* element, int value, int low, int high)
 // The export dialogs write "Primary", "Full" or "ACES" (older presets 0 to 2), or nothing.
 QString pipelineFault(QString const& pipeline, QString const& whose)
 {
-    static QStringList const names = {QStringLiteral("Primary"), QStringLiteral("Full"), QStringLiteral("ACES"),
-                                      QStringLiteral("0"),       QStringLiteral("1"),    QStringLiteral("2")};
+    static QStringList const names = {QStringLiteral("Primary"), QStringLiteral("Full"),
+                                      QStringLiteral("ACES"),    QStringLiteral("0"),
+                                      QStringLiteral("1"),       QStringLiteral("2")};
     if (pipeline.isEmpty() || names.contains(pipeline, Qt::CaseInsensitive))
         return {};
-    return QStringLiteral("%1ImagePipeline is \"%2\", which is none of Primary, Full and ACES").arg(whose, pipeline);
+    return QStringLiteral("%1ImagePipeline is \"%2\", which is none of Primary, Full and ACES")
+        .arg(whose, pipeline);
 }
 
 } // namespace

@@ -342,9 +342,10 @@ TEST_F(ExportJobCatcherTest, APresetHoldingAValueItsFieldCannotHoldIsARefusedRow
     ASSERT_EQ(jobs.size(), 1u);
     runJob(*jobs.front());
     EXPECT_EQ(jobs.front()->getStatus(), BatchJob::FinishedWithError);
-    EXPECT_EQ(jobs.front()->getDescription(),
-              QStringLiteral("The export preset \"Edited\" cannot be used: its UseEdgeCode is 9999, which is none "
-                             "of 0 to 1."));
+    EXPECT_EQ(
+        jobs.front()->getDescription(),
+        QStringLiteral("The export preset \"Edited\" cannot be used: its UseEdgeCode is 9999, which is none "
+                       "of 0 to 1."));
 }
 
 TEST_F(ExportJobCatcherTest, TheFolderKindsQueueTheirJobs)

@@ -193,8 +193,8 @@ TEST_F(ExportLookLutTest, AnExportWhoseLookLutCannotBeReadEndsWithErrorNamingThe
                       .arg(i >> 2)
                       .arg(i & 1 ? QStringLiteral("nan") : QStringLiteral("0"));
     QString const nanTable = write(QStringLiteral("nan.spi3d"), nanSpi.toLatin1());
-    QString const flat = write(QStringLiteral("flat.spi1d"),
-                               "Version 1\nFrom 0.5 0.5\nLength 2\nComponents 1\n{\n0\n1\n}\n");
+    QString const flat =
+        write(QStringLiteral("flat.spi1d"), "Version 1\nFrom 0.5 0.5\nLength 2\nComponents 1\n{\n0\n1\n}\n");
     struct EffectCase
     {
         char const* what;
@@ -203,8 +203,9 @@ TEST_F(ExportLookLutTest, AnExportWhoseLookLutCannotBeReadEndsWithErrorNamingThe
         QString said; // empty: the export finishes
     } const effects[] = {
         {"a 3D LUT effect on a .spi3d holding a NaN", "com.zarn.effect.lut3d", nanTable,
-         QStringLiteral("its 3D LUT effect %1 cannot be read: its 3D table holds a NaN at the red, green, blue "
-                        "point 1 0 0")
+         QStringLiteral(
+             "its 3D LUT effect %1 cannot be read: its 3D table holds a NaN at the red, green, blue "
+             "point 1 0 0")
              .arg(nanTable)},
         {"a 3D LUT effect on a .spi1d of a domain of no width", "com.zarn.effect.lut3d", flat,
          QStringLiteral("its 3D LUT effect %1 cannot be read: its input domain has no width").arg(flat)},

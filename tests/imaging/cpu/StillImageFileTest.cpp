@@ -89,8 +89,8 @@ TEST(StillImageFileTest, ASignedIntegerTiffIsRefusedByName)
     for (char const* type : {"int16", "int32", "int8", "uint16", "uint8"}) {
         SCOPED_TRACE(type);
         std::string const path = dir.file(std::string(type) + ".tif");
-        std::string const command =
-            std::string("oiiotool --pattern constant:color=0.25,0.5,0.75 8x4 3 -d ") + type + " -o '" + path + "'";
+        std::string const command = std::string("oiiotool --pattern constant:color=0.25,0.5,0.75 8x4 3 -d ") +
+                                    type + " -o '" + path + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         bool const signedSamples = type[0] == 'i';
         for (bool header : {true, false}) {
