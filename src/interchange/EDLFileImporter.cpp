@@ -244,12 +244,15 @@ void EDLFileImporter::processSpeedLine(QString const& line)
     // which in a transition may be the outgoing one as well as the incoming one.
     static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
     const QStringList fields = line.split(whiteSpace, Qt::SkipEmptyParts);
-    if (fields.size() < 4)
-        return;
     bool ok = false;
-    const double speed = fields[fields.size() - 2].toDouble(&ok);
-    if (!ok || !std::isfinite(speed))
+    const double speed = fields.size() < 4 ? 0.0 : fields[fields.size() - 2].toDouble(&ok);
+    if (!ok || !std::isfinite(speed)) {
+        notes.append(
+            QStringLiteral("Event %1: the speed line \"%2\" gives no speed that can be read; it is "
+                           "not applied.")
+                .arg(QStringLiteral("%1").arg(currentEdit, 3, 10, QLatin1Char('0')), line.trimmed()));
         return;
+    }
     const QString reel = fields.mid(1, fields.size() - 3).join(QLatin1Char(' '));
     const QString& sourceIn = fields.last();
     EditEntry* named = nullptr;

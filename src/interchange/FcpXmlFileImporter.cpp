@@ -83,20 +83,6 @@ struct Asset
     int channels = 0; // the channels of sound its "audioChannels" and "audioSources" give; 0 for none said
 };
 
-// Whether a time value reads as whole numbers ("36000s", "1001/24000s"): one with a decimal point or a zero
-// denominator converts to nothing.
-bool isUsableTime(QString text)
-{
-    if (text.endsWith(QLatin1Char('s')))
-        text.chop(1);
-    const QStringList parts = text.split(QLatin1Char('/'), Qt::KeepEmptyParts);
-    bool ok = false;
-    parts[0].toLongLong(&ok, 10);
-    if (!ok)
-        return false;
-    return parts.size() < 2 || parts[1].toLongLong(&ok, 10) != 0;
-}
-
 void convertDurationToRatio(QString text, Ratio& ratio)
 {
     if (text.endsWith(QLatin1Char('s')))
@@ -112,6 +98,32 @@ void convertDurationToRatio(QString text, Ratio& ratio)
         if (!ok)
             ratio.den = 0;
     }
+}
+
+// Whether a time value reads as whole numbers ("36000s", "1001/24000s"): one with a decimal point or a zero
+// denominator converts to nothing.
+bool isUsableTime(QString text)
+{
+    if (text.endsWith(QLatin1Char('s')))
+        text.chop(1);
+    const QStringList parts = text.split(QLatin1Char('/'), Qt::KeepEmptyParts);
+    bool ok = false;
+    parts[0].toLongLong(&ok, 10);
+    if (!ok)
+        return false;
+    return parts.size() < 2 || parts[1].toLongLong(&ok, 10) != 0;
+}
+
+// The same for the time an element gives under its attribute's name: a length below zero is none either.
+bool isUsableTime(char const* name, QString const& text)
+{
+    if (!isUsableTime(text))
+        return false;
+    if (qstrcmp(name, "duration") != 0)
+        return true;
+    Ratio ratio;
+    convertDurationToRatio(text, ratio);
+    return ratio.num == 0 || (ratio.num < 0) == (ratio.den < 0);
 }
 
 // Reduced by the divisor Euclid's loop finds, when it is positive; in 128 bits so that no step overflows.
@@ -871,7 +883,7 @@ void FcpXmlFileImporter::Private::readRefClip(EntryContainer& container, Context
     const auto asset = compound == compounds.end() ? assets.end() : assets.find(compound->second.asset);
     QStringList unusable;
     for (char const* time : {"offset", "start", "duration"})
-        if (hasAttribute(time) && !isUsableTime(attribute(time)))
+        if (hasAttribute(time) && !isUsableTime(time, attribute(time)))
             unusable << QLatin1String(time);
     if (asset == assets.end() || !ctx.format || !hasAttribute("duration") || !unusable.isEmpty()) {
         passOver(ctx, [&] { raiseUnexpectedElementWarning(QStringLiteral("spine")); });
@@ -1131,7 +1143,7 @@ void FcpXmlFileImporter::Private::passOver(Context& ctx, std::function<void()> c
     int duration = 0;
     const bool timed = readFrames("duration", ctx.format, duration);
     skip();
-    if (!timed)
+    if (!timed || duration < 0)
         return;
     if (ctx.offset == low32(ctx.position))
         ctx.offset = low32(std::int64_t(ctx.offset) + duration);
@@ -1567,9 +1579,13 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
         copy.lane = low32(std::int64_t(laneAttribute()) + ctx.lane);
     applyOffsetRule(*entry, ctx, copy, copy.format, copy.format, ctx.format, true);
     readFrames("start", ctx.format, copy.start);
-    // Its length is the parent's frames it stands over, whatever its own rate.
-    if (readFrames("duration", ctx.format ? ctx.format : copy.format, copy.duration))
+    // Its length is the parent's frames it stands over, whatever its own rate; one that cannot be used (the
+    // clip is left out below) holds no place, so that the clips after it keep theirs.
+    if (readFrames("duration", ctx.format ? ctx.format : copy.format, copy.duration)) {
+        if (!isUsableTime("duration", attribute("duration")))
+            copy.duration = 0;
         ctx.position += copy.duration;
+    }
     readFrames("tcStart", copy.format, copy.start);
     bool audio = false;
     if (hasAttribute("audioRole") && copy.format) {
@@ -1591,7 +1607,7 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
     // A time that reads as nothing would cut the clip at its first frame: it is left out and named.
     QStringList unusable;
     for (char const* time : {"offset", "start", "duration"})
-        if (hasAttribute(time) && !isUsableTime(attribute(time)))
+        if (hasAttribute(time) && !isUsableTime(time, attribute(time)))
             unusable << QStringLiteral("%1 \"%2\"").arg(QLatin1String(time), attribute(time));
     if (!unusable.isEmpty()) {
         notes.append(QStringLiteral("Asset clip \"%1\": its %2 cannot be read; the clip is left out.")
@@ -1702,7 +1718,7 @@ void FcpXmlFileImporter::Private::readConnectedAssetClip(EntryContainer& contain
     const QString name = hasAttribute("name") ? attribute("name") : entry->name;
     QStringList unusable;
     for (char const* time : {"offset", "start", "duration"})
-        if (hasAttribute(time) && !isUsableTime(attribute(time)))
+        if (hasAttribute(time) && !isUsableTime(time, attribute(time)))
             unusable << QStringLiteral("%1 \"%2\"").arg(QLatin1String(time), attribute(time));
     Format const* format = parent.format;
     if (!lookUpFormat("Unrecognized clip format reference %1", format))

@@ -13,9 +13,11 @@
 #include <boost/thread/lock_guard.hpp>
 
 #include <cctype>
+#include <cmath>
 #include <cstddef>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace LUTLoader {
 
@@ -61,9 +63,9 @@ OCIO::FileTransformRcPtr fileTransform(const std::string& path)
     return transform;
 }
 
-// The library reads a NaN entry as 0 and an infinite one as the largest float, and a domain of no width as
-// one that maps every input to one entry, and renders on: such a cube is refused, naming the line, as the
-// creative LUT's reader refuses it.
+// The library reads a NaN entry of a cube as 0 and an infinite one as the largest float, and a domain of no
+// width as one that maps every input to one entry, and renders on: such a cube is refused, naming the line,
+// as the creative LUT's reader refuses it.
 std::string nonFiniteEntry(const std::string& path)
 {
     std::string extension;
@@ -72,6 +74,97 @@ std::string nonFiniteEntry(const std::string& path)
         return {};
     std::string why = describeNonFiniteCubeEntry(path);
     return why.empty() ? describeEmptyCubeDomain(path) : why;
+}
+
+const char* nonFinite(double value)
+{
+    if (std::isnan(value))
+        return "a NaN";
+    return std::isinf(value) ? "an infinite number" : nullptr;
+}
+
+template <class Triple> std::string triple(Triple a, Triple b, Triple c)
+{
+    std::ostringstream text;
+    text << a << " " << b << " " << c;
+    return text.str();
+}
+
+// What the library's reading of a file of any format holds that is no finite number: it keeps such values
+// as read and renders them as 0 or black (a NaN entry), as the largest float (an infinite one), or every
+// input as one colour (a domain of no width, read as a scale of 1/0).
+std::string nonFiniteReading(const OCIO::ConstGroupTransformRcPtr& group)
+{
+    for (int i = 0; i < group->getNumTransforms(); ++i) {
+        const OCIO::ConstTransformRcPtr step = group->getTransform(i);
+        if (auto inner = OCIO::DynamicPtrCast<const OCIO::GroupTransform>(step)) {
+            std::string why = nonFiniteReading(inner);
+            if (!why.empty())
+                return why;
+        } else if (auto lattice = OCIO::DynamicPtrCast<const OCIO::Lut3DTransform>(step)) {
+            const unsigned long edge = lattice->getGridSize();
+            for (unsigned long r = 0; r < edge; ++r)
+                for (unsigned long g = 0; g < edge; ++g)
+                    for (unsigned long b = 0; b < edge; ++b) {
+                        float v[3];
+                        lattice->getValue(r, g, b, v[0], v[1], v[2]);
+                        for (float value : v)
+                            if (const char* what = nonFinite(value))
+                                return std::string("its 3D table holds ") + what +
+                                       " at the red, green, blue point " + triple(r, g, b);
+                    }
+        } else if (auto curve = OCIO::DynamicPtrCast<const OCIO::Lut1DTransform>(step)) {
+            const unsigned long length = curve->getLength();
+            for (unsigned long e = 0; e < length; ++e) {
+                float v[3];
+                curve->getValue(e, v[0], v[1], v[2]);
+                for (float value : v)
+                    if (const char* what = nonFinite(value))
+                        return std::string("its 1D table holds ") + what + " at entry " +
+                               std::to_string(e + 1) + " of " + std::to_string(length);
+            }
+        } else if (auto matrix = OCIO::DynamicPtrCast<const OCIO::MatrixTransform>(step)) {
+            double m[16], offset[4];
+            matrix->getMatrix(m);
+            matrix->getOffset(offset);
+            for (int c = 0; c < 3; ++c)
+                if (std::isinf(m[c * 5]))
+                    return "its input domain has no width: its lowest and highest input are the same";
+            for (double value : m)
+                if (const char* what = nonFinite(value))
+                    return std::string("its matrix holds ") + what;
+            for (double value : offset)
+                if (const char* what = nonFinite(value))
+                    return std::string("its matrix's offset holds ") + what;
+        } else if (auto range = OCIO::DynamicPtrCast<const OCIO::RangeTransform>(step)) {
+            for (double value : {range->getMinInValue(), range->getMaxInValue(), range->getMinOutValue(),
+                                 range->getMaxOutValue()})
+                if (const char* what = nonFinite(value))
+                    return std::string("its range holds ") + what;
+        }
+    }
+    return {};
+}
+
+// Any other step of the reading that gives no finite number for a colour of the unit cube.
+constexpr unsigned long kProbeEdge = 17;
+
+std::string nonFiniteOutput(const OCIO::ConstProcessorRcPtr& processor)
+{
+    std::vector<float> lattice(kProbeEdge * kProbeEdge * kProbeEdge * 3);
+    if (!reading::sampleLattice(processor, lattice.data(), kProbeEdge, false))
+        return "the colour library cannot apply it";
+    for (std::size_t p = 0; p < lattice.size(); p += 3)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (const char* what = nonFinite(lattice[p + c])) {
+                const unsigned long point = p / 3;
+                const float step = 1.0f / static_cast<float>(kProbeEdge - 1);
+                return std::string("it maps the colour ") +
+                       triple(float(point % kProbeEdge) * step, float(point / kProbeEdge % kProbeEdge) * step,
+                              float(point / kProbeEdge / kProbeEdge) * step) +
+                       " to " + what;
+            }
+    return {};
 }
 
 // A loaded table stands while every file it was read from is unchanged or gone.
@@ -193,6 +286,10 @@ OCIO::ConstProcessorRcPtr read3DFile(const std::string& path, std::string& why)
         OCIO::ConstProcessorRcPtr const processor = OCIO::Config::Create()->getProcessor(fileTransform(path));
         why = nonFiniteEntry(path);
         if (why.empty())
+            why = nonFiniteReading(processor->createGroupTransform());
+        if (why.empty())
+            why = nonFiniteOutput(processor);
+        if (why.empty())
             return processor;
         Logger::Instance().log(1, "Error loading LUT: '%s' is refused: %s", path.c_str(), why.c_str());
     } catch (const std::exception& e) {
@@ -205,7 +302,7 @@ OCIO::ConstProcessorRcPtr read3DFile(const std::string& path, std::string& why)
 }
 
 // Sampled through the library's CPU processor: its GPU texture would vary blue fastest.
-bool sampleLattice(const OCIO::ConstProcessorRcPtr& reading, float* table, unsigned long edge)
+bool sampleLattice(const OCIO::ConstProcessorRcPtr& reading, float* table, unsigned long edge, bool finite)
 {
     const float step = 1.0f / static_cast<float>(edge - 1);
     float* point = table;
@@ -223,6 +320,13 @@ bool sampleLattice(const OCIO::ConstProcessorRcPtr& reading, float* table, unsig
         Logger::Instance().log(1, "Error loading LUT: %s", e.what());
         return false;
     }
+    // A table that is no finite number everywhere renders as black or white: never handed on.
+    if (finite)
+        for (const float* at = table; at != point; ++at)
+            if (!std::isfinite(*at)) {
+                Logger::Instance().log(1, "Error loading LUT: the sampled table holds %s", nonFinite(*at));
+                return false;
+            }
     return true;
 }
 
@@ -238,6 +342,10 @@ OCIO::ConstTransformRcPtr readCorrection(const std::string& path, const std::str
     if (support::bytesOf(stamp) > support::kMaxWholeFileBytes) {
         log.log(1, "Error combinding CDLs and/or LUTs: '%s' is refused: %s", path.c_str(),
                 support::tooLargeFault(support::bytesOf(stamp), support::kMaxWholeFileBytes).c_str());
+        return {};
+    }
+    if (const std::string why = support::xmlRefusal(path); !why.empty()) {
+        log.log(1, "Error combinding CDLs and/or LUTs: '%s' is refused: %s", path.c_str(), why.c_str());
         return {};
     }
     try {

@@ -1,10 +1,12 @@
 #include "lut/LutFileSupport.h"
 
 #include "core/Logger.h"
+#include "core/XmlNesting.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/DemosaicCache.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QTextCodec>
 #include <tinyxml2.h>
@@ -185,7 +187,21 @@ std::string colourLibraryRefusal(const std::string& path)
     } catch (const Refused& refused) {
         return refused.what();
     }
-    return {};
+    return isXmlExtension(extension) ? xmlRefusal(path) : std::string();
+}
+
+std::string xmlRefusal(const std::string& path)
+{
+    FileStamp stamp;
+    if (!stampOf(path, stamp))
+        return {};
+    if (bytesOf(stamp) > kMax3DFileBytes)
+        return tooLargeFault(bytesOf(stamp), kMax3DFileBytes);
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString refused = XmlNesting::refusal(file.read(static_cast<qint64>(kMax3DFileBytes)));
+    return refused.isEmpty() ? std::string() : "its XML is not read: " + refused.toStdString();
 }
 
 bool isAllowedLineCount(long long count)

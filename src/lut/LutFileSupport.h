@@ -75,7 +75,13 @@ LUTLoaderError examinePath(const std::string& path, std::string& lowerExtension)
 // line, any case) and never closes it ("END METADATA"): the library tries that format on every file,
 // whatever its name, and loops for ever on such a block. Empty for a file it cannot open; the library
 // reports those.
+// An XML format's document (".clf", ".ctf", ".cdl", ".ccc", ...) is also refused when its elements nest too
+// deep or it declares entities: the library's parser warns on every level and expands every entity.
 std::string colourLibraryRefusal(const std::string& path);
+
+// Why an XML document the colour library would read may not reach it ("its XML is not read: elements nest
+// deeper than 256 levels"); empty when it may, or when it cannot be read.
+std::string xmlRefusal(const std::string& path);
 
 // The entry count of the input-LUT, Shake-style and XML formats.
 bool isAllowedLineCount(long long count);

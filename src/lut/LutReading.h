@@ -30,12 +30,13 @@ bool mayRead3DFile(const std::string& path, std::string& why);
 
 // The library's reading of a file that may be read, from which every lattice of it is sampled; empty, with
 // why it is refused (said, and remembered while the file is unchanged), when the library fails on it or it
-// holds an entry that is not a finite number.
+// holds a value that is no finite number (an entry, a matrix, a domain of no width), in any format.
 OCIO::ConstProcessorRcPtr read3DFile(const std::string& path, std::string& why);
 
 // The lattice the tables and components read, sampled through the reading: point (r, g, b) at
-// r + E g + E^2 b, packed RGB; false when the library fails.
-bool sampleLattice(const OCIO::ConstProcessorRcPtr& reading, float* table, unsigned long edge);
+// r + E g + E^2 b, packed RGB; false when the library fails or, when `finite`, a value is no finite number.
+bool sampleLattice(const OCIO::ConstProcessorRcPtr& reading, float* table, unsigned long edge,
+                   bool finite = true);
 
 // The correction `ccid` of a CDL or CCC file, as a chain applies it; empty when the file is no regular file,
 // is too large or does not give it (said).

@@ -369,6 +369,25 @@ TEST(EDLFileImporterTest, ASpeedLineGivesItsEventsSpeedAndRecordTimesOrderTheTra
     EXPECT_DOUBLE_EQ(edl.entries[0]->speed, 12.0);
     EXPECT_DOUBLE_EQ(edl.entries[1]->speed, 24.0);
 
+    // A speed that does not read is named, and the event keeps its own speed.
+    for (char const* line : {"M2   A001C001       nan                 10:00:00:00",
+                             "M2   A001C001       fast                10:00:00:00", "M2   A001C001 12.0"}) {
+        SCOPED_TRACE(line);
+        TestProgress progress;
+        LoadedEdl const loaded = loadEdl(
+            QByteArray("TITLE: SPEED\nFCM: NON-DROP FRAME\n\n001  A001C001 V     C        10:00:00:00 "
+                       "10:00:01:00 01:00:00:00 01:00:01:00\n") +
+                line + "\n",
+            progress);
+        ASSERT_EQ(loaded.entries.size(), 1);
+        EXPECT_EQ(loaded.entries[0]->speed, 0.0);
+        EXPECT_EQ(
+            loaded.importer->importNotes(),
+            QStringList(QStringLiteral("Event 001: the speed line \"%1\" gives no speed that can be read; "
+                                       "it is not applied.")
+                            .arg(QLatin1String(line))));
+    }
+
     const LoadedEdl renumbered =
         loadEdl(pellix::test::interchangeFixture(QStringLiteral("record-order.edl")), progress);
     ASSERT_EQ(renumbered.entries.size(), 3);

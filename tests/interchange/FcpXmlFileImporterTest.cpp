@@ -118,7 +118,7 @@ TEST(FcpXmlFileImporterTest, TimeValuesBecomeTruncatedFrameCounts)
         {"1001/24000s", "1001/24000s", 1},
         {"1/24s", "86400/2400s", 864},
         {"1/24s", "3003/24000s", 3},
-        {"1001/24000s", "-1001/24000s", -1},
+        {"1001/24000s", "-1001/24000s", -2}, // a length below zero is none
         {"1/24s", "3.5s", -2},
         {"1/24s", "1/0s", -2},
         {"1/24s", "0s", 0},
@@ -928,6 +928,43 @@ TEST(FcpXmlFileImporterTest, ConnectedClipsOwnOffsetsAndItemsLeftOutNamed)
 } // namespace
 
 namespace {
+
+// A length below zero reads as no length: the clip, on the storyline or connected, is left out and named, and
+// the clips after it keep their places.
+TEST(FcpXmlFileImporterTest, ANegativeDurationLeavesTheClipOutNamed)
+{
+    for (char const* duration : {"-24/24s", "24/-24s", "-1s", "24/0s"}) {
+        SCOPED_TRACE(duration);
+        const QByteArray d(duration);
+        const QByteArray spine =
+            "<asset-clip name=\"A\" ref=\"r1\" offset=\"0s\" duration=\"2s\">"
+            "<asset-clip name=\"Above\" ref=\"r1\" lane=\"1\" offset=\"1/2s\" duration=\"" +
+            d + "\"/></asset-clip><asset-clip name=\"B\" ref=\"r1\" duration=\"" + d +
+            "\"/><asset-clip name=\"C\" ref=\"r1\" duration=\"1s\"/>";
+        const Loaded loaded = load(document(spine, "1.6"));
+        ASSERT_EQ(loaded.error, QString());
+        ASSERT_TRUE(loaded.sequence());
+        QStringList placed;
+        for (auto const& track : loaded.sequence()->tracks)
+            for (auto const& entry : track->entries)
+                placed << QStringLiteral("%1@%2:%3-%4")
+                              .arg(entry->name)
+                              .arg(entry->recordIn)
+                              .arg(entry->sourceIn)
+                              .arg(entry->sourceOut);
+        EXPECT_EQ(placed, (QStringList{QStringLiteral("My Clip@0:0-47"), QStringLiteral("My Clip@48:0-23")}))
+            << placed.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(
+            loaded.notes,
+            (QStringList{QStringLiteral("Connected clip \"Above\": its duration \"%1\" cannot be read; the "
+                                        "clip is left out.")
+                             .arg(QLatin1String(duration)),
+                         QStringLiteral("Asset clip \"B\": its duration \"%1\" cannot be read; the clip is "
+                                        "left out.")
+                             .arg(QLatin1String(duration))}))
+            << loaded.notes.join(QLatin1Char('\n')).toStdString();
+    }
+}
 
 // The sequence carries its format's rate, which the sound items made for it take.
 TEST(FcpXmlFileImporterTest, TheSequenceCarriesItsFormatsRate)

@@ -1,4 +1,5 @@
 #include "lut/LUTLoader.h"
+#include "lut/TableHold.h"
 
 #include "LutTestFiles.h"
 #include "core/ScopedEnvironment.h"
@@ -381,6 +382,168 @@ TEST_F(LUTChainTest, MemberTheLibraryCannotReadGivesNoTable)
     EXPECT_EQ(log.count("Error combinding CDLs and/or LUTs: "), 1);
     EXPECT_FALSE(combineLUTs(&context, {{a, "", 5}}, true));
     EXPECT_TRUE(bakeFolderIsEmpty());
+}
+
+// Identity tables as the library's formats write them; `bad`, when given, stands for every red entry above
+// one half.
+std::string spi3d(int m, const char* bad = nullptr)
+{
+    std::ostringstream text;
+    text << "SPILUT 1.0\n3 3\n" << m << " " << m << " " << m << "\n";
+    for (int r = 0; r < m; ++r)
+        for (int g = 0; g < m; ++g)
+            for (int b = 0; b < m; ++b) {
+                const float s = 1.0f / float(m - 1);
+                text << r << " " << g << " " << b << " ";
+                if (bad && r * s > 0.5f)
+                    text << bad;
+                else
+                    text << r * s;
+                text << " " << g * s << " " << b * s << "\n";
+            }
+    return text.str();
+}
+
+std::string csp(int m, const char* prelut, const char* bad = nullptr)
+{
+    std::ostringstream text;
+    text << "CSPLUTV100\n3D\n\n";
+    for (int c = 0; c < 3; ++c)
+        text << "2\n" << prelut << "\n0 1\n";
+    text << "\n" << m << " " << m << " " << m << "\n";
+    for (int b = 0; b < m; ++b)
+        for (int g = 0; g < m; ++g)
+            for (int r = 0; r < m; ++r) {
+                const float s = 1.0f / float(m - 1);
+                if (bad && r * s > 0.5f)
+                    text << bad;
+                else
+                    text << r * s;
+                text << " " << g * s << " " << b * s << "\n";
+            }
+    return text.str();
+}
+
+std::string spi1d(const char* from, const char* bad = nullptr)
+{
+    std::ostringstream text;
+    text << "Version 1\nFrom " << from << "\nLength 17\nComponents 1\n{\n";
+    for (int i = 0; i < 17; ++i) {
+        if (bad && i > 8)
+            text << bad << "\n";
+        else
+            text << i / 16.0f << "\n";
+    }
+    return text.str() + "}\n";
+}
+
+// A CLF matrix, with a red offset when one is given.
+std::string clfMatrix(const char* first, const char* offset = nullptr)
+{
+    const std::string off = offset ? std::string(" ") + offset : std::string();
+    return std::string(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ProcessList id=\"a\" compCLFversion=\"3\">\n"
+               "<Matrix inBitDepth=\"32f\" outBitDepth=\"32f\">\n<Array dim=\"3 ") +
+           (offset ? "4" : "3") + "\">\n" + first + " 0 0" + off + "\n0 0.9 0" + (offset ? " 0" : "") +
+           "\n0 0.1 1" + (offset ? " 0" : "") + "\n</Array>\n</Matrix>\n</ProcessList>\n";
+}
+
+// The library keeps a NaN or infinite value of any format it reads as it stands and renders it as 0 or the
+// largest float, and a domain of no width as black: each is refused by name on every road a 3D LUT takes
+// (the render's check, the table cache of the viewer and the window, a chain, a render's held tables); the
+// same files without the fault load as the library applies them.
+TEST_F(LUTChainTest, NonFiniteValuesAreRefusedInEveryFormatTheLibraryReads)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* reason; // empty: it loads
+    };
+    const Case cases[] = {
+        {"identity.spi3d", spi3d(17), ""},
+        {"nan.spi3d", spi3d(17, "nan"), "its 3D table holds a NaN at the red, green, blue point 9 0 0"},
+        {"inf.spi3d", spi3d(17, "inf"),
+         "its 3D table holds an infinite number at the red, green, blue point 9 0 0"},
+        {"identity.csp", csp(17, "0 1"), ""},
+        {"nan.csp", csp(17, "0 1", "nan"), "its 3D table holds a NaN"},
+        {"flat.csp", csp(17, "0.5 0.5"), "its input domain has no width"},
+        {"identity.spi1d", spi1d("0 1"), ""},
+        {"nan.spi1d", spi1d("0 1", "nan"), "its 1D table holds a NaN at entry 10 of 17"},
+        {"flat.spi1d", spi1d("0.5 0.5"), "its input domain has no width"},
+        {"matrix.clf", clfMatrix("0.8"), ""},
+        {"nan.clf", clfMatrix("nan"), "its matrix holds a NaN"},
+        {"inf.clf", clfMatrix("0.8", "inf"), "its matrix's offset holds an infinite number"},
+    };
+    LogCapture log;
+    const std::string good = files.write("good.cube", luttest::cube3D(9, luttest::warmGrade));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = files.write(c.name, c.text);
+        const bool loads = std::string(c.reason).empty();
+        const std::string said = describe3DLUTProblem(path, 17);
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_EQ(said.empty(), loads) << said;
+        std::string fault;
+        dropEntries();
+        const boost::shared_ptr<void> table = load3DLUT(&context, path, 17, false, &fault);
+        EXPECT_EQ(bool(table), loads);
+        EXPECT_EQ(fault, said);
+        EXPECT_EQ(bool(combineLUTs(&context, {{good, "", 0}, {path, "", 0}}, false)), loads);
+        TableHold hold(&context);
+        EXPECT_EQ(hold.check3DLUT(path, 33), said);
+        EXPECT_EQ(bool(hold.load3DLUT(path, 33, true)), loads);
+        if (loads) {
+            ASSERT_TRUE(table);
+            EXPECT_EQ(mismatches(table, luttest::applyFiles({path}, luttest::latticeGrid(17)), false, 1e-6f),
+                      0);
+        } else {
+            EXPECT_EQ(log.count("'" + path + "' is refused: " + said), 1) << "said once while unchanged";
+        }
+    }
+}
+
+// A document of an XML format whose elements nest past what any LUT holds, or which declares entities, is
+// refused for that before the library reads it (which would warn on every level), by the 3D reading and
+// by a chain's CDL member alike.
+TEST_F(LUTChainTest, DeepOrEntityLadenXmlIsRefusedBeforeTheLibraryReadsIt)
+{
+    std::string deep = "<?xml version=\"1.0\"?>\n<ProcessList id=\"a\" compCLFversion=\"3\">";
+    for (int i = 0; i < 20000; ++i)
+        deep += "<Description>";
+    const std::string entities = "<?xml version=\"1.0\"?>\n<!DOCTYPE p [<!ENTITY a \"aaaaaaaa\"><!ENTITY b "
+                                 "\"&a;&a;&a;&a;&a;&a;\">]>\n<ProcessList id=\"a\" compCLFversion=\"3\">"
+                                 "<Description>&b;&b;</Description>" +
+                                 clfMatrix("0.8").substr(clfMatrix("0.8").find("<Matrix"));
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"deep.clf", deep, "its XML is not read: elements nest deeper than 256 levels"},
+        {"entities.clf", entities, "its XML is not read: entity declarations are not read"},
+        {"deep.ctf", deep, "its XML is not read: elements nest deeper than 256 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const std::string path = files.write(c.name, c.text);
+        EXPECT_EQ(describe3DLUTProblem(path, 17), c.reason);
+        std::string fault;
+        EXPECT_FALSE(load3DLUT(&context, path, 17, false, &fault));
+        EXPECT_EQ(fault, c.reason);
+        EXPECT_EQ(log.count("' is refused: " + std::string(c.reason)), 1);
+    }
+    std::string deepCdl = "<ColorDecisionList><ColorDecision><ColorCorrection id=\"warm\">";
+    for (int i = 0; i < 20000; ++i)
+        deepCdl += "<Description>";
+    LogCapture log;
+    const std::string cdl = files.write("deep.cdl", deepCdl);
+    EXPECT_FALSE(combineLUTs(&context, {{cdl, "warm", 1}}, false));
+    EXPECT_EQ(
+        log.count("'" + cdl + "' is refused: its XML is not read: elements nest deeper than 256 levels"), 1);
 }
 
 } // namespace

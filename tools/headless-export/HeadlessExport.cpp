@@ -95,7 +95,7 @@ BatchJob::JobStatus HeadlessExport::run()
         return BatchJob::Error;
     auto const preset = boost::make_shared<ExportPreset>(*mPreset);
     auto const format = preset->formats.front();
-    mDescription = ExportJobCatcher::refusalOf(*format);
+    mDescription = ExportJobCatcher::refusalOf(*preset);
     if (!mDescription.isEmpty())
         return BatchJob::FinishedWithError;
     // Frames without the look they were given would read as a finished render. The job's frames apply the

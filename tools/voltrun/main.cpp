@@ -21,6 +21,7 @@
 #include "export/formats/ExportFormatTable.h"
 #include "export/formats/ExportPreset.h"
 #include "export/formats/ExportPresetLookup.h"
+#include "export/formats/PresetValueRanges.h"
 #include "export/jobs/ExportJobDescription.h"
 #include "frames/TimelineContext.h"
 #include "imaging/core/Context.h"
@@ -652,6 +653,10 @@ int run(int argc, char** argv, StopListener const& listener)
         missing = formatProblem(*preset);
     if (preset && missing.isEmpty())
         missing = sizeProblem(*preset);
+    if (preset && missing.isEmpty()) {
+        if (QString const held = PresetValueRanges::fault(*preset); !held.isEmpty())
+            missing = QStringLiteral("the export preset \"%1\" cannot be used: %2").arg(preset->name, held);
+    }
     if (!missing.isEmpty()) {
         std::fprintf(stderr, "VOLTrun: %s\n", missing.toLocal8Bit().constData());
         finish();

@@ -14,6 +14,7 @@
 #include "export/formats/ExportFormatExporterData.h"
 #include "export/formats/ExportFormatTable.h"
 #include "export/formats/ExportPreset.h"
+#include "export/formats/PresetValueRanges.h"
 #include "export/jobs/ExportJobBWF.h"
 #include "export/jobs/ZarnImageProcessorList.h"
 #include "export/writers/quicktime/QuicktimeUtils.h"
@@ -340,12 +341,24 @@ QString ExportJobCatcher::refusalOf(ExportFormat const& format)
     return {};
 }
 
+QString ExportJobCatcher::refusalOf(ExportPreset const& preset)
+{
+    if (QString const why = preset.formats.isEmpty() ? QString() : refusalOf(*preset.formats.first());
+        !why.isEmpty())
+        return why;
+    // A value edited into the preset's file that no choice of the dialogs gives would not be honoured.
+    QString const held = PresetValueRanges::fault(preset);
+    return held.isEmpty()
+               ? QString()
+               : QStringLiteral("The export preset \"%1\" cannot be used: %2.").arg(preset.name, held);
+}
+
 bool ExportJobCatcher::queueRefusal(ExportJobDescriptionPtr const& description, TimelinePtr const& timeline)
 {
     PresetPtr const preset = description ? description->getPreset() : PresetPtr();
     if (!preset || preset->formats.isEmpty())
         return false;
-    QString const why = refusalOf(*preset->formats.first());
+    QString const why = refusalOf(*preset);
     if (why.isEmpty())
         return false;
     ClipPtr const first = timeline ? timeline->getFirstClip() : ClipPtr();

@@ -51,6 +51,8 @@ public:
 
     // Why the format cannot be written on this system, or empty when it can.
     static QString refusalOf(ExportFormat const& format);
+    // The same for a preset: its first format, or a value it holds that its field cannot hold.
+    static QString refusalOf(ExportPreset const& preset);
     // The exporter of the format, or empty; may change the pixel type and names the exporter.
     static boost::shared_ptr<ZarnImageProcessor> makeImageProcessor(FormatPtr format, TimelinePtr timeline,
                                                                     ZarnImage::PixelType* pixelType,

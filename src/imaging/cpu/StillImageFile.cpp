@@ -203,6 +203,16 @@ bool StillImageFile::open(std::string const& path, bool headerOnly)
         DestroyImageInfo(info);
         return false;
     }
+    // The library reads signed samples as unsigned ones: every frame would come out at half its brightness.
+    if (name.rfind("TIFF:", 0) == 0) {
+        TiffFile file(path);
+        if (file.tiff && file.field<std::uint16_t>(TIFFTAG_SAMPLEFORMAT) == SAMPLEFORMAT_INT) {
+            m_reason = "Unsupported TIFF";
+            m_description = "its samples are signed integers, which are not read";
+            DestroyImageInfo(info);
+            return false;
+        }
+    }
     // The library reads on over a layout its header gets wrong: such a frame is damaged, named.
     if (!headerOnly && name.rfind("TIFF:", 0) == 0) {
         TiffFile file(path);

@@ -329,6 +329,25 @@ TEST_F(ExportJobCatcherTest, AQuickTimeExportIsARowThatEndsWithWhyNothingIsWritt
     EXPECT_EQ(levelOf("Export refused: QuickTime export is not available on this system"), 1);
 }
 
+// A value edited into the preset's file past what its field can hold is a row that ends with the field, as
+// the renderer refuses it, and asks for no file.
+TEST_F(ExportJobCatcherTest, APresetHoldingAValueItsFieldCannotHoldIsARefusedRow)
+{
+    auto const edited = preset(ExportFormat::DPX);
+    edited->name = QStringLiteral("Edited");
+    edited->useEdgeCode = 9999;
+    auto const timeline = timelineDescription(edited, {testClip("A001")});
+    catcher.exportJobs(timeline);
+    EXPECT_EQ(timeline->answers.prompts, 0);
+    ASSERT_EQ(jobs.size(), 1u);
+    runJob(*jobs.front());
+    EXPECT_EQ(jobs.front()->getStatus(), BatchJob::FinishedWithError);
+    EXPECT_EQ(
+        jobs.front()->getDescription(),
+        QStringLiteral("The export preset \"Edited\" cannot be used: its UseEdgeCode is 9999, which is none "
+                       "of 0 to 1."));
+}
+
 TEST_F(ExportJobCatcherTest, TheFolderKindsQueueTheirJobs)
 {
     TestClipPtr const clip = testClip("A");

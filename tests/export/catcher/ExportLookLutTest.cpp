@@ -184,6 +184,17 @@ TEST_F(ExportLookLutTest, AnExportWhoseLookLutCannotBeReadEndsWithErrorNamingThe
     QString const notLut = write(QStringLiteral("notes.txt"), "Day 3: reshoot the wide.\n");
     QString const damaged =
         write(QStringLiteral("damaged.spi3d"), "SPILUT 1.0\n3 3\n2 2 2\n0 0 0 0 0 0\n1 0 0 one 0 0\n");
+    // Tables the colour library reads as it stands and renders wrong: a NaN entry, a domain of no width.
+    QString nanSpi = "SPILUT 1.0\n3 3\n2 2 2\n";
+    for (int i = 0; i < 8; ++i)
+        nanSpi += QStringLiteral("%1 %2 %3 %4 %2 %3\n")
+                      .arg(i & 1)
+                      .arg(i >> 1 & 1)
+                      .arg(i >> 2)
+                      .arg(i & 1 ? QStringLiteral("nan") : QStringLiteral("0"));
+    QString const nanTable = write(QStringLiteral("nan.spi3d"), nanSpi.toLatin1());
+    QString const flat =
+        write(QStringLiteral("flat.spi1d"), "Version 1\nFrom 0.5 0.5\nLength 2\nComponents 1\n{\n0\n1\n}\n");
     struct EffectCase
     {
         char const* what;
@@ -191,6 +202,13 @@ TEST_F(ExportLookLutTest, AnExportWhoseLookLutCannotBeReadEndsWithErrorNamingThe
         QString file;
         QString said; // empty: the export finishes
     } const effects[] = {
+        {"a 3D LUT effect on a .spi3d holding a NaN", "com.zarn.effect.lut3d", nanTable,
+         QStringLiteral(
+             "its 3D LUT effect %1 cannot be read: its 3D table holds a NaN at the red, green, blue "
+             "point 1 0 0")
+             .arg(nanTable)},
+        {"a 3D LUT effect on a .spi1d of a domain of no width", "com.zarn.effect.lut3d", flat,
+         QStringLiteral("its 3D LUT effect %1 cannot be read: its input domain has no width").arg(flat)},
         {"a 3D LUT effect whose file is gone", "com.zarn.effect.lut3d", missing,
          QStringLiteral("its 3D LUT effect %1 cannot be read: the file does not exist").arg(missing)},
         {"a 3D LUT effect whose cube is cut short", "com.zarn.effect.lut3d", cut,

@@ -81,6 +81,30 @@ TEST(StillImageFileTest, AnRgbaTiffOfAssociatedAlphaGivesItsStoredColourSamples)
     }
 }
 
+// Signed-integer TIFFs as a compositing package writes them are refused by name, header read or whole: the
+// library reads their samples as unsigned, a frame at half its brightness; unsigned ones read.
+TEST(StillImageFileTest, ASignedIntegerTiffIsRefusedByName)
+{
+    pellix::test::TempDir dir;
+    for (char const* type : {"int16", "int32", "int8", "uint16", "uint8"}) {
+        SCOPED_TRACE(type);
+        std::string const path = dir.file(std::string(type) + ".tif");
+        std::string const command = std::string("oiiotool --pattern constant:color=0.25,0.5,0.75 8x4 3 -d ") +
+                                    type + " -o '" + path + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        bool const signedSamples = type[0] == 'i';
+        for (bool header : {true, false}) {
+            StillImageFile file;
+            EXPECT_EQ(header ? file.readHeader(path) : file.read(path), !signedSamples)
+                << file.reason() << " " << file.description();
+            if (signedSamples) {
+                EXPECT_EQ(file.reason(), "Unsupported TIFF");
+                EXPECT_EQ(file.description(), "its samples are signed integers, which are not read");
+            }
+        }
+    }
+}
+
 // Floating-point TIFFs as a compositing package writes them (32-bit and half floats, in strips and in
 // tiles, interleaved and in planes, RGB and grey): the float samples are the file's own, scene light above 1
 // and values below 0 included; an integer TIFF gives its samples over 0 to 1. The library's own reading

@@ -370,6 +370,24 @@ TEST_F(VoltrunOptionsTest, ALookWhoseLutCannotBeReadEndsTheRunNamingTheFileAndWh
     QString const cutFlame =
         write(QStringLiteral("cut.3dl"), "0 255 511 767 1023\n0 0 0\n0 0 1023\n0 0 2047\n"
                                          "0 0 3069\n0 0 4095\n0 1023 0\n0 1023 1023\n");
+    // Tables the colour library reads as they stand and renders wrong: a NaN entry, a domain of no width, a
+    // document nested past what any LUT holds.
+    QByteArray nanSpi = "SPILUT 1.0\n3 3\n2 2 2\n";
+    for (int i = 0; i < 8; ++i)
+        nanSpi += QStringLiteral("%1 %2 %3 %4 %2 %3\n")
+                      .arg(i & 1)
+                      .arg(i >> 1 & 1)
+                      .arg(i >> 2)
+                      .arg(i & 1 ? QStringLiteral("nan") : QStringLiteral("0"))
+                      .toLatin1();
+    QString const nanTable = write(QStringLiteral("nan.spi3d"), nanSpi);
+    QString const flatCsp = write(QStringLiteral("flat.csp"),
+                                  "CSPLUTV100\n3D\n\n2\n0.5 0.5\n0 1\n2\n0.5 0.5\n0 1\n2\n0.5 0.5\n0 1\n\n"
+                                  "2 2 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n");
+    QByteArray deep = "<?xml version=\"1.0\"?>\n<ProcessList id=\"a\" compCLFversion=\"3\">";
+    for (int i = 0; i < 20000; ++i)
+        deep += "<Description>";
+    QString const deepClf = write(QStringLiteral("deep.clf"), deep);
     QString const cutOneD = write(QStringLiteral("cut1d.cube"), "LUT_1D_SIZE 3\n0 0 0\n");
     QString const notLut = write(QStringLiteral("shots.cube"), "Shot list for day 3\n");
     QString const csv = write(QStringLiteral("ramp.csv"), "0,0,0\n1,1,1\n");
@@ -450,6 +468,12 @@ TEST_F(VoltrunOptionsTest, ALookWhoseLutCannotBeReadEndsTheRunNamingTheFileAndWh
          "line 2 is longer than 4 KB"},
         {"a 3D LUT effect on a damaged .spi3d", effectLook(damagedSpi), damagedSpi, "3D LUT effect",
          "cannot be parsed as a floating-point triplet"},
+        {"a 3D LUT effect on a .spi3d holding a NaN", effectLook(nanTable), nanTable, "3D LUT effect",
+         "its 3D table holds a NaN at the red, green, blue point 1 0 0"},
+        {"a 3D LUT effect on a .csp of a domain of no width", effectLook(flatCsp), flatCsp, "3D LUT effect",
+         "its input domain has no width"},
+        {"a 3D LUT effect on a deeply nested .clf", effectLook(deepClf), deepClf, "3D LUT effect",
+         "its XML is not read: elements nest deeper than 256 levels"},
         {"a 3D LUT effect on a cut short .3dl", effectLook(cutFlame), cutFlame, "3D LUT effect",
          "Cannot infer 3D LUT size"},
         {"a 3D LUT effect of edge 0", effectLook(good, "com.zarn.effect.lut3d", 0), good, "3D LUT effect",

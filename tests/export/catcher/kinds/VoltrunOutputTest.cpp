@@ -1111,6 +1111,22 @@ TEST_F(VoltrunOutputTest, APresetItCannotUseIsNamedWithItsFileAndFault)
          "the export preset \"Cut\" cannot be used: %1 (it is not well-formed XML (line "},
         {"Negative", ExportFormat::DPX, "<Width Value=\"0\"/>", "<Width Value=\"-1920\"/>", false, 4,
          "the export preset \"Negative\" gives the size -1920x0, which no frame can have"},
+        // A value edited past what its field can hold would not be honoured as written.
+        {"Files", ExportFormat::DPX, "<FileCreationMode Value=\"0\"/>", "<FileCreationMode Value=\"9999\"/>",
+         false, 4,
+         "the export preset \"Files\" cannot be used: its FileCreationMode is 9999, which is none of 0 to 2"},
+        {"Renumbered", ExportFormat::DPX, "<RenumberOffset Value=\"0\"/>",
+         "<RenumberOffset Value=\"-2147483648\"/>", false, 4,
+         "the export preset \"Renumbered\" cannot be used: its RenumberOffset is -2147483648, which is none "
+         "of -3 "
+         "to 2147483647"},
+        {"Scaled", ExportFormat::DPX, "<SoftwareZoomFilterType Value=\"6\"/>",
+         "<SoftwareZoomFilterType Value=\"9999\"/>", false, 4,
+         "the export preset \"Scaled\" cannot be used: its SoftwareZoomFilterType is 9999, which is none of "
+         "0 to 11"},
+        {"Fitted", ExportFormat::DPX, "<FitStyle Value=\"0\"/>", "<FitStyle Value=\"99\"/>", false, 4,
+         "the export preset \"Fitted\" cannot be used: its format 1's FitStyle is 99, which is none of 0 to "
+         "15"},
         {"Refused10", ExportFormat::Quicktime, nullptr, nullptr, false, 1,
          "the render ended Finished with Error: QuickTime export is not available on this system"},
         {"Refused11", ExportFormat::QuicktimeWrapper, nullptr, nullptr, false, 1,
