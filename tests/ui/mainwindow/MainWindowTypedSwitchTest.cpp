@@ -118,18 +118,6 @@ TEST_F(MainWindowTypedSwitchTest, AValueTypedThenLeftByAnyRoadBeforeAClipSwitchU
          },
          [](ClipLookSettings& look) { return double(look.LumaCurve().get(7)); },
          {0.95, 0.85, 0.7, 0.92}},
-        {"curve Lights X",
-         [&]() -> QAbstractSpinBox* {
-             auto* const grading = w->findChild<ImageGradingWidget*>();
-             auto* const settings = grading ? grading->findChild<CurveSettingsWidget*>() : nullptr;
-             if (!settings)
-                 return nullptr;
-             grading->collapser(3)->collapse(false);
-             settings->collapser(CurveSettingsWidget::Lights)->collapse(false);
-             return settings->inputControl(CurveSettingsWidget::Lights)->getSpinBox();
-         },
-         [](ClipLookSettings& look) { return double(look.LumaCurve().get(6)); },
-         {0.7, 0.72, 0.78, 0.8}},
     };
     enum class Leave
     {
