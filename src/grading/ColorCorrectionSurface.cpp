@@ -248,10 +248,28 @@ void ColorCorrection::plxActionEventOccurred(PLXActionEvent* event)
 
     if (!pressed)
         return;
-    if (type == H::PLXActionEvent_LGG_LiftResetDefault)
-        resetLiftToDefault();
-    else if (type == H::PLXActionEvent_LGG_GammaResetDefault)
-        resetGammaToDefault();
-    else if (type == H::PLXActionEvent_LGG_GainResetDefault)
-        resetLGGainToDefault();
+    // A key ending in ResetDefault gives its wheel the default, one ending in ResetMeta the clip's metadata.
+    struct Reset
+    {
+        int type;
+        void (ColorCorrection::*reset)();
+    } const resets[] = {
+        {H::PLXActionEvent_LGG_LiftResetDefault, &ColorCorrection::resetLiftToDefault},
+        {H::PLXActionEvent_LGG_LiftResetMeta, &ColorCorrection::resetLiftToMeta},
+        {H::PLXActionEvent_LGG_GammaResetDefault, &ColorCorrection::resetGammaToDefault},
+        {H::PLXActionEvent_LGG_GammaResetMeta, &ColorCorrection::resetGammaToMeta},
+        {H::PLXActionEvent_LGG_GainResetDefault, &ColorCorrection::resetLGGainToDefault},
+        {H::PLXActionEvent_LGG_GainResetMeta, &ColorCorrection::resetLGGainToMeta},
+        {H::PLXActionEvent_CDL_SlopeResetDefault, &ColorCorrection::resetSlopeToDefault},
+        {H::PLXActionEvent_CDL_SlopeResetMeta, &ColorCorrection::resetSlopeToMeta},
+        {H::PLXActionEvent_CDL_OffsetResetDefault, &ColorCorrection::resetOffsetToDefault},
+        {H::PLXActionEvent_CDL_OffsetResetMeta, &ColorCorrection::resetOffsetToMeta},
+        {H::PLXActionEvent_CDL_PowerResetDefault, &ColorCorrection::resetPowerToDefault},
+        {H::PLXActionEvent_CDL_PowerResetMeta, &ColorCorrection::resetPowerToMeta},
+    };
+    for (Reset const& reset : resets)
+        if (reset.type != 0 && type == reset.type) {
+            (this->*reset.reset)();
+            return;
+        }
 }

@@ -1,5 +1,6 @@
 #include "ui/effects/EffectCommands.h"
 
+#include "clip/Clip.h"
 #include "core/Application.h"
 #include "core/Logger.h"
 
@@ -27,6 +28,10 @@ void PropertyCommand::apply(QVariant const& value)
         set(*m_property, value);
     if (m_callback)
         m_callback(m_property, value);
+    // The clip the step was made on saves and redraws, shown or not: the panel's callback reaches only the
+    // clip it shows now.
+    if (ClipPtr const owner = clip())
+        owner->colorCorrectionChanged();
 }
 
 ChangePropertyCommand::ChangePropertyCommand(ClipPtr const& clip, QString const& text,

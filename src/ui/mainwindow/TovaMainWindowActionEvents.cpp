@@ -54,7 +54,8 @@ bool TovaMainWindow::event(QEvent* event)
             if (lookMemoryBank != nullptr)
                 lookMemoryBank->storeLook(slot);
         } else if (int const pasteSlot = lookSlotOf(type, true); pasteSlot >= 0) {
-            if (lookMemoryBank != nullptr)
+            // A key's press pastes; its release is the same key, not a second paste.
+            if (lookMemoryBank != nullptr && action->pressed)
                 lookMemoryBank->loadLook(pasteSlot);
         } else if (isRegistered(H::PLXActionEvent_Log_Error, type) ||
                    isRegistered(H::PLXActionEvent_Log_Warning, type)) {

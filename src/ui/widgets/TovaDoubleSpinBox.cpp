@@ -3,6 +3,7 @@
 #include "ui/widgets/TovaSpinBox.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -186,6 +187,45 @@ QString TovaDoubleSpinBox::textFromValue(double value) const
         return m_converter(value);
     }
     return QDoubleSpinBox::textFromValue(value);
+}
+
+namespace {
+
+// The number a field's text holds without its prefix and suffix, in the field's locale or the C one.
+bool typedNumber(QAbstractSpinBox const& box, QString const& prefix, QString const& suffix, QString text,
+                 double& value)
+{
+    if (!prefix.isEmpty() && text.startsWith(prefix))
+        text.remove(0, prefix.size());
+    if (!suffix.isEmpty() && text.endsWith(suffix))
+        text.chop(suffix.size());
+    text = text.trimmed();
+    bool ok = false;
+    value = box.locale().toDouble(text, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(text, &ok);
+    return ok && std::isfinite(value);
+}
+
+} // namespace
+
+QValidator::State TovaDoubleSpinBox::validate(QString& text, int& position) const
+{
+    QValidator::State const state = QDoubleSpinBox::validate(text, position);
+    double value = 0;
+    if (state == QValidator::Invalid && typedNumber(*this, prefix(), suffix(), text, value))
+        return QValidator::Intermediate;
+    return state;
+}
+
+void TovaDoubleSpinBox::fixup(QString& text) const
+{
+    double value = 0;
+    if (typedNumber(*this, prefix(), suffix(), text, value)) {
+        text = prefix() + textFromValue(std::clamp(value, minimum(), maximum())) + suffix();
+        return;
+    }
+    QDoubleSpinBox::fixup(text);
 }
 
 void TovaDoubleSpinBox::wheelEvent(QWheelEvent* event)

@@ -59,6 +59,10 @@ public:
     bool shouldIgnoreUnfocusedWheel() const { return m_ignoreUnfocusedWheel; }
     void setDeltaTracking(bool enabled) { m_deltaTracking = enabled; }
     QString textFromValue(double value) const override;
+    // A number past the range is typed whole and, committed, held at the range's end: never cut to another
+    // number by a refused keystroke.
+    QValidator::State validate(QString& text, int& position) const override;
+    void fixup(QString& text) const override;
     // Whether the text was edited since code set it, the user committed it or the field was entered; the
     // text it holds now counts as committed.
     bool takeTextEdit() { return m_settled.takeEdit(*this); }

@@ -6,10 +6,12 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -113,6 +115,43 @@ bool SettledText::takeEdit(QAbstractSpinBox const& box)
     bool const edited = !m_settled || box.text() != m_text;
     settle(box);
     return edited;
+}
+
+namespace {
+
+bool typedInteger(QSpinBox const& box, QString text, qlonglong& value)
+{
+    if (!box.prefix().isEmpty() && text.startsWith(box.prefix()))
+        text.remove(0, box.prefix().size());
+    if (!box.suffix().isEmpty() && text.endsWith(box.suffix()))
+        text.chop(box.suffix().size());
+    text = text.trimmed();
+    bool ok = false;
+    value = box.locale().toLongLong(text, &ok);
+    if (!ok)
+        value = QLocale::c().toLongLong(text, &ok);
+    return ok;
+}
+
+} // namespace
+
+QValidator::State TovaSpinBox::validate(QString& text, int& position) const
+{
+    QValidator::State const state = QSpinBox::validate(text, position);
+    qlonglong value = 0;
+    if (state == QValidator::Invalid && typedInteger(*this, text, value))
+        return QValidator::Intermediate;
+    return state;
+}
+
+void TovaSpinBox::fixup(QString& text) const
+{
+    qlonglong value = 0;
+    if (typedInteger(*this, text, value)) {
+        text = prefix() + textFromValue(int(std::clamp<qlonglong>(value, minimum(), maximum()))) + suffix();
+        return;
+    }
+    QSpinBox::fixup(text);
 }
 
 void TovaSpinBox::setSpinValue(int value)

@@ -37,6 +37,9 @@ public:
     bool shouldIgnoreUnfocusedWheel() const { return m_ignoreUnfocusedWheel; }
     void setBlockUpdate(bool block) { m_blockUpdate = block; }
     QString textFromValue(int value) const override { return QSpinBox::textFromValue(value); }
+    // A number past the range is typed whole and, committed, held at the range's end.
+    QValidator::State validate(QString& text, int& position) const override;
+    void fixup(QString& text) const override;
     // Whether the text was edited since code set it, the user committed it or the field was entered; the
     // text it holds now counts as committed.
     bool takeTextEdit() { return m_settled.takeEdit(*this); }

@@ -86,6 +86,33 @@ TEST_F(EffectCommandsTest, PropertyEnabledCommandDisablesOnRedoAndEnablesOnUndo)
     EXPECT_EQ(callbacks, (QList<QVariant>{false, true}));
 }
 
+// A field's step undone after its clip was left: the panel that made it shows another clip (its callback
+// reaches nothing), and the clip the step was made on is still told, so that its sidecar is saved.
+TEST_F(EffectCommandsTest, APropertyStepTellsItsOwnClipOnEachUndoAndRedoWhateverThePanelShows)
+{
+    ZarnImageEffectPtr const effect = levels();
+    PropertyPtr property;
+    for (PropertyPtr const& p : effect->getProperties())
+        if (p->getKeyName() == QLatin1String("levels_rgb"))
+            property = p;
+    ASSERT_TRUE(property);
+    auto const clip = boost::make_shared<TOVA::BlackClip>();
+    int told = 0;
+    clip->colorCorrectionChanged.connect([&] { ++told; });
+    QVariant const before = property->getValue();
+    QVariant const typed = QVariantList{0.0, 1.0, 200.0, 0.0, 255.0};
+    property->setValue(typed);
+    executeCommand(makeChangePropertyCommand(clip, QStringLiteral("Set Levels RGB"), property,
+                                             [](PropertyPtr const&, QVariant const&) {}, before, typed));
+    EXPECT_EQ(told, 1);
+    undo().undo();
+    EXPECT_EQ(property->getValue(), before);
+    EXPECT_EQ(told, 2);
+    undo().redo();
+    EXPECT_EQ(property->getValue(), typed);
+    EXPECT_EQ(told, 3);
+}
+
 TEST_F(EffectCommandsTest, PropertyCommandsNeverMergeHoweverQuicklyTheyFollow)
 {
     ZarnImageEffectPtr const effect = levels();

@@ -127,6 +127,15 @@ TEST_F(MainWindowActionEventsTest, CopyAndPasteIdsStoreAndPasteTheirSlotAndAreSt
 
     EXPECT_EQ(emitted, (std::vector<int>{H::PLXActionEvent_Grade2_Copy, H::PLXActionEvent_Grade2_Paste,
                                          H::PLXActionEvent_Grade1_Paste}));
+
+    // A key's release is the same key: one paste, one step, which one undo takes back.
+    grading.getLookSettings()->Saturation().set(graded - 0.5f);
+    postAction(H::PLXActionEvent_Grade2_Paste, 1.0, true);
+    postAction(H::PLXActionEvent_Grade2_Paste, 0.0, false);
+    EXPECT_EQ(stack->count(), steps + 2);
+    EXPECT_FLOAT_EQ(grading.getLookSettings()->Saturation().get(), graded);
+    stack->undo();
+    EXPECT_FLOAT_EQ(grading.getLookSettings()->Saturation().get(), graded - 0.5f);
 }
 
 TEST_F(MainWindowActionEventsTest, LogEventsReachTheErrorDialogAndAPlainEventWithALogIdIsOnlyHandedOn)

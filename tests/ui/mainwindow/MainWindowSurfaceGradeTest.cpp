@@ -32,9 +32,12 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QUndoGroup>
+#include <QUndoStack>
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 
 namespace mainwindowtest {
 namespace {
@@ -391,6 +394,84 @@ TEST_F(MainWindowSurfaceGradeTest, SurfaceTurnsUndoToEachClipsOwnGradeAndRenderA
             EXPECT_GT(compared, in.size() / 4);
             EXPECT_LT(worst, 2e-3);
         }
+    }
+}
+
+
+// The CDL slope keys on the hub, each pressed and released as a hand does: the slope goes to its default and
+// to the clip's metadata, one step each, undone and redone on disk.
+TEST_F(MainWindowSurfaceGradeTest, SurfaceResetKeysResetTheCdlSlopeOneStepEach)
+{
+    if (std::getenv(kSurfaceGradeChild))
+        GTEST_SKIP() << "the parent's case";
+    QString const card = folder(QStringLiteral("keys"));
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.clip = 1;
+    QString const first = QString::fromStdString(pellix::test::makeK7QClip(card.toStdString(), spec, 2));
+    spec.clip = 2;
+    QString const second = QString::fromStdString(pellix::test::makeK7QClip(card.toStdString(), spec, 2));
+    Rgb const firstSlope{1.2f, 1.0f, 0.8f}, secondSlope{0.9f, 0.9f, 0.9f};
+    Rgb const firstGain{1.1f, 1.0f, 0.9f}, secondGain{1.0f, 1.0f, 1.0f};
+    ASSERT_NO_FATAL_FAILURE(writeSidecar(first, firstGain, firstSlope));
+    ASSERT_NO_FATAL_FAILURE(writeSidecar(second, secondGain, secondSlope));
+
+    ASSERT_TRUE(hub.listen()) << "port 64246 is taken";
+    auto w = std::make_unique<WiredWindow>();
+    ASSERT_TRUE(w->startShownActive());
+    ASSERT_TRUE(hub.waitForClient(5000));
+    ASSERT_TRUE(hub.send(S::frame({S::initiateComms(1, {{5, 1}})})));
+    for (int answer = 0; answer < 3; ++answer)
+        ASSERT_TRUE(hub.readFrame(5000)) << "answer " << answer;
+    QUndoStack* const stack = plxApplication()->getUndoGroup()->activeStack();
+    ASSERT_NE(stack, nullptr);
+    auto const press = [&](int action) {
+        return hub.send(S::frame({S::idMessage(S::ActionOnId, uint32_t(action))}) +
+                        S::frame({S::idMessage(S::ActionOffId, uint32_t(action))}));
+    };
+    // Every step the keys ask is made once its release has come in too.
+    auto const settle = [&](int steps) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return stack->count() >= steps; }, 60000));
+        QTest::qWait(300);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(stack->count(), steps);
+    };
+
+    FileBrowserTableView* table = nullptr;
+    QRect cell;
+    ASSERT_NO_FATAL_FAILURE(showInFileBrowser(*w, second, table, cell));
+    ASSERT_TRUE(opened(*w, second, table, cell));
+    Clipptr_t const b = w->viewer->getCurrentClip();
+    int steps = stack->count();
+    QApplication::setActiveWindow(w->window.get());
+
+    struct Reset
+    {
+        char const* name;
+        int action;
+        std::function<Rgb()> value;
+    } const resets[] = {
+        {"ResetDefault", H::PLXActionEvent_CDL_SlopeResetDefault, [] { return Rgb{1.0f, 1.0f, 1.0f}; }},
+        {"ResetMeta", H::PLXActionEvent_CDL_SlopeResetMeta,
+         [&] {
+             LS& look = *b->getLookSettings();
+             return Rgb{look.SlopeRed().getMeta(), look.SlopeGreen().getMeta(), look.SlopeBlue().getMeta()};
+         }},
+    };
+    for (Reset const& reset : resets) {
+        SCOPED_TRACE(reset.name);
+        steps = stack->index();
+        ASSERT_TRUE(press(reset.action));
+        Rgb const to = reset.value();
+        EXPECT_TRUE(comesToBeSaved(second, slopeOf, to)) << text(slopeOf(*saved(second)->getLookSettings()));
+        ASSERT_NO_FATAL_FAILURE(settle(++steps));
+        QApplication::setActiveWindow(w->window.get());
+        QTest::keySequence(keys(*w), QKeySequence(QStringLiteral("Ctrl+Z")));
+        EXPECT_TRUE(comesToBeSaved(second, slopeOf, secondSlope))
+            << text(slopeOf(*saved(second)->getLookSettings()));
+        QTest::keySequence(keys(*w), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+        EXPECT_TRUE(comesToBeSaved(second, slopeOf, to)) << text(slopeOf(*saved(second)->getLookSettings()));
+        QTest::keySequence(keys(*w), QKeySequence(QStringLiteral("Ctrl+Z")));
+        EXPECT_TRUE(comesToBeSaved(second, slopeOf, secondSlope));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <boost/bind/bind.hpp>
@@ -230,6 +231,55 @@ TEST_F(WidgetsTest, UnfocusedDoubleSpinBoxLeavesTheWheelToItsParent)
     EXPECT_EQ(box->value(), 51);
     ASSERT_EQ(wheel.count(), 1);
     EXPECT_EQ(wheel.at(0).at(0).toInt(), 51);
+}
+
+} // namespace
+
+namespace {
+
+// What a user types over the whole text, then Return: a number past the range is held at its end, never
+// cut to another number by a refused keystroke; one within it is taken as typed.
+TEST_F(WidgetsTest, ATypedNumberPastTheRangeIsHeldAtItsEndAndOneWithinItIsTaken)
+{
+    struct Case
+    {
+        char const* field;
+        double minimum, maximum;
+        int decimals;
+        char const* typed;
+        double taken;
+    } const cases[] = {
+        {"levels white", 0, 255, 0, "400", 255},   {"levels white", 0, 255, 0, "-20", 0},
+        {"levels white", 0, 255, 0, "200", 200},   {"slope", 0, 2, 3, "3.5", 2},
+        {"slope", 0, 2, 3, "1.25", 1.25},          {"power", 0, 4, 3, "3.2", 3.2},
+        {"power", 0, 4, 3, "3", 3},                {"power", 0, 4, 3, "9", 4},
+        {"offset", -1, 1, 3, "-1.5", -1},          {"slope", 0, 2, 3, "0.12345", 0.123},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " typed " + c.typed);
+        TovaDoubleSpinBox box(nullptr, false, true);
+        box.setRange(c.minimum, c.maximum);
+        box.setDecimals(c.decimals);
+        box.setValue(float((c.minimum + c.maximum) / 2));
+        QSignalSpy finished(&box, &QAbstractSpinBox::editingFinished);
+        box.show();
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box.text(), QString::fromLatin1(c.typed)) << "a keystroke was refused";
+        QTest::keyClick(&box, Qt::Key_Return);
+        EXPECT_NEAR(box.value(), c.taken, 1e-9);
+        EXPECT_EQ(finished.count(), 1);
+    }
+    TovaSpinBox whole(nullptr, false, false);
+    whole.setRange(0, 100);
+    whole.show();
+    whole.setFocus();
+    QTest::keyClick(&whole, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&whole, QStringLiteral("250"));
+    EXPECT_EQ(whole.text(), QStringLiteral("250"));
+    QTest::keyClick(&whole, Qt::Key_Return);
+    EXPECT_EQ(whole.value(), 100);
 }
 
 } // namespace

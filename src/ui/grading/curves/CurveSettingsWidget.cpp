@@ -96,7 +96,6 @@ CurveSettingsWidget::CurveSettingsWidget(QWidget* parent) : QWidget(parent)
             connect(control, SIGNAL(editingStarted()), this, SIGNAL(editingStarted()));
             connect(control, SIGNAL(editingFinished()), this, SIGNAL(editingFinished()));
             control->setRanges(0, 1000, 0.0, 1.0, 0.001, 1000.0, 3);
-            control->setDeltaTrackingEnabled(false);
         }
     }
 }
@@ -128,6 +127,9 @@ void CurveSettingsWidget::connectTo(QObject* controller, CurveWidget* curveWidge
                     curveSettingsMember('1', "set" + name, "(int)").constData());
             connect(curveWidget, curveSettingsMember('2', lower + "Changed", "(int)").constData(), control,
                     SLOT(setValue(int)));
+            // A typed value's step is made when its field reports it (Return, leaving the field, a save, another
+            // clip shown), on the curves it was typed on, as every field's step is.
+            connect(control, &TovaCorrectionControl::valueDelta, curveWidget, &CurveWidget::endPendingChange);
         }
     }
     std::array<float, PointCount> const identity = {1.0f, 0.75f, 0.5f, 0.25f, 0.0f};

@@ -257,6 +257,14 @@ void CurveWidget::notifyChanged(ClipLookTypes::CurveType type, QString const& te
     m_changeTimer.start();
 }
 
+void CurveWidget::endPendingChange()
+{
+    if (!m_changeTimer.isActive())
+        return;
+    m_changeTimer.stop();
+    onChangeTimeout();
+}
+
 void CurveWidget::onChangeTimeout()
 {
     QVector<QPointF> const after = normalizedPoints(m_activeType);

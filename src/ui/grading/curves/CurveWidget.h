@@ -46,6 +46,8 @@ public:
     ClipLookTypes::CurveType activeCurveType() const { return m_activeType; }
     ClipLookTypes::CurveFamily defaultCurves() const { return m_defaultCurves; }
     bool isChangePending() const { return m_changeTimer.isActive(); }
+    // The change of a burst still to be reported is reported now, on the curves it was made on.
+    void endPendingChange();
     bool isAnimatingPoints() const { return m_pointAnimation.state() == QTimeLine::Running; }
     static QString curveName(ClipLookTypes::CurveType type);
     static QColor curveColour(ClipLookTypes::CurveType type);

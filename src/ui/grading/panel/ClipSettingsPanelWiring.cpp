@@ -41,6 +41,7 @@
 #include "ui/tools/markers/MarkerWidget.h"
 #include "ui/tools/stereo3d/Stereo3dWidget.h"
 #include "ui/viewer/VideoWindow.h"
+#include "ui/grading/curves/CurveWidget.h"
 #include "ui/lut/CdlSliders.h"
 #include "ui/lut/CdlWheels.h"
 #include "ui/widgets/TovaDoubleSpinBox.h"
@@ -302,6 +303,7 @@ void ClipSettingsPanel::endPendingSteps()
     QList<TovaSpinBox*> ints;
     QList<CdlWheels*> cdlWheels;
     QList<LiftGammaGainWheels*> lggWheels;
+    QList<CurveWidget*> curves;
     for (PanelInfoPtr const& info : panelInfos) {
         AccordionSidePanel* const panel = info->panel;
         if (!panel)
@@ -317,6 +319,8 @@ void ClipSettingsPanel::endPendingSteps()
                 cdlWheels << cdl;
             else if (auto* const lgg = qobject_cast<LiftGammaGainWheels*>(child))
                 lggWheels << lgg;
+            else if (auto* const curve = qobject_cast<CurveWidget*>(child))
+                curves << curve;
         }
     }
     for (CdlRgbWidget* const section : sections)
@@ -325,6 +329,8 @@ void ClipSettingsPanel::endPendingSteps()
         field->endPendingDelta();
     for (TovaSpinBox* const box : ints)
         box->endPendingDelta();
+    for (CurveWidget* const curve : curves)
+        curve->endPendingChange();
     for (CdlWheels* const wheels : cdlWheels)
         wheels->endBurst();
     for (LiftGammaGainWheels* const wheels : lggWheels)
