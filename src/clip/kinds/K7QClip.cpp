@@ -1404,14 +1404,30 @@ bool K7QClip::loadCreativeLut(std::string const& path)
     return loaded;
 }
 
+bool K7QClip::sidecarNamesCreativeLutCopy() const
+{
+    QString const applied = QString::fromStdString(getCreativeLut());
+    if (applied.isEmpty())
+        return false;
+    QFile sidecar(getVmkPath(QString()));
+    if (!sidecar.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray const named =
+        QByteArrayLiteral("lut_path=\"") + QFileInfo(applied).fileName().toUtf8() + QByteArrayLiteral("\"");
+    return sidecar.readAll().contains(named);
+}
+
 bool K7QClip::rereadChangedCreativeLut()
 {
     auto const look = getK7QLookSettings();
     if (!look || !look->rereadChangedCreativeLut())
         return false;
-    // The sidecar names the file the clip now applies: a copy beside the clip made of the old table is no
-    // longer it, so the next save names the file where it is. Only the clip the autosave follows saves;
-    // a render's copy of it does not.
+    // A sidecar naming a copy beside the clip made of the old table no longer names what the clip
+    // applies, so the next save names the file where it is. One naming the file where it is (another
+    // program's, or not yet saved here) already does, and is left as it stands. Only the clip the autosave
+    // follows saves; a render's copy of it does not.
+    if (!sidecarNamesCreativeLutCopy())
+        return true;
     AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance();
     boost::shared_ptr<Clip> const self = weak_from_this().lock();
     if (autoSave && self && autoSave->isRegistered(self))

@@ -294,6 +294,9 @@ public:
     void setLut(std::string const& path, int edgeLength) override;
     // The file of the 3D LUT loaded into the active look's settings block; empty when none.
     std::string getCreativeLut() const override;
+    // Whether the clip's sidecar on disk names its creative LUT by a copy beside the clip, as a save here
+    // writes it.
+    bool sidecarNamesCreativeLutCopy() const;
     // Loads the file into the active look's settings block, replacing its LUT; true when a LUT is loaded.
     bool loadCreativeLut(std::string const& path) override;
     bool rereadChangedCreativeLut() override;

@@ -269,6 +269,40 @@ TEST_F(MainWindowLutFilesTest, ACreativeLutRevisedWhileShownIsTheOneItsSidecarKe
     EXPECT_EQ(reopened.settledAfter([&] { again.viewer->view()->refreshDisplay(); }), revised);
 }
 
+// A clip whose sidecar another program wrote, naming a creative LUT where it is, shown and left untouched
+// while that LUT is revised on disk: the viewer shows the revised table, and the sidecar stays byte for byte
+// as the other program wrote it, through the session's end, with no copy of the LUT put beside the clip.
+TEST_F(MainWindowLutFilesTest, ACreativeLutRevisedWhileItsUntouchedClipIsShownLeavesItsSidecarAsItStands)
+{
+    QString const media = rawClip(QStringLiteral("untouched"));
+    QString const show = folder(QStringLiteral("luts")) + QStringLiteral("/ce.cube");
+    writeAs(show, kHalfRedCube, 0);
+    QString const sidecar = ClipFactory::clipWithoutVmk(media, 0)->getVmkPath(QString());
+    auto const bytes = [&sidecar] {
+        QFile in(sidecar);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    ASSERT_NO_FATAL_FAILURE(sidecarNaming(media, show));
+    QByteArray const written = bytes();
+    ASSERT_TRUE(written.contains(QStringLiteral("lut_path=\"%1\"").arg(show).toUtf8()));
+    QString const copy = QFileInfo(media).dir().filePath(QStringLiteral("ce.cube"));
+    {
+        WiredWindow w;
+        ASSERT_TRUE(w.startShownActive());
+        ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(w, media));
+        ShownPictures shown(*w.viewer);
+        QImage const before = shown.settledAfter([&] { w.viewer->view()->refreshDisplay(); });
+        ASSERT_FALSE(before.isNull());
+        writeAs(show, kSwapCube, 10);
+        ASSERT_FALSE(shown.settledAfter([] {}, before).isNull()) << "the revised LUT was not shown";
+        // The quit writes whatever the autosave holds queued.
+        w.window->close();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
+    }
+    EXPECT_EQ(bytes(), written);
+    EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
+}
+
 // A clip whose sidecar names a creative LUT in a LUT library, opened from the file browser and graded (its
 // sidecar then names a copy of the LUT beside the clip), put in the bin, and another clip opened in its
 // place. The library's file is then revised, and the bin exported with File > Export... while the other
