@@ -2,6 +2,9 @@
 // grouped with the picture as a clip dropped from the bin is, over the range the sound's own times give.
 #include "InterchangeUiTestSupport.h"
 
+#include "interchange/FcpXmlFileExporter.h"
+#include "interchange/XMLFileExporter.h"
+#include "tests/interchange/ExportTestSupport.h"
 #include "timeline/Slug.h"
 
 #include <QFileInfo>
@@ -313,6 +316,39 @@ TEST(ListClipWholeSoundTest, ASplitEditsSoundOverItsNeighboursTakesTracksOfItsOw
                 }
                 EXPECT_EQ(onTracks.size(), 2u) << "both channels, one a track, grouped with the picture";
                 EXPECT_EQ(masks, 3ul);
+            }
+            if (!there)
+                continue;
+            fileexport::XMLFileExporter xml({timeline}, {});
+            fileexport::FcpXmlFileExporter fcpxml;
+            fcpxml.setSequence(timeline);
+            std::pair<char const*, fileexport::FileExporter*> const writers[] = {{"ours.xml", &xml},
+                                                                                 {"ours.fcpxml", &fcpxml}};
+            for (auto const& [name, writer] : writers) {
+                SCOPED_TRACE(name);
+                QString const out = f.tree.path(QString::fromLatin1(name));
+                ASSERT_TRUE(writer->save(out)) << writer->refusal().toStdString();
+                f.receiver.sequences.clear();
+                f.receiver.clipLists.clear();
+                QStringList const again = importBoxesOf(f, out);
+                SequencePtr const back = importedTimeline(f.receiver);
+                ASSERT_TRUE(back) << again.join(QLatin1Char('\n')).toStdString();
+                std::multiset<std::array<long, 3>> heard;
+                for (TIMELINE::TrackPtr const& track : back->getTracks()) {
+                    auto const slugs = track->getSlugs();
+                    for (int i = 0; i < slugs.size(); ++i) {
+                        if (track->trackType() == TIMELINE::TrackAudio)
+                            heard.insert({long(slugs[i]->Start()), long(slugs[i]->getClip()->getIn()),
+                                          long(slugs[i]->Duration())});
+                        for (int k = i + 1; k < slugs.size(); ++k)
+                            EXPECT_TRUE(slugs[i]->End() <= slugs[k]->Start() ||
+                                        slugs[k]->End() <= slugs[i]->Start());
+                    }
+                }
+                std::multiset<std::array<long, 3>> expected;
+                for (auto const& sound : cut.sounds)
+                    expected.insert({sound, sound});
+                EXPECT_EQ(heard, expected) << pellix::test::readFileBytes(out).toStdString();
             }
         }
 }
