@@ -942,6 +942,52 @@ TIMELINE::SlugPtr splitSound(TIMELINE::SlugPtr const& slug, std::int64_t lead, s
                                               (unsigned long)clip->getOut());
 }
 
+// A sound that would lie over another on its tracks goes, its channels together, to the first tracks
+// below that are free over it: a track never holds two sounds over one frame.
+void keepOwnTracks(TIMELINE::TimeLine_Core& timeline, QList<TIMELINE::SlugList>& rows,
+                   TIMELINE::SlugList const& group)
+{
+    std::vector<std::pair<int, TIMELINE::SlugPtr>> sounds;
+    for (int k = 1; k < group.size(); ++k)
+        for (int r = 0; r < rows.size(); ++r)
+            if (rows.at(r).contains(group.at(k))) {
+                sounds.emplace_back(r, group.at(k));
+                break;
+            }
+    if (sounds.empty())
+        return;
+    auto const freeAt = [&](int shift) {
+        for (auto const& [row, slug] : sounds) {
+            if (row + shift >= rows.size())
+                continue;
+            for (TIMELINE::SlugPtr const& other : rows.at(row + shift))
+                if (other != slug && other->Start() < slug->End() && slug->Start() < other->End())
+                    return false;
+        }
+        return true;
+    };
+    if (freeAt(0))
+        return;
+    int lowest = sounds.front().first;
+    int highest = lowest;
+    for (auto const& sound : sounds) {
+        lowest = std::min(lowest, sound.first);
+        highest = std::max(highest, sound.first);
+    }
+    int const span = highest - lowest + 1;
+    int shift = span;
+    while (!freeAt(shift))
+        shift += span;
+    for (auto const& [row, slug] : sounds) {
+        rows[row].removeAll(slug);
+        while (rows.size() <= row + shift) {
+            timeline.AppendNewTrack(TIMELINE::TrackAudio, false);
+            rows.append(TIMELINE::SlugList());
+        }
+        rows[row + shift].append(slug);
+    }
+}
+
 } // namespace
 
 bool FileImportManager::addBlockSound(TIMELINE::TimeLine_Core& timeline,
@@ -953,7 +999,14 @@ bool FileImportManager::addBlockSound(TIMELINE::TimeLine_Core& timeline,
     TIMELINE::SlugList made;
     QList<TIMELINE::SlugList> rows;
     QList<TIMELINE::SlugList> groups;
-    for (EventSound const& sound : pictures) {
+    // Sound in step with its picture first: a split edit's lead or tail then finds the tracks it may share.
+    std::vector<EventSound const*> order;
+    for (EventSound const& sound : pictures)
+        order.push_back(&sound);
+    std::stable_partition(order.begin(), order.end(),
+                          [](EventSound const* sound) { return sound->lead == 0 && sound->length == 0; });
+    for (EventSound const* const placing : order) {
+        EventSound const& sound = *placing;
         TIMELINE::SlugPtr const& picture = sound.picture;
         if (leavesOutSound(*picture->getClip()))
             continue;
@@ -986,11 +1039,11 @@ bool FileImportManager::addBlockSound(TIMELINE::TimeLine_Core& timeline,
             }
             groups.append(group);
         }
-        if (int(groups.size()) == groupsBefore || (sound.lead == 0 && sound.length == 0))
+        if (int(groups.size()) == groupsBefore)
             continue;
-        // A split edit: the sound's own range, beside its picture's.
         TIMELINE::SlugList& group = groups.back();
-        for (int k = int(group.size()) - 1; k >= 1; --k) {
+        // A split edit: the sound's own range, beside its picture's.
+        for (int k = int(group.size()) - 1; k >= 1 && (sound.lead != 0 || sound.length != 0); --k) {
             TIMELINE::SlugPtr const old = group.at(k);
             if (!old->isOnTrack())
                 continue;
@@ -1009,7 +1062,13 @@ bool FileImportManager::addBlockSound(TIMELINE::TimeLine_Core& timeline,
             else
                 group.removeAt(k);
         }
+        keepOwnTracks(timeline, rows, group);
     }
+    // A track holds its slugs in the order they play.
+    for (TIMELINE::SlugList& row : rows)
+        std::stable_sort(row.begin(), row.end(), [](TIMELINE::SlugPtr const& a, TIMELINE::SlugPtr const& b) {
+            return a->Start() < b->Start();
+        });
     for (int i = 0; i < rows.size(); ++i)
         if (TIMELINE::TrackPtr const track = timeline.getTrack(static_cast<unsigned long>(base + i)))
             track->Add(rows.at(i), boost::shared_ptr<TIMELINE::TrackUndoState>());

@@ -2,6 +2,9 @@
 // grouped with the picture as a clip dropped from the bin is, over the range the sound's own times give.
 #include "InterchangeUiTestSupport.h"
 
+#include "interchange/FcpXmlFileExporter.h"
+#include "interchange/XMLFileExporter.h"
+#include "tests/interchange/ExportTestSupport.h"
 #include "timeline/Slug.h"
 
 #include <QFileInfo>
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 
 using namespace interchangeui;
@@ -238,6 +242,115 @@ TEST(ListClipWholeSoundTest, TheSoundOfAConnectedClipKeepsTracksOfItsOwn)
         for (int i = 1; i < slugs.size(); ++i)
             EXPECT_LE(slugs[i - 1]->End(), slugs[i]->Start());
     }
+}
+
+// Split edits beside other clips' sound: three clips of the asset cut one after another (record 25, 75 and
+// 125; source 0, 50 and 100), the lead or tail of a split edit lying over its neighbour's sound.
+struct SplitCut
+{
+    char const* name;
+    QByteArray first;
+    QByteArray second;
+    // Each clip's sound: record start, source in, length.
+    std::array<std::array<long, 3>, 3> sounds;
+};
+
+TEST(ListClipWholeSoundTest, ASplitEditsSoundOverItsNeighboursTakesTracksOfItsOwn)
+{
+    QByteArray const lCut = " audioStart=\"0s\" audioDuration=\"60/25s\"";
+    QByteArray const jCut = " audioStart=\"40/25s\" audioDuration=\"60/25s\"";
+    std::vector<SplitCut> const cuts = {
+        {"a J cut into a clip with sound", {}, jCut, {{{25, 0, 50}, {65, 40, 60}, {125, 100, 25}}}},
+        {"an L cut into a clip with sound", lCut, {}, {{{25, 0, 60}, {75, 50, 50}, {125, 100, 25}}}},
+        {"an L cut into a J cut", lCut, jCut, {{{25, 0, 60}, {65, 40, 60}, {125, 100, 25}}}},
+    };
+    for (SplitCut const& cut : cuts)
+        for (bool const there : {true, false}) {
+            SCOPED_TRACE(std::string(cut.name) + (there ? "" : ", media away"));
+            ImportFixture f;
+            f.settings().fps = 0;
+            QString const path =
+                there ? f.makeClip(1, 0, 25, 150, 1, true) : QStringLiteral("/Volumes/CARD/") + clipFile;
+            QByteArray const spine =
+                "<asset-clip ref=\"r1\" offset=\"1s\" start=\"0s\" duration=\"2s\" audioRole=\"dialogue\"" +
+                cut.first +
+                "/><asset-clip ref=\"r1\" offset=\"3s\" start=\"2s\" duration=\"2s\" "
+                "audioRole=\"dialogue\"" +
+                cut.second +
+                "/><asset-clip ref=\"r1\" offset=\"5s\" start=\"4s\" duration=\"1s\" "
+                "audioRole=\"dialogue\"/>";
+            QStringList const boxes =
+                importBoxesOf(f, f.write(QStringLiteral("split.fcpxml"), document(path, spine)));
+            SequencePtr const timeline = importedTimeline(f.receiver);
+            ASSERT_TRUE(timeline) << boxes.join(QLatin1Char('\n')).toStdString();
+            for (TIMELINE::TrackPtr const& track : timeline->getTracks()) {
+                auto const slugs = track->getSlugs();
+                for (int i = 0; i < slugs.size(); ++i)
+                    for (int k = i + 1; k < slugs.size(); ++k)
+                        EXPECT_TRUE(slugs[i]->End() <= slugs[k]->Start() ||
+                                    slugs[k]->End() <= slugs[i]->Start())
+                            << "track " << track->getTrackIndex() << ": [" << slugs[i]->Start() << ", "
+                            << slugs[i]->End() << ") over [" << slugs[k]->Start() << ", " << slugs[k]->End()
+                            << ")";
+            }
+            auto const pictures = slugsOfClip(*timeline, TIMELINE::TrackVideo);
+            ASSERT_EQ(pictures.size(), 3u);
+            std::vector<int> tracks;
+            auto const sounds = slugsOfClip(*timeline, TIMELINE::TrackAudio, &tracks);
+            EXPECT_EQ(sounds.size(), 6u) << "every channel of every clip is heard";
+            for (int c = 0; c < 3; ++c) {
+                SCOPED_TRACE("clip " + std::to_string(c + 1));
+                TIMELINE::SlugPtr const& picture = pictures[size_t(c)];
+                ASSERT_NE(picture->getSlugGroup(), nullptr);
+                std::set<int> onTracks;
+                unsigned long masks = 0;
+                for (size_t i = 0; i < sounds.size(); ++i) {
+                    TIMELINE::SlugPtr const& sound = sounds[i];
+                    if (sound->getSlugGroup() != picture->getSlugGroup())
+                        continue;
+                    onTracks.insert(tracks[i]);
+                    masks |= sound->getClip()->audio_channel_mask();
+                    EXPECT_EQ(long(sound->Start()), cut.sounds[size_t(c)][0]);
+                    EXPECT_EQ(sound->getClip()->getIn(), cut.sounds[size_t(c)][1]);
+                    EXPECT_EQ(long(sound->Duration()), cut.sounds[size_t(c)][2]);
+                }
+                EXPECT_EQ(onTracks.size(), 2u) << "both channels, one a track, grouped with the picture";
+                EXPECT_EQ(masks, 3ul);
+            }
+            if (!there)
+                continue;
+            fileexport::XMLFileExporter xml({timeline}, {});
+            fileexport::FcpXmlFileExporter fcpxml;
+            fcpxml.setSequence(timeline);
+            std::pair<char const*, fileexport::FileExporter*> const writers[] = {{"ours.xml", &xml},
+                                                                                 {"ours.fcpxml", &fcpxml}};
+            for (auto const& [name, writer] : writers) {
+                SCOPED_TRACE(name);
+                QString const out = f.tree.path(QString::fromLatin1(name));
+                ASSERT_TRUE(writer->save(out)) << writer->refusal().toStdString();
+                f.receiver.sequences.clear();
+                f.receiver.clipLists.clear();
+                QStringList const again = importBoxesOf(f, out);
+                SequencePtr const back = importedTimeline(f.receiver);
+                ASSERT_TRUE(back) << again.join(QLatin1Char('\n')).toStdString();
+                std::multiset<std::array<long, 3>> heard;
+                for (TIMELINE::TrackPtr const& track : back->getTracks()) {
+                    auto const slugs = track->getSlugs();
+                    for (int i = 0; i < slugs.size(); ++i) {
+                        if (track->trackType() == TIMELINE::TrackAudio)
+                            heard.insert({long(slugs[i]->Start()), long(slugs[i]->getClip()->getIn()),
+                                          long(slugs[i]->Duration())});
+                        for (int k = i + 1; k < slugs.size(); ++k)
+                            EXPECT_TRUE(slugs[i]->End() <= slugs[k]->Start() ||
+                                        slugs[k]->End() <= slugs[i]->Start());
+                    }
+                }
+                std::multiset<std::array<long, 3>> expected;
+                for (auto const& sound : cut.sounds)
+                    expected.insert({sound, sound});
+                EXPECT_EQ(heard, expected) << pellix::test::readFileBytes(out).toStdString();
+            }
+        }
 }
 
 } // namespace wholesound
