@@ -54,4 +54,7 @@ private:
 // A frame count as fcpxml time text at a rate: "count × denominator / numerator s", not reduced.
 QString frameToTime(long long frames, TOVA::framerate_t const& rate);
 
+// The metadata key naming a clip's group: the clips of one document that give the same value are one group.
+inline constexpr char GroupMetadataKey[] = "com.pellix.group";
+
 } // namespace fileexport

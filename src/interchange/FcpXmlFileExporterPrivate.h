@@ -17,6 +17,7 @@
 #include <map>
 
 class K7QMarker;
+class SlugGroup;
 
 namespace TIMELINE {
 class Slug;
@@ -107,7 +108,11 @@ public:
     void writeMarkers(TOVA::Clip const& clip, TOVA::framerate_t const& rate, long first, long last);
     void writeMarker(TOVA::Clip const& clip, K7QMarker const& marker, TOVA::framerate_t const& rate);
     void writeKeywords(QStringList const& keywords, QString const& duration);
-    void writeMetadata(TOVA::Clip const& clip);
+    // `group`: the key of the slug's group, none for a slug alone.
+    void writeMetadata(TOVA::Clip const& clip, QString const& group = QString());
+    // Keys the groups of the timeline that hold more than one of its slugs, for the clips to name.
+    void keyGroups(TIMELINE::TimeLine_Core const& timeline);
+    QString groupKey(TIMELINE::Slug const& slug) const;
 
     TimelinePtr sequence;
     QList<LazyClipPtr> clips;
@@ -139,6 +144,8 @@ public:
     bool soundLeftOut(TIMELINE::Slug const& slug, TIMELINE::TimeLine_Core const& timeline);
     std::map<TIMELINE::TimeLine_Core const*, OtherRateSound> otherRateSound;
     QStringList leftOut;
+    // Nothing else ties a picture on one lane to its sound on others: each group's key, by group.
+    std::map<SlugGroup const*, QString> groupKeys;
 };
 
 // The frame number of the clip's preferred time code at a clip frame.

@@ -10,6 +10,7 @@
 #include "interchange/TrackCuts.h"
 #include "time/TimeCode.h"
 #include "timeline/Slug.h"
+#include "timeline/SlugGroup.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 
@@ -94,6 +95,7 @@ void FcpXmlFileExporter::Private::writeTimeline(TimelinePtr const& timeline, QSt
     writer.writeAttribute(QStringLiteral("name"), timeline->getName());
     writer.writeAttribute(QStringLiteral("offset"), offset);
     writer.writeAttribute(QStringLiteral("duration"), durationText);
+    keyGroups(*timeline);
     const int videoCount = std::min(timeline->audioTrackIdx(), int(tracks.size()));
     // The main edit is lane 0; picture tracks below it, and then the sound tracks, take the lanes below.
     const int mainIndex = tracks.indexOf(timeline->mainTrack());
@@ -215,7 +217,7 @@ void FcpXmlFileExporter::Private::writeClip(ClipPtr const& clip, QStringList con
                            : clip->getOut();
     writeMarkers(*clip, clipRate, clip->getIn(), last);
     writeKeywords(keywords, duration);
-    writeMetadata(*clip);
+    writeMetadata(*clip, slug ? groupKey(*slug) : QString());
     writer.writeEndElement();
 }
 
@@ -351,23 +353,44 @@ void FcpXmlFileExporter::Private::writeKeywords(QStringList const& keywords, QSt
     writer.writeAttribute(QStringLiteral("value"), keywords.join(QStringLiteral(", ")));
 }
 
-void FcpXmlFileExporter::Private::writeMetadata(TOVA::Clip const& clip)
+void FcpXmlFileExporter::Private::keyGroups(TIMELINE::TimeLine_Core const& timeline)
 {
-    ClipZarnInfo const* info = clip.getZarnInfo();
-    if (!info)
-        return;
+    std::map<SlugGroup const*, int> members;
+    for (boost::shared_ptr<TIMELINE::Track> const& track : timeline.getTracks())
+        for (SlugPtr const& slug : track->getSortedSlugs())
+            if (SlugGroup const* group = slug->getSlugGroup())
+                ++members[group];
+    for (auto const& [group, count] : members)
+        if (count > 1 && !groupKeys.count(group))
+            groupKeys[group] = QString::number(groupKeys.size() + 1);
+}
+
+QString FcpXmlFileExporter::Private::groupKey(TIMELINE::Slug const& slug) const
+{
+    const auto found = groupKeys.find(slug.getSlugGroup());
+    return found != groupKeys.end() ? found->second : QString();
+}
+
+void FcpXmlFileExporter::Private::writeMetadata(TOVA::Clip const& clip, QString const& group)
+{
     static char const* const rows[][2] = {
         {"location", "com.apple.proapps.studio.metadataLocation"},
         {"scene", "com.apple.proapps.studio.scene"},
         {"take", "com.apple.proapps.studio.shot"},
     };
     QStringList values;
-    for (auto const& row : rows)
-        values.append(info->getString(QString::fromLatin1(row[0])));
-    if (values.join(QString()).isEmpty())
+    if (ClipZarnInfo const* info = clip.getZarnInfo())
+        for (auto const& row : rows)
+            values.append(info->getString(QString::fromLatin1(row[0])));
+    if (values.join(QString()).isEmpty() && group.isEmpty())
         return;
     writer.writeStartElement(QStringLiteral("metadata"));
-    for (int i = 0; i < 3; ++i) {
+    if (!group.isEmpty()) {
+        writer.writeEmptyElement(QStringLiteral("md"));
+        writer.writeAttribute(QStringLiteral("key"), QString::fromLatin1(GroupMetadataKey));
+        writer.writeAttribute(QStringLiteral("value"), group);
+    }
+    for (int i = 0; i < values.size(); ++i) {
         if (values.at(i).isEmpty())
             continue;
         writer.writeEmptyElement(QStringLiteral("md"));

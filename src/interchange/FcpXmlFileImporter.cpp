@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "core/XmlNesting.h"
 #include "interchange/ExportDocumentFile.h"
+#include "interchange/FcpXmlFileExporter.h"
 #include "interchange/FcpXmlRelinker.h"
 #include "interchange/FileImporterException.h"
 #include "interchange/QuicktimeParser.h"
@@ -552,6 +553,8 @@ private:
     void readMarker(Context& ctx, bool onTimeline);
     void readRating(Context& ctx);
     void readClip(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence);
+    // A clip's metadata: the group its key names (as our own lists write it) takes the clip's entry.
+    void readGroupKey(EditEntry& entry, EditEntrySequence& sequence);
     void readAssetClip(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence);
     // An asset clip whose offset (a time of the parent's) or duration is past any frame a timeline counts:
     // named, and true.
@@ -1356,8 +1359,24 @@ void FcpXmlFileImporter::Private::readClip(EditEntryBin& bin, EntryContainer& co
     readChildren({"clip", "asset-clip", "sync-clip"}, [&](QStringRef const& name) {
         if (name == QLatin1String("spine") && !readingSequence)
             reader.skipCurrentElement();
+        else if (name == QLatin1String("metadata") && container.isSequence() && sequence)
+            readGroupKey(*entry, *sequence);
         else
             readClipChild(name, bin, container, copy, sequence, false);
+    });
+}
+
+void FcpXmlFileImporter::Private::readGroupKey(EditEntry& entry, EditEntrySequence& sequence)
+{
+    readChildren({"metadata"}, [&](QStringRef const& name) {
+        if (name == QLatin1String("md") && attribute("key") == QLatin1String(fileexport::GroupMetadataKey) &&
+            !attribute("value").isEmpty()) {
+            entry.editId = QStringLiteral("group-") + attribute("value");
+            SlugGroup*& group = sequence.linkGroups[entry.editId];
+            if (!group)
+                group = new SlugGroup();
+        }
+        reader.skipCurrentElement();
     });
 }
 

@@ -15,8 +15,14 @@
 #include "tests/audio/WavFileBuilder.h"
 #include "tests/interchange/ExportTestSupport.h"
 #include "timeline/SequenceClip.h"
+#include "timeline/SlugGroup.h"
+#include "timeline/SlugGroupManager.h"
 
 #include <QRegularExpression>
+
+#include <map>
+#include <set>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -206,8 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
                                      {20, 10, QStringLiteral("A001_C001_0101AB"), 4, 13}}}));
 
 // Another editor's lists whose clips run at other rates than their sequence, or whose dissolve goes from a
-// clip to itself, imported, written by us as an EDL, an xmeml and an fcpxml and each imported again: every
-// one gives the same cuts as the first import, each source counted at its own clip's rate.
+// clip to itself, or whose clips bring their sound grouped with their picture, imported, written by us as an
+// EDL, an xmeml and an fcpxml and each imported again: every one gives the same cuts as the first import,
+// each source counted at its own clip's rate, and each slug in the same group.
 TEST(OutsideListRoundTripTest, ListsOfClipsOfOtherRatesAndDissolvesIntoItselfReadBackFromEachOfOurLists)
 {
     struct Clip
@@ -215,12 +222,17 @@ TEST(OutsideListRoundTripTest, ListsOfClipsOfOtherRatesAndDissolvesIntoItselfRea
         unsigned fps;
         unsigned denominator;
         std::int64_t start;
+        bool audio = false;
     };
     struct Case
     {
         char const* fixture;
         std::vector<Clip> clips;
         std::vector<SlugView> cuts;
+        // The members of each picture's group, its own included.
+        int groupSize = 1;
+        // The second cut's group is undone before the lists are written.
+        bool ungrouped = false;
     };
     QString const a = QStringLiteral("A001_C001_0101AB");
     Case const cases[] = {
@@ -230,6 +242,43 @@ TEST(OutsideListRoundTripTest, ListsOfClipsOfOtherRatesAndDissolvesIntoItselfRea
           {24, 24, QStringLiteral("A001_C002_0101AB"), 90, 113},
           {48, 24, QStringLiteral("A001_C003_0101AB"), 50, 73}}},
         {"dissolve-into-itself.edl", {{24, 1, 10 * 3600 * 24}}, {{0, 48, a, 0, 47}, {48, 24, a, 72, 95}}},
+        {"asset-clips-with-sound-25p-1.7.fcpxml",
+         {{25, 1, 12 * 3600 * 25, true}, {25, 1, 12 * 3600 * 25, true}, {25, 1, 12 * 3600 * 25, true}},
+         {{0, 50, a, 0, 49},
+          {50, 50, QStringLiteral("A001_C002_0101AB"), 0, 49},
+          {100, 50, QStringLiteral("A001_C003_0101AB"), 0, 49}},
+         3},
+        {"asset-clips-with-sound-25p-1.7.fcpxml",
+         {{25, 1, 12 * 3600 * 25, true}, {25, 1, 12 * 3600 * 25, true}, {25, 1, 12 * 3600 * 25, true}},
+         {{0, 50, a, 0, 49},
+          {50, 50, QStringLiteral("A001_C002_0101AB"), 0, 49},
+          {100, 50, QStringLiteral("A001_C003_0101AB"), 0, 49}},
+         3,
+         true},
+    };
+    // Each slug by its track and record in, with the places of its group's members (its own alone).
+    typedef std::pair<int, long> Place;
+    auto const groupsOf = [](TIMELINE::TimeLine_Core const& timeline) {
+        std::map<Place, std::set<Place>> groups;
+        auto const tracks = timeline.getTracks();
+        auto const placeOf = [&](TIMELINE::Slug const& slug) {
+            for (int t = 0; t < tracks.size(); ++t)
+                for (auto const& held : tracks[t]->getSlugs())
+                    if (held.get() == &slug)
+                        return Place(t, long(slug.Start()));
+            return Place(-1, long(slug.Start()));
+        };
+        for (auto const& track : tracks)
+            for (auto const& slug : track->getSortedSlugs()) {
+                if (!slug->getClip())
+                    continue;
+                std::set<Place> members{placeOf(*slug)};
+                if (SlugGroup const* group = slug->getSlugGroup())
+                    for (auto const& member : group->getGroupSlugList())
+                        members.insert(placeOf(*member));
+                groups[placeOf(*slug)] = members;
+            }
+        return groups;
     };
     auto const clipsOf = [](TIMELINE::Track const& track) {
         std::vector<SlugView> clips;
@@ -255,7 +304,7 @@ TEST(OutsideListRoundTripTest, ListsOfClipsOfOtherRatesAndDissolvesIntoItselfRea
         ImportFixture f;
         unsigned number = 0;
         for (Clip const& clip : c.clips)
-            f.makeClip(++number, clip.start, clip.fps, 150, clip.denominator);
+            f.makeClip(++number, clip.start, clip.fps, 150, clip.denominator, clip.audio);
         f.settings().fps = 0;
         f.settings().tcSourceOut = 0;
         // The first import's closing message, if any, is read and closed.
@@ -266,14 +315,32 @@ TEST(OutsideListRoundTripTest, ListsOfClipsOfOtherRatesAndDissolvesIntoItselfRea
         SequencePtr const imported = lastSequence(f.receiver, 0);
         ASSERT_TRUE(imported && imported->mainTrack());
         ASSERT_EQ(clipsOf(*imported->mainTrack()), c.cuts);
+        int const main = imported->getTracks().indexOf(imported->mainTrack());
+        for (SlugView const& cut : c.cuts)
+            EXPECT_EQ(groupsOf(*imported).at(Place(main, cut.start)).size(), size_t(c.groupSize));
+        if (c.ungrouped) {
+            auto const tracks = imported->getTracks();
+            auto const sound = tracks.back()->getSlugs().value(1);
+            ASSERT_TRUE(sound && sound->getSlugGroup() && long(sound->Start()) == c.cuts[1].start);
+            // As the timeline's Ungroup does: each member a group of its own.
+            for (auto const& member : sound->getSlugGroup()->getGroupSlugList()) {
+                imported->getSlugGroupManager()->removeSlugGroup(member);
+                imported->getSlugGroupManager()->addSlugGroup(QList<TIMELINE::SlugPtr>() << member);
+            }
+        }
+        auto const groups = groupsOf(*imported);
+        if (c.ungrouped) {
+            ASSERT_EQ(groups.at(Place(main, c.cuts[1].start)).size(), 1u);
+        }
 
         fileexport::EDLFileExporter edl(imported);
         fileexport::XMLFileExporter xml({imported}, {});
         fileexport::FcpXmlFileExporter fcpxml;
         fcpxml.setSequence(imported);
-        std::pair<char const*, fileexport::FileExporter*> const writers[] = {
-            {"ours.edl", &edl}, {"ours.xml", &xml}, {"ours.fcpxml", &fcpxml}};
-        for (auto const& [name, writer] : writers) {
+        // An EDL of these events names their picture alone: it holds no group to keep.
+        std::tuple<char const*, fileexport::FileExporter*, bool> const writers[] = {
+            {"ours.edl", &edl, false}, {"ours.xml", &xml, true}, {"ours.fcpxml", &fcpxml, true}};
+        for (auto const& [name, writer, keepsGroups] : writers) {
             SCOPED_TRACE(name);
             QString const path = f.tree.path(QString::fromLatin1(name));
             ASSERT_TRUE(writer->save(path)) << writer->refusal().toStdString();
@@ -285,6 +352,9 @@ TEST(OutsideListRoundTripTest, ListsOfClipsOfOtherRatesAndDissolvesIntoItselfRea
             SequencePtr const back = lastSequence(f.receiver, sequences);
             ASSERT_TRUE(back && back->mainTrack());
             EXPECT_EQ(clipsOf(*back->mainTrack()), c.cuts) << pellix::test::readFileBytes(path).toStdString();
+            if (keepsGroups) {
+                EXPECT_EQ(groupsOf(*back), groups) << pellix::test::readFileBytes(path).toStdString();
+            }
         }
     };
     for (Case const& c : cases) {
