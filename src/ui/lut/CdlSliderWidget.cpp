@@ -84,8 +84,21 @@ void CdlSliderWidget::connectTo(QObject* model, char const* startedMember, char 
 
 void CdlSliderWidget::setRange(float minimum, float maximum)
 {
-    m_control->setRanges(static_cast<int>(minimum * 1000.0f), static_cast<int>(maximum * 1000.0f), minimum,
-                         maximum, 0.001, 1000.0, 3);
+    float const fieldMinimum = m_ownFieldRange ? std::min(minimum, m_fieldMinimum) : minimum;
+    float const fieldMaximum = m_ownFieldRange ? std::max(maximum, m_fieldMaximum) : maximum;
+    m_control->setRanges(static_cast<int>(minimum * 1000.0f), static_cast<int>(maximum * 1000.0f), fieldMinimum,
+                         fieldMaximum, 0.001, 1000.0, 3);
+}
+
+void CdlSliderWidget::setFieldRange(float minimum, float maximum)
+{
+    m_fieldMinimum = minimum;
+    m_fieldMaximum = maximum;
+    m_ownFieldRange = true;
+    float const value = getValue();
+    setRange(static_cast<float>(getSlider()->minimum()) / 1000.0f,
+             static_cast<float>(getSlider()->maximum()) / 1000.0f);
+    setSilently(value);
 }
 
 void CdlSliderWidget::setSilently(float value)

@@ -29,6 +29,9 @@ public:
     void setEnabled(bool enabled);
     void setInvertedAppearance(bool inverted);
     int addToLayout(QGridLayout* layout, int row, int column);
+    // The field takes at least this range, though its slider spans less: a typed value the render keeps is
+    // held as typed.
+    void setFieldRange(float minimum, float maximum);
     void connectTo(QObject* model, char const* startedMember, char const* finishedMember,
                    char const* changedMember, char const* deltaMember, char const* setMember,
                    char const* limitsMember, QObject* optionReceiver, char const* optionMember);
@@ -51,4 +54,7 @@ private:
 
     TovaCorrectionControl* m_control;
     QLabel* m_label;
+    float m_fieldMinimum = 0.0f;
+    float m_fieldMaximum = 0.0f;
+    bool m_ownFieldRange = false;
 };

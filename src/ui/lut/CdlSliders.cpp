@@ -1,5 +1,6 @@
 #include "ui/lut/CdlSliders.h"
 
+#include "look/K7QClipLookSettings.h"
 #include "ui/lut/CdlSliderWidget.h"
 #include "ui/widgets/GridLayoutRowCollapser.h"
 #include "ui/widgets/TovaCorrectionControl.h"
@@ -94,6 +95,12 @@ void CdlRgbWidget::initialize(float r, float g, float b)
 {
     m_stored = {r, g, b};
     m_shown = m_stored;
+}
+
+void CdlRgbWidget::setFieldRange(float minimum, float maximum)
+{
+    for (CdlSliderWidget* slider : {m_global, m_red, m_green, m_blue})
+        slider->setFieldRange(minimum, maximum);
 }
 
 GridLayoutRowCollapser* CdlRgbWidget::getCollapser() const
@@ -276,6 +283,12 @@ CdlSliders::CdlSliders(QWidget* parent)
     m_power->initialize(1.0f, 1.0f, 1.0f);
     m_slope->initialize(1.0f, 1.0f, 1.0f);
     m_saturation->initialize(1.0f);
+    // A raw clip's render takes power and saturation past the sliders' 2: the fields take what it takes.
+    K7QClipLookSettings look(nullptr);
+    auto const [powerMinimum, powerMaximum] = look.renderedRange(look.PowerRed());
+    m_power->setFieldRange(powerMinimum, powerMaximum);
+    auto const [saturationMinimum, saturationMaximum] = look.renderedRange(look.SaturationCDL());
+    m_saturation->slider()->setFieldRange(saturationMinimum, saturationMaximum);
     for (GridLayoutRowCollapser* collapser : {m_power->getCollapser(), m_slope->getCollapser(),
                                               m_offset->getCollapser(), m_saturation->divider()->collapser()})
         connect(collapser, SIGNAL(hiddenChanged(bool)), this, SLOT(onCollapserHiddenChanged(bool)));

@@ -53,6 +53,8 @@ public:
                    char const* redDelta, char const* greenDelta, char const* blueDelta, char const* setRed,
                    char const* setGreen, char const* setBlue, char const* limits, char const* resetRed,
                    char const* resetGreen, char const* resetBlue);
+    // Each channel's field takes at least this range; the sliders keep theirs.
+    void setFieldRange(float minimum, float maximum);
     CdlSliderWidget* getBiasSlider() const { return m_global; }
     CdlSliderWidget* red() const { return m_red; }
     CdlSliderWidget* green() const { return m_green; }

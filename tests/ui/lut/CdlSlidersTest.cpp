@@ -7,6 +7,7 @@
 #include "ui/widgets/TovaDoubleSpinBox.h"
 #include "ui/widgets/TovaPushButton.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
@@ -55,6 +56,49 @@ TEST_F(CdlSlidersTest, LimitsSetRangeDecimalsAndValue)
     EXPECT_FLOAT_EQ(sat->getValue(), 1.0f);
     EXPECT_EQ(sat->getSlider()->minimum(), 0);
     EXPECT_EQ(sat->getSlider()->maximum(), 2000);
+}
+
+// A power or CDL saturation typed past its slider's 2 is held as a render holds it, up to 4; the slider stays
+// at its end. Ctrl+Z gives the value before.
+TEST_F(CdlSlidersTest, ATypedPowerOrSaturationTakesTheRenderedRangeNotTheSliders)
+{
+    using LS = ClipLookSettings;
+    struct Case
+    {
+        char const* name;
+        CdlSliderWidget* field;
+        LS::FloatProperty& (LS::*property)();
+        char const* typed;
+        float held;
+    } const cases[] = {
+        {"power red 3", sliders->power()->red(), &LS::PowerRed, "3", 3.0f},
+        {"power blue 5", sliders->power()->blue(), &LS::PowerBlue, "5", 4.0f},
+        {"power green 1.5", sliders->power()->green(), &LS::PowerGreen, "1.5", 1.5f},
+        {"saturation 3.5", sliders->saturation()->slider(), &LS::SaturationCDL, "3.5", 3.5f},
+        {"saturation 9", sliders->saturation()->slider(), &LS::SaturationCDL, "9", 4.0f},
+    };
+    sliders->show();
+    QApplication::setActiveWindow(sliders.get());
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LS& look = *clip->getLookSettings();
+        float const before = (look.*c.property)().get();
+        int const steps = stack().index();
+        TovaDoubleSpinBox* const box = c.field->getSpinBox();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, c.typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_NEAR((look.*c.property)().get(), c.held, 1e-4);
+        EXPECT_NEAR(box->value(), c.held, 1e-4);
+        EXPECT_EQ(c.field->getSlider()->value(), std::min(2000, static_cast<int>(c.held * 1000.0f + 0.5f)));
+        // The field's step comes once its edit settles.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stack().index() > steps; }, 10000));
+        stack().undo();
+        EXPECT_NEAR((look.*c.property)().get(), before, 1e-4);
+        EXPECT_NEAR(box->value(), before, 1e-4);
+    }
 }
 
 TEST_F(CdlSlidersTest, ModelValuesReachTheSlidersSilently)
