@@ -360,9 +360,12 @@ void FcpXmlFileExporter::Private::keyGroups(TIMELINE::TimeLine_Core const& timel
         for (SlugPtr const& slug : track->getSortedSlugs())
             if (SlugGroup const* group = slug->getSlugGroup())
                 ++members[group];
-    for (auto const& [group, count] : members)
-        if (count > 1 && !groupKeys.count(group))
-            groupKeys[group] = QString::number(groupKeys.size() + 1);
+    // Numbered in the order the cut shows them, so that one cut writes one document.
+    for (boost::shared_ptr<TIMELINE::Track> const& track : timeline.getTracks())
+        for (SlugPtr const& slug : track->getSortedSlugs())
+            if (SlugGroup const* group = slug->getSlugGroup())
+                if (members[group] > 1 && !groupKeys.count(group))
+                    groupKeys[group] = QString::number(groupKeys.size() + 1);
 }
 
 QString FcpXmlFileExporter::Private::groupKey(TIMELINE::Slug const& slug) const
