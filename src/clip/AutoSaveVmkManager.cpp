@@ -441,6 +441,18 @@ void AutoSaveVmkManager::noteSidecarNotRead(QString const& path, QString const& 
         hook(QStringLiteral("%1: %2").arg(path, reason));
 }
 
+void AutoSaveVmkManager::readFilesAsTheyStand(QList<boost::shared_ptr<TOVA::Clip>> const& clips)
+{
+    AutoSaveVmkManager* const autoSave = Instance();
+    for (auto const& clip : clips) {
+        if (!clip)
+            continue;
+        if (autoSave)
+            autoSave->readChangedSidecar(clip);
+        clip->rereadChangedCreativeLut();
+    }
+}
+
 bool AutoSaveVmkManager::readChangedSidecar(boost::shared_ptr<TOVA::Clip> const& clip)
 {
     if (!clip || m_settling)

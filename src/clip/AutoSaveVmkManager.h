@@ -98,6 +98,9 @@ public:
     // read or wrote it is read as it stands now, when no edit made here waits to be saved (that save asks).
     // On the manager's thread; true when the clip took a file in.
     bool readChangedSidecar(boost::shared_ptr<TOVA::Clip> const& clip);
+    // Clips a job is made of, met again: each one's sidecar (through the manager, where there is one) and its
+    // creative LUT read as they stand now.
+    static void readFilesAsTheyStand(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
     // The sidecar reader and writer: the clip holds its files as they stand now. Another clip of the same
     // media may read or write them later; this one still holds what it read.
     void noteClipHoldsSidecars(boost::shared_ptr<TOVA::Clip> const& clip);

@@ -43,15 +43,7 @@ void rereadChangedCreativeLuts(ExportJobDescriptionPtr const& description)
     } else if (auto const list = boost::dynamic_pointer_cast<ExportClipListJobDescription>(description)) {
         clips = list->getClipList();
     }
-    AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance();
-    for (auto const& clip : clips) {
-        if (!clip)
-            continue;
-        // So is a sidecar another program rewrote since it was read.
-        if (autoSave)
-            autoSave->readChangedSidecar(clip);
-        clip->rereadChangedCreativeLut();
-    }
+    AutoSaveVmkManager::readFilesAsTheyStand(clips);
 }
 
 char const* trueFalse(bool value)

@@ -60,15 +60,8 @@ void WindowExporter::removeAudioClips(ClipList& clips)
 
 void WindowExporter::readRevisedCreativeLuts(ClipList const& clips)
 {
-    AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance();
-    for (ClipPtr const& clip : clips) {
-        if (!clip)
-            continue;
-        // What the job renders is the sidecar as it stands, if another program rewrote it meanwhile.
-        if (autoSave)
-            autoSave->readChangedSidecar(clip);
-        clip->rereadChangedCreativeLut();
-    }
+    // What the job renders is the sidecar as it stands, if another program rewrote it meanwhile.
+    AutoSaveVmkManager::readFilesAsTheyStand(clips);
 }
 
 WindowExporter::ClipList WindowExporter::copies(ClipList const& clips)
