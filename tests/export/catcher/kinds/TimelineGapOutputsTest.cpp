@@ -27,6 +27,9 @@ using namespace renderertest;
 namespace timelinegaps {
 
 constexpr int kDeadlineMs = 600000;
+// The smallest size every movie codec offered takes.
+constexpr int kWidth = 256;
+constexpr int kHeight = 128;
 using Rgb = std::array<double, 3>;
 
 QString runTool(QString const& program, QStringList const& args, int* code = nullptr)
@@ -90,21 +93,18 @@ std::vector<Rgb> movieMeans(QString const& path, int width, int height)
 QString exrPixelHeader(QString const& path)
 {
     QStringList kept;
-    bool inChannels = false;
+    bool keeping = false; // the indented lines that follow a kept one are its value
     for (QString const& line : runTool(QStringLiteral("exrheader"), {path}).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("channels "))) {
-            inChannels = true;
-            kept << line;
+        if (line.startsWith(QLatin1String("    "))) {
+            if (keeping)
+                kept << line;
             continue;
         }
-        if (inChannels && line.startsWith(QLatin1String("    "))) {
-            kept << line;
-            continue;
-        }
-        inChannels = false;
-        if (line.startsWith(QLatin1String("chromaticities")) || line.startsWith(QLatin1String("adoptedNeutral")) ||
-            line.startsWith(QLatin1String("acesImageContainerFlag")) || line.startsWith(QLatin1String("multiView")) ||
-            line.startsWith(QLatin1String("dataWindow")))
+        keeping = false;
+        for (char const* name : {"channels ", "chromaticities ", "adoptedNeutral ", "acesImageContainerFlag ",
+                                 "multiView ", "dataWindow "})
+            keeping = keeping || line.startsWith(QLatin1String(name));
+        if (keeping)
             kept << line;
     }
     return kept.join(QLatin1Char('\n'));
@@ -191,8 +191,8 @@ protected:
     {
         ExportPresetPtr const p = presetOf(output.kind, 1, out);
         ExportFormat& format = *p->formats.first();
-        format.width = 64;
-        format.height = 32;
+        format.width = kWidth;
+        format.height = kHeight;
         format.exporterData = QString::fromLatin1(output.exporterData);
         if (output.pixelType >= 0)
             format.pixelType = unsigned(output.pixelType);
@@ -224,6 +224,8 @@ TEST_F(TimelineGapOutputsTest, EveryOutputRendersAGapBlackInItsOwnEncodingAndEac
         {"OpenEXR ACES", ExportFormat::OpenEXR, "<OEXR><ACES value=\"1\"/></OEXR>", -1, "*.exr", false, 0.0},
         {"JPEG", ExportFormat::JPEG, "", -1, "*.jpg", false, 0.0},
         {"ProRes", ExportFormat::AppleProRes, "", -1, "*.mov", true, 0.0},
+        {"DNxHR LB", ExportFormat::AvidDNX,
+         "<AVIDDNX><Codec value=\"1274\"/><Framerate value=\"24\"/></AVIDDNX>", -1, "*.mxf", true, 0.0},
     };
     boost::shared_ptr<TOVA::Clip> const first = plateClip(QStringLiteral("first"), kFirst);
     boost::shared_ptr<TOVA::Clip> const second = plateClip(QStringLiteral("second"), kSecond);
@@ -241,7 +243,7 @@ TEST_F(TimelineGapOutputsTest, EveryOutputRendersAGapBlackInItsOwnEncodingAndEac
         QStringList const files = filesBelow(out, QString::fromLatin1(output.pattern));
         if (output.movie) {
             ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
-            frames = movieMeans(files.front(), 64, 32);
+            frames = movieMeans(files.front(), kWidth, kHeight);
         } else {
             for (QString const& file : files)
                 frames.push_back(stillMeans(file));
@@ -270,7 +272,11 @@ TEST_F(TimelineGapOutputsTest, EveryOutputRendersAGapBlackInItsOwnEncodingAndEac
 
         if (output.kind == ExportFormat::OpenEXR) {
             QString const slugHeader = exrPixelHeader(files[2]);
-            EXPECT_FALSE(slugHeader.isEmpty());
+            EXPECT_TRUE(slugHeader.contains(QLatin1String("channels"))) << slugHeader.toStdString();
+            // ACES primaries where asked, else the slugs' Rec. 709.
+            EXPECT_TRUE(slugHeader.contains(QString::fromLatin1(
+                QByteArray(output.exporterData).contains("ACES") ? "red   (0.7347 0.2653)" : "red   (0.64 0.33)")))
+                << slugHeader.toStdString();
             for (int f : {0, 1, 4, 5})
                 EXPECT_EQ(exrPixelHeader(files[f]).toStdString(), slugHeader.toStdString()) << "frame " << f;
         }
