@@ -44,6 +44,12 @@ boost::shared_ptr<Parameter> BlackImage_Component::createResultImage()
         channels = 3;
         bits = 8;
         break;
+    // A half-float output (linear or ACES) asks its gaps in its own type: half 0.0 is every bit 0.
+    case PixelType_RBHF:
+    case PixelType_RBHA:
+        channels = 3;
+        bits = 16;
+        break;
     default:
         return {};
     }

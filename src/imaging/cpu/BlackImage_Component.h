@@ -7,8 +7,8 @@
 
 namespace ZarnImageProcessing {
 
-// A source that makes a black image of a given size and pixel type (RB6I, BRA8, BGR8) and keeps it in the
-// host frame cache under the caller's key.
+// A source that makes a black image of a given size and pixel type (RB6I, BRA8, BGR8, RBHF, RBHA: every type
+// a frame's decode asks for) and keeps it in the host frame cache under the caller's key.
 class BlackImage_Component : public ImageProcessingComponent
 {
 public:

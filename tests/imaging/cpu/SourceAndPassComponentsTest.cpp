@@ -37,7 +37,9 @@ TEST(BlackImageComponentTest, LayoutsZeroBytesAndCacheHit)
         PixelType type;
         std::uint64_t channels, bits, pixelSize;
     };
-    const Case cases[] = {{PixelType_RB6I, 4, 16, 8}, {PixelType_BRA8, 4, 8, 4}, {PixelType_BGR8, 3, 8, 3}};
+    // The half-float types are what a linear or ACES output's frames are decoded as: its gaps too.
+    const Case cases[] = {{PixelType_RB6I, 4, 16, 8}, {PixelType_BRA8, 4, 8, 4}, {PixelType_BGR8, 3, 8, 3},
+                          {PixelType_RBHF, 3, 16, 6}, {PixelType_RBHA, 3, 16, 6}};
     for (const Case& c : cases) {
         Context context(0);
         primePool(context, 2 * 2 * c.pixelSize);
@@ -72,7 +74,7 @@ TEST(BlackImageComponentTest, RefusalsAndDetails)
     auto black = boost::make_shared<BlackImage_Component>(&context);
     int calls = 0;
     black->allocator = CountingAllocator{&context, &calls};
-    black->setup(PixelType_RBHA, "k", 2, 2);
+    black->setup(PixelType_v210, "k", 2, 2);
     EXPECT_FALSE(black->process());
     EXPECT_EQ(context.hostCache.get("k"), nullptr);
 
