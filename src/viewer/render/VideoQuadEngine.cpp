@@ -2006,8 +2006,29 @@ struct HeldRuns
 
 } // namespace
 
+void VideoQuadEngine::dropOtherTimelines(Turn& t)
+{
+    boost::mutex::scoped_lock lock(m_displayMutex);
+    TimelinePtr const& active = t.active.timeline;
+    // A frame of the timeline left, kept to show while the new one decodes, would be found at the new
+    // one's position: shown there instead of it, or, being on screen already, never shown nor told.
+    m_displayList.remove_if([&](FrameDisplayInfoPtr const& e) { return e->timeline != active; });
+    for (auto it = t.requests.begin(); it != t.requests.end();) {
+        if ((*it)->timeline == active) {
+            ++it;
+            continue;
+        }
+        if (uint64_t const key = (*it)->frames.number; key != 0 && sLastImmediateUpload.load() == key)
+            sLastImmediateUpload.store(0);
+        (*it)->abortDecode();
+        it = t.requests.erase(it);
+        t.buffer.clear();
+    }
+}
+
 void VideoQuadEngine::instantUpdate(Turn& t)
 {
+    dropOtherTimelines(t);
     uint64_t const target = m_activeFrame.load();
     bool const reverse = isReversePlay(t.active.playMode);
     if (m_rerenderPending.load()) {

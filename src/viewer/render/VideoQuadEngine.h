@@ -306,6 +306,8 @@ private:
 
     bool keepUp(Turn& turn);
     void instantUpdate(Turn& turn);
+    // What was held or asked of a timeline left: nothing of it stands for a frame of the new one.
+    void dropOtherTimelines(Turn& turn);
     void buildBufferQueue(Turn& turn);
     void checkBufferQueue(Turn& turn);
     void collectFinishedFrames(Turn& turn);

@@ -11,6 +11,7 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/thread/mutex.hpp>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -167,6 +168,16 @@ public:
     {
         m_list.clear();
         m_bytes = 0;
+    }
+    template <class Pred> void remove_if(Pred&& gone)
+    {
+        auto const from = std::remove_if(m_list.begin(), m_list.end(), [&](FrameDisplayInfoPtr const& e) {
+            if (!gone(e))
+                return false;
+            m_bytes -= e->memorySize;
+            return true;
+        });
+        m_list.erase(from, m_list.end());
     }
     FrameDisplayInfoPtr const& front() const { return m_list.front(); }
     FrameDisplayInfoPtr const& back() const { return m_list.back(); }

@@ -1,6 +1,6 @@
 // A second project opened in the same window with File > Open Project, then a click on its timeline's
-// ruler over a slug, as an editor moves between two cuts: the viewer shows the sequence's picture there, with
-// its source and its time code.
+// ruler over a slug, a key or play, as an editor moves between two cuts: the viewer shows the sequence's
+// picture there, with its source and its time code.
 #include "MainWindowBinCopy.h"
 #include "MainWindowClips.h"
 
@@ -19,6 +19,8 @@
 #include "ui/widgets/TovaElidedLabel.h"
 
 #include <QLineEdit>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -67,44 +69,72 @@ TEST_F(MainWindowSecondProjectTest, ARulerClickAfterAnotherProjectOpensShowsTheS
     timeline_win* const timeline = Access::timelineWindow(main);
     ASSERT_NE(timeline, nullptr);
     ShownPictures pictures(*w.viewer);
-    for (auto const& [file, clip] : {std::pair<QString, char const*>{first, "A001_C001_0101AB"},
-                                     {second, "A001_C002_0101AB"},
-                                     {first, "A001_C001_0101AB"}}) {
-        SCOPED_TRACE(file.toStdString());
-        {
-            ModalScript script;
-            script.chooseFile(file);
-            w.menu()->openProjectAction->trigger();
-            ASSERT_TRUE(script.done());
+    auto const notBlack = [](QImage const& shown) {
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (qGray(shown.pixel(x, y)) > 16)
+                    return true;
+        return false;
+    };
+    // Every road that asks the viewer for a frame of the sequence just opened. A key goes to the timeline
+    // as a user's does after a click into it; `before`, when set, is a step whose picture comes first.
+    struct Road
+    {
+        char const* name;
+        std::function<void(TimelineView&)> before;
+        std::function<void(TimelineView&)> ask;
+        char const* timecode; // none while playing
+    };
+    auto const key = [](Qt::Key k) {
+        return [k](TimelineView& view) {
+            view.setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(&view, k);
+        };
+    };
+    Road const roads[] = {
+        {"a click on the ruler over the slug", {},
+         [](TimelineView& view) {
+             RulerItem* const ruler = view.ruler();
+             TrackItem* const band = view.getTrackItems().front();
+             QPointF const scene = ruler->mapToScene(QPointF(band->mapToView(10L), 9));
+             view.ensureVisible(QRectF(scene, QSizeF(1, 1)), 0, 0);
+             QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.mapFromScene(scene));
+         },
+         "10:00:00:10"},
+        {"End", {}, key(Qt::Key_End), "10:00:01:23"},
+        {"Home after End", key(Qt::Key_End), key(Qt::Key_Home), "10:00:00:00"},
+        {"play", {}, key(Qt::Key_Space), nullptr},
+    };
+    for (Road const& road : roads) {
+        SCOPED_TRACE(road.name);
+        for (auto const& [file, clip] : {std::pair<QString, char const*>{first, "A001_C001_0101AB"},
+                                         {second, "A001_C002_0101AB"},
+                                         {first, "A001_C001_0101AB"}}) {
+            SCOPED_TRACE(file.toStdString());
+            {
+                ModalScript script;
+                script.chooseFile(file);
+                w.menu()->openProjectAction->trigger();
+                ASSERT_TRUE(script.done());
+            }
+            TimelineView* const view = timeline->currentView()->getView();
+            boost::shared_ptr<TIMELINE::TimeLine_Core> const sequence = view->getTimeLine();
+            ASSERT_TRUE(sequence && sequence->Total() > 0);
+            if (road.before)
+                pictures.after([&] { road.before(*view); }, notBlack, "the picture of the step before");
+            // The picture the road brings: the clip's frame, not black.
+            pictures.after([&] { road.ask(*view); }, notBlack, "a picture of the sequence");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w.viewer->getCurrentClip() != nullptr; }, 60000));
+            EXPECT_EQ(w.viewer->getCurrentClip()->name(), QLatin1String(clip));
+            EXPECT_TRUE(label->fullText().startsWith(QStringLiteral("Source: ")))
+                << label->fullText().toStdString();
+            EXPECT_TRUE(label->fullText().endsWith(QLatin1String(clip))) << label->fullText().toStdString();
+            if (road.timecode)
+                EXPECT_TRUE(QTest::qWaitFor([&] { return left->text() == QLatin1String(road.timecode); }, 20000))
+                    << left->text().toStdString();
+            else
+                w.viewer->pause();
         }
-        TimelineView* const view = timeline->currentView()->getView();
-        boost::shared_ptr<TIMELINE::TimeLine_Core> const sequence = view->getTimeLine();
-        ASSERT_TRUE(sequence && sequence->Total() > 0);
-        RulerItem* const ruler = view->ruler();
-        TrackItem* const band = view->getTrackItems().front();
-        QPointF const scene = ruler->mapToScene(QPointF(band->mapToView(10L), 9));
-        view->ensureVisible(QRectF(scene, QSizeF(1, 1)), 0, 0);
-        // The picture the click brings: the clip's frame, not black.
-        pictures.after(
-            [&] {
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                  view->mapFromScene(scene));
-            },
-            [](QImage const& shown) {
-                for (int y = 0; y < shown.height(); ++y)
-                    for (int x = 0; x < shown.width(); ++x)
-                        if (qGray(shown.pixel(x, y)) > 16)
-                            return true;
-                return false;
-            },
-            "a picture of the sequence");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.viewer->getCurrentClip() != nullptr; }, 60000));
-        EXPECT_EQ(w.viewer->getCurrentClip()->name(), QLatin1String(clip));
-        EXPECT_TRUE(label->fullText().startsWith(QStringLiteral("Source: ")))
-            << label->fullText().toStdString();
-        EXPECT_TRUE(label->fullText().endsWith(QLatin1String(clip))) << label->fullText().toStdString();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return left->text() == QLatin1String("10:00:00:10"); }, 20000))
-            << left->text().toStdString();
     }
 }
 

@@ -530,6 +530,53 @@ TEST(VideoQuadPrecache, ARefreshWhileASeekDecodesKeepsTheSeek)
     quad.stopCache();
 }
 
+// Another timeline put on screen (a project opened in its place) while a frame of the one left still waits
+// to be drawn: what the new timeline is asked for next is a frame of its own, drawn and told, on every road
+// that asks for one. The frame left stood for the new timeline's at its position, or came first in play.
+TEST(VideoQuadPrecache, AFrameOfTheTimelineLeftNeverStandsForOneOfTheNewTimeline)
+{
+    struct
+    {
+        char const* name;
+        uint64_t at;
+        std::function<void(FakeEngine&, SCENE::VideoQuadEngine::TimelinePtr const&)> ask;
+    } const cases[] = {
+        {"a seek onto the position the frame left had", 10,
+         [](FakeEngine& quad, auto const& timeline) { quad.setTimeline(timeline, 10, false); }},
+        {"play from the start", 0, [](FakeEngine& quad, auto const&) { quad.setSceneState(Playing); }},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeEngine quad;
+        quad.frames = 30;
+        auto const left = makeTimeline(), opened = makeTimeline();
+        quad.setTimeline(left, 10, true);
+        quad.startCache();
+        // Frame 10 of the timeline left is ready; no pass has drawn it yet.
+        ASSERT_TRUE(eventually([&] { return quad.displayListSize() == 1 && quad.cacheState() == CacheWait; }));
+        quad.setTimeline(opened, 0, true);
+        ASSERT_TRUE(eventually([&] {
+            return quad.pendingPlaybackChanges().empty() && quad.cacheState() != CacheInstantUpdate &&
+                   quad.displayListSize() > 0;
+        }));
+        for (FrameDisplayInfoPtr const& held : quad.displayListCopy())
+            EXPECT_EQ(held->timeline, opened) << "frame " << held->frame << " of the timeline left is held";
+        c.ask(quad, opened);
+        DrawPass draw(quad);
+        std::vector<FrameDisplayInfoPtr> drawn;
+        EXPECT_TRUE(eventually([&] {
+            draw.pass();
+            FrameDisplayInfoPtr const now = draw.current();
+            if (now && (drawn.empty() || drawn.back() != now))
+                drawn.push_back(now);
+            return now && now->timeline == opened && now->frame == c.at;
+        }));
+        for (FrameDisplayInfoPtr const& record : drawn)
+            EXPECT_EQ(record->timeline, opened) << "frame " << record->frame << " of the timeline left drawn";
+        quad.stopCache();
+    }
+}
+
 TEST(VideoQuadPrecache, ASeekBackWhileAnEarlierSeekDecodesEndsOnTheFrameAskedFor)
 {
     // A scrub from 0 to 10 to 20: the frame of 10 has decoded and waits to be drawn while 20 still
