@@ -114,7 +114,7 @@ struct VmkLoader::Private
     void readLiftGammaGain(K7QSDK::ImageProcessingSettings& settings);
     void readSlopeOffsetPowerSaturation(K7QSDK::ImageProcessingSettings& settings, QXmlStreamReader& reader);
     // The numbers of one CDL element (three, or one for the saturation) into values.
-    void readCdlValues(QString const& name, QString const& text, std::initializer_list<float*> values);
+    void readCdlValues(QString const& name, QString const& text, std::vector<float*> const& targets);
     void readColorSpace(K7QSDK::ImageProcessingSettings& settings);
     void readGammaSpace(K7QSDK::ImageProcessingSettings& settings);
     void readCreative3DLut(K7QSDK::ImageProcessingSettings& settings);
