@@ -108,7 +108,7 @@ struct VmkLoader::Private
     bool readSwitchAttribute(QString const& attribute, bool absent);
     // Raises the reader's error for the value of the current element, which is not `kind`.
     void raiseUnreadValue(QString const& value, QString const& kind);
-    void readSizeT(unsigned long& value);
+    void readSizeT(unsigned long& value, bool roundDecimal = true);
     void readRgb(QString const& name, float& red, float& green, float& blue, QXmlStreamReader& reader);
     void readCurve(QString const& name, float* curve);
     void readLiftGammaGain(K7QSDK::ImageProcessingSettings& settings);

@@ -185,15 +185,16 @@ float VmkLoader::Private::readValueAsFloat()
     return value;
 }
 
-void VmkLoader::Private::readSizeT(unsigned long& value)
+void VmkLoader::Private::readSizeT(unsigned long& value, bool roundDecimal)
 {
     QString const text = reader.attributes().value(QLatin1String("value")).toString();
     bool ok = false;
     int const parsed = text.toInt(&ok, 10);
     // Some presets, the factory's among them, write these levels as decimals ("95.00000").
     float decimal = 0.0f;
+    // A level may be rounded; a count only written so (800.5 is no ISO).
     if (!ok && VmkXml::parseFloat(text, decimal) && decimal >= 0.0f &&
-        decimal <= float(std::numeric_limits<int>::max()))
+        decimal <= float(std::numeric_limits<int>::max()) && (roundDecimal || decimal == std::floor(decimal)))
         value = static_cast<unsigned long>(std::lround(decimal));
     else if (ok && parsed >= 0)
         value = static_cast<unsigned long>(parsed);
@@ -333,8 +334,12 @@ void VmkLoader::Private::readColorSpace(K7QSDK::ImageProcessingSettings& s)
         return;
     if (value == 101)
         value = 6;
-    if (isValidColorSpace(value))
-        s.ColorSpace = K7QSDK::ImageColorSpace(value);
+    // A space no setting has would leave the one before in its place, and the next save would write it.
+    if (!isValidColorSpace(value)) {
+        reader.raiseError(QStringLiteral("The value \"%1\" of colorspace is not a colour space").arg(text));
+        return;
+    }
+    s.ColorSpace = K7QSDK::ImageColorSpace(value);
 }
 
 void VmkLoader::Private::readGammaSpace(K7QSDK::ImageProcessingSettings& s)
@@ -348,8 +353,11 @@ void VmkLoader::Private::readGammaSpace(K7QSDK::ImageProcessingSettings& s)
     }
     if (!readWholeNumber(value))
         return;
-    if (isValidGamma(value))
-        s.GammaCurve = K7QSDK::ImageGammaCurve(value);
+    if (!isValidGamma(value)) {
+        reader.raiseError(QStringLiteral("The value \"%1\" of gammaspace is not a gamma curve").arg(text));
+        return;
+    }
+    s.GammaCurve = K7QSDK::ImageGammaCurve(value);
 }
 
 void VmkLoader::Private::readCreative3DLut(K7QSDK::ImageProcessingSettings& s)
@@ -441,7 +449,7 @@ void VmkLoader::Private::readLookModuleK7QIPS(K7QSDK::ImageProcessingSettings& s
         else if (name == QLatin1String("whitelevel"))
             readSizeT(s.PDLogWhitePoint);
         else if (name == QLatin1String("iso"))
-            readSizeT(s.ISO);
+            readSizeT(s.ISO, false);
         else if (name == QLatin1String("bluecurve"))
             readCurve(name, s.CurveB);
         else if (name == QLatin1String("greencurve"))
