@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 
@@ -107,6 +108,8 @@ QString ZarnImageCDLEffect::unreadableValue(QByteArray const& data) const
     ZarnXML::TiXmlElement* root = document.parse(data) ? document.FirstChildElement("cdl") : nullptr;
     if (!root)
         return {};
+    ZarnXML::TiXmlElement const* correction = root->FirstChildElement(ColorCorrection);
+    bool const hasSop = correction && correction->FirstChildElement("SOPNode");
     struct Text
     {
         char const* node;
@@ -116,19 +119,16 @@ QString ZarnImageCDLEffect::unreadableValue(QByteArray const& data) const
     for (Text const& text : {Text{"SOPNode", "Slope", 3}, Text{"SOPNode", "Offset", 3},
                              Text{"SOPNode", "Power", 3}, Text{"SATNode", "Saturation", 1}}) {
         ZarnXML::TiXmlElement const* element = findValueElement(root, text.node, text.name);
+        // A slope-offset-power node holds all three; one missing would be taken as its default.
+        if (!element && text.count == 3 && hasSop)
+            return QStringLiteral("the CDL holds no %1").arg(QLatin1String(text.name));
         if (!element)
             continue;
-        QString const value = QString::fromUtf8(element->GetText() ? element->GetText() : "");
-        QStringList const pieces = value.split(QLatin1Char(' '));
-        for (int i = 0; i < text.count && i < pieces.size(); ++i) {
-            float number = 0.0f;
-            if (!toFloat(pieces.at(i), number) || !std::isfinite(number))
-                return QStringLiteral("the value \"%1\" of %2 is not a number")
-                    .arg(pieces.at(i), QLatin1String(text.name));
-        }
-        if (pieces.size() < text.count)
-            return QStringLiteral("the value \"%1\" of %2 is not three numbers")
-                .arg(value, QLatin1String(text.name));
+        std::vector<float> numbers(std::size_t(text.count));
+        QString const why = ZarnXML::readCdlNumbers(QString::fromUtf8(element->GetText() ? element->GetText() : ""),
+                                                    QLatin1String(text.name), text.count, numbers.data());
+        if (!why.isEmpty())
+            return why;
     }
     return {};
 }
@@ -169,15 +169,10 @@ void ZarnImageCDLEffect::loadXMLList(FloatListGetter const&, FloatListSetter con
         setter(FloatList(3, identity));
         return;
     }
-    if (!element->GetText())
-        return;
-    QStringList const pieces = QString::fromUtf8(element->GetText()).split(QLatin1Char(' '));
-    if (pieces.size() < 3)
-        return;
     FloatList values(3);
-    for (int i = 0; i < 3; ++i) {
-        if (!toFloat(pieces.at(i), values[i]))
-            return;
-    }
+    if (!ZarnXML::readCdlNumbers(QString::fromUtf8(element->GetText() ? element->GetText() : ""),
+                                 QString::fromLatin1(name), 3, values.data())
+             .isEmpty())
+        return;
     setter(values);
 }

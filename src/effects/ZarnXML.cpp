@@ -1,8 +1,14 @@
 #include "effects/ZarnXML.h"
 
+#include <QRegularExpression>
+#include <QVector>
+
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace ZarnXML {
 
@@ -190,6 +196,25 @@ bool parseFlag(QString const& text, bool& value)
     else
         return false;
     return true;
+}
+
+QString readCdlNumbers(QString const& text, QString const& name, int count, float* values)
+{
+    // Fewer or more numbers than the element holds would leave a default in place, or drop a value, unsaid.
+    QVector<QStringRef> const words = text.splitRef(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    std::vector<float> read;
+    for (QStringRef const& word : words) {
+        bool ok = false;
+        float const number = word.toFloat(&ok);
+        if (!ok || !std::isfinite(number))
+            return QStringLiteral("the value \"%1\" of %2 is not a finite number").arg(word.toString(), name);
+        read.push_back(number);
+    }
+    if (int(read.size()) != count)
+        return QStringLiteral("the value \"%1\" of %2 is not %3")
+            .arg(text, name, count == 1 ? QStringLiteral("one number") : QStringLiteral("three numbers"));
+    std::copy(read.begin(), read.end(), values);
+    return {};
 }
 
 } // namespace ZarnXML

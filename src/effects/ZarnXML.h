@@ -78,4 +78,9 @@ char const* attribute(TiXmlElement const* element, QString const& name);
 // the value untouched, for any other text.
 bool parseFlag(QString const& text, bool& value);
 
+// A CDL element's text (Slope, Offset, Power: three numbers; Saturation: one) as exactly that many finite
+// numbers split at white space, every sidecar and effect reader's rule. Empty when read into values (left
+// untouched otherwise); else why not, as "the value \"…\" of NAME is not …".
+QString readCdlNumbers(QString const& text, QString const& name, int count, float* values);
+
 } // namespace ZarnXML

@@ -108,13 +108,13 @@ struct VmkLoader::Private
     bool readSwitchAttribute(QString const& attribute, bool absent);
     // Raises the reader's error for the value of the current element, which is not `kind`.
     void raiseUnreadValue(QString const& value, QString const& kind);
-    void readSizeT(unsigned long& value);
+    void readSizeT(unsigned long& value, bool roundDecimal = true);
     void readRgb(QString const& name, float& red, float& green, float& blue, QXmlStreamReader& reader);
     void readCurve(QString const& name, float* curve);
     void readLiftGammaGain(K7QSDK::ImageProcessingSettings& settings);
     void readSlopeOffsetPowerSaturation(K7QSDK::ImageProcessingSettings& settings, QXmlStreamReader& reader);
     // The numbers of one CDL element (three, or one for the saturation) into values.
-    void readCdlValues(QString const& name, QString const& text, std::initializer_list<float*> values);
+    void readCdlValues(QString const& name, QString const& text, std::vector<float*> const& targets);
     void readColorSpace(K7QSDK::ImageProcessingSettings& settings);
     void readGammaSpace(K7QSDK::ImageProcessingSettings& settings);
     void readCreative3DLut(K7QSDK::ImageProcessingSettings& settings);

@@ -13,16 +13,30 @@
 namespace {
 
 // The attribute as a whole number, 0 when it is missing; one there that does not read raises the reader's
-// error, since a pixel at 0 is another pixel.
-int vmkAttributeAsInt(QXmlStreamReader& reader, char const* name)
+// error naming where it is, since a pixel at 0 is another pixel.
+int vmkAttributeAsInt(QXmlStreamReader& reader, char const* name, char const* place = "the pixel masks")
 {
     QString const text = reader.attributes().value(QLatin1String(name)).toString();
     bool ok = false;
     int const value = text.toInt(&ok, 10);
     if (!ok && reader.attributes().hasAttribute(QLatin1String(name)) && !reader.hasError())
-        reader.raiseError(QStringLiteral("The value \"%1\" of %2 in the pixel masks is not a whole number")
-                              .arg(text, QLatin1String(name)));
+        reader.raiseError(QStringLiteral("The value \"%1\" of %2 in %3 is not a whole number")
+                              .arg(text, QLatin1String(name), QLatin1String(place)));
     return ok ? value : 0;
+}
+
+// A rate's numerator or denominator: a whole number above 0. Our saver writes no other; a 0 or a
+// negative would play and render the clip at a rate neither it nor the file has.
+int vmkRatePart(QXmlStreamReader& reader, char const* name)
+{
+    QString const text = reader.attributes().value(QLatin1String(name)).toString();
+    bool ok = false;
+    int const value = text.toInt(&ok, 10);
+    if ((!ok || value <= 0) && !reader.hasError())
+        reader.raiseError(
+            QStringLiteral("The value \"%1\" of %2 in frame_rate_override is not a whole number above 0")
+                .arg(text, QLatin1String(name)));
+    return ok && value > 0 ? value : 0;
 }
 
 // Negative crop values are replaced by 0 with their log line.
@@ -209,13 +223,11 @@ void VmkLoader::Private::readUserInfoZARNINFO()
             else
                 skipCurrentElement();
         } else if (name == QLatin1String("frame_rate_override")) {
-            int numerator = vmkAttributeAsInt(reader, "num");
-            int denominator = vmkAttributeAsInt(reader, "den");
+            int const numerator = vmkRatePart(reader, "num");
+            int const denominator = vmkRatePart(reader, "den");
+            if (reader.hasError())
+                break;
             skipCurrentElement();
-            if (numerator == 0 || denominator == 0) {
-                numerator = 24000;
-                denominator = 1001;
-            }
             clip->setFrameRate(numerator, denominator, double(numerator) / double(denominator));
         } else if (name == QLatin1String("markers")) {
             readMarkers();

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -136,9 +137,14 @@ bool VmkLoader::Private::readSwitchAttribute(QString const& attribute, bool abse
         return absent;
     QString const text = attributes.value(attribute).toString();
     bool flag = absent;
+    // An effect's element is a "module" told by its name attribute; a look setting's is its own name.
+    QString const module = reader.name() == QLatin1String("module") &&
+                                   attributes.hasAttribute(QLatin1String("name"))
+                               ? attributes.value(QLatin1String("name")).toString()
+                               : reader.name().toString();
     if (!ZarnXML::parseFlag(text, flag) && !reader.hasError())
         reader.raiseError(QStringLiteral("The value \"%1\" of %2 in the module %3 is not true or false")
-                              .arg(text, attribute, reader.name().toString()));
+                              .arg(text, attribute, module));
     return flag;
 }
 
@@ -179,15 +185,16 @@ float VmkLoader::Private::readValueAsFloat()
     return value;
 }
 
-void VmkLoader::Private::readSizeT(unsigned long& value)
+void VmkLoader::Private::readSizeT(unsigned long& value, bool roundDecimal)
 {
     QString const text = reader.attributes().value(QLatin1String("value")).toString();
     bool ok = false;
     int const parsed = text.toInt(&ok, 10);
     // Some presets, the factory's among them, write these levels as decimals ("95.00000").
     float decimal = 0.0f;
+    // A level may be rounded; a count only written so (800.5 is no ISO).
     if (!ok && VmkXml::parseFloat(text, decimal) && decimal >= 0.0f &&
-        decimal <= float(std::numeric_limits<int>::max()))
+        decimal <= float(std::numeric_limits<int>::max()) && (roundDecimal || decimal == std::floor(decimal)))
         value = static_cast<unsigned long>(std::lround(decimal));
     else if (ok && parsed >= 0)
         value = static_cast<unsigned long>(parsed);
@@ -258,66 +265,60 @@ void VmkLoader::Private::readLiftGammaGain(K7QSDK::ImageProcessingSettings& s)
 void VmkLoader::Private::readSlopeOffsetPowerSaturation(K7QSDK::ImageProcessingSettings& s,
                                                         QXmlStreamReader& cdlReader)
 {
+    struct Element
+    {
+        char const* name;
+        std::vector<float*> values;
+        bool seen;
+    };
+    Element elements[] = {{"Slope", {&s.SlopeR, &s.SlopeG, &s.SlopeB}, false},
+                          {"Offset", {&s.OffsetR, &s.OffsetG, &s.OffsetB}, false},
+                          {"Power", {&s.PowerR, &s.PowerG, &s.PowerB}, false},
+                          {"Saturation", {&s.CdlSaturation}, false}};
+    bool sawSop = false;
     while (!cdlReader.atEnd()) {
         QXmlStreamReader::TokenType const token = VmkXml::readNext(cdlReader);
         if (token == QXmlStreamReader::EndElement && cdlReader.name() == QLatin1String("cdl"))
-            return;
+            break;
         if (token != QXmlStreamReader::StartElement)
             continue;
         QStringRef const name = cdlReader.name();
+        if (name == QLatin1String("SOPNode"))
+            sawSop = true;
         if (name == QLatin1String("ColorCorrection") || name == QLatin1String("SOPNode") ||
             name == QLatin1String("SATNode"))
             continue;
-        if (name == QLatin1String("Slope")) {
-            readCdlValues(QStringLiteral("Slope"),
-                          cdlReader.readElementText(QXmlStreamReader::SkipChildElements),
-                          {&s.SlopeR, &s.SlopeG, &s.SlopeB});
-        } else if (name == QLatin1String("Offset")) {
-            readCdlValues(QStringLiteral("Offset"),
-                          cdlReader.readElementText(QXmlStreamReader::SkipChildElements),
-                          {&s.OffsetR, &s.OffsetG, &s.OffsetB});
-        } else if (name == QLatin1String("Power")) {
-            readCdlValues(QStringLiteral("Power"),
-                          cdlReader.readElementText(QXmlStreamReader::SkipChildElements),
-                          {&s.PowerR, &s.PowerG, &s.PowerB});
-        } else if (name == QLatin1String("Saturation")) {
-            readCdlValues(QStringLiteral("Saturation"),
-                          cdlReader.readElementText(QXmlStreamReader::SkipChildElements), {&s.CdlSaturation});
-        } else {
+        Element* const element = std::find_if(std::begin(elements), std::end(elements),
+                                              [&](Element const& e) { return name == QLatin1String(e.name); });
+        if (element == std::end(elements)) {
             raiseUnexpectedWarning(
                 QStringLiteral("Unexpected element %1 within the element cdl").arg(name.toString()));
             VmkXml::skipCurrentElement(cdlReader);
+            continue;
         }
+        element->seen = true;
+        readCdlValues(QString::fromLatin1(element->name),
+                      cdlReader.readElementText(QXmlStreamReader::SkipChildElements), element->values);
     }
+    // A slope-offset-power node holds all three; one missing would be taken as its default.
+    for (Element const& element : elements)
+        if (sawSop && element.values.size() == 3 && !element.seen && !reader.hasError())
+            reader.raiseError(QStringLiteral("The CDL holds no %1").arg(QLatin1String(element.name)));
 }
 
 void VmkLoader::Private::readCdlValues(QString const& name, QString const& text,
-                                       std::initializer_list<float*> values)
+                                       std::vector<float*> const& targets)
 {
-    // Numbers split at single spaces. A word that does not read as a finite number is damage; another
-    // count of numbers leaves the defaults.
-    QStringList const parts = text.split(QLatin1Char(' '));
-    for (QString const& part : parts) {
-        bool ok = false;
-        float const parsed = part.toFloat(&ok);
-        if ((ok && !std::isfinite(parsed)) || (!ok && !part.isEmpty())) {
-            reader.raiseError(
-                QStringLiteral("The value \"%1\" of the CDL %2 is not a finite number").arg(part, name));
-            return;
-        }
-    }
-    if (parts.size() != int(values.size()))
+    std::vector<float> read(targets.size());
+    QString const why =
+        ZarnXML::readCdlNumbers(text, QStringLiteral("the CDL ") + name, int(read.size()), read.data());
+    if (!why.isEmpty()) {
+        if (!reader.hasError())
+            reader.raiseError(why.left(1).toUpper() + why.mid(1));
         return;
-    // The count of a triple with one number missing: that value would stay the default.
-    for (QString const& part : parts)
-        if (part.isEmpty()) {
-            reader.raiseError(
-                QStringLiteral("The value \"\" of the CDL %1 is not a finite number").arg(name));
-            return;
-        }
-    int index = 0;
-    for (float* value : values)
-        VmkXml::parseFloat(parts.at(index++), *value);
+    }
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        *targets[i] = read[i];
 }
 
 void VmkLoader::Private::readColorSpace(K7QSDK::ImageProcessingSettings& s)
@@ -333,8 +334,12 @@ void VmkLoader::Private::readColorSpace(K7QSDK::ImageProcessingSettings& s)
         return;
     if (value == 101)
         value = 6;
-    if (isValidColorSpace(value))
-        s.ColorSpace = K7QSDK::ImageColorSpace(value);
+    // A space no setting has would leave the one before in its place, and the next save would write it.
+    if (!isValidColorSpace(value)) {
+        reader.raiseError(QStringLiteral("The value \"%1\" of colorspace is not a colour space").arg(text));
+        return;
+    }
+    s.ColorSpace = K7QSDK::ImageColorSpace(value);
 }
 
 void VmkLoader::Private::readGammaSpace(K7QSDK::ImageProcessingSettings& s)
@@ -348,8 +353,11 @@ void VmkLoader::Private::readGammaSpace(K7QSDK::ImageProcessingSettings& s)
     }
     if (!readWholeNumber(value))
         return;
-    if (isValidGamma(value))
-        s.GammaCurve = K7QSDK::ImageGammaCurve(value);
+    if (!isValidGamma(value)) {
+        reader.raiseError(QStringLiteral("The value \"%1\" of gammaspace is not a gamma curve").arg(text));
+        return;
+    }
+    s.GammaCurve = K7QSDK::ImageGammaCurve(value);
 }
 
 void VmkLoader::Private::readCreative3DLut(K7QSDK::ImageProcessingSettings& s)
@@ -441,7 +449,7 @@ void VmkLoader::Private::readLookModuleK7QIPS(K7QSDK::ImageProcessingSettings& s
         else if (name == QLatin1String("whitelevel"))
             readSizeT(s.PDLogWhitePoint);
         else if (name == QLatin1String("iso"))
-            readSizeT(s.ISO);
+            readSizeT(s.ISO, false);
         else if (name == QLatin1String("bluecurve"))
             readCurve(name, s.CurveB);
         else if (name == QLatin1String("greencurve"))

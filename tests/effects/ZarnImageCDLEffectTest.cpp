@@ -93,8 +93,12 @@ TEST(ZarnImageCDLEffectTest, LoadRules)
          "<cdl><ColorCorrection><SOPNode><Slope>1.1 1.2</Slope><Offset>0 0 0</Offset><Power>1 1 1</Power>"
          "</SOPNode><SATNode><Saturation>0.5</Saturation></SATNode></ColorCorrection></cdl>",
          keptSlope, zero, one, 0.5f},
-        {"line breaks and runs of spaces separate values; a fourth is ignored",
-         "<cdl><ColorCorrection><SOPNode><Slope>\n  1.1\n\t1.2    1.3 9.9\n</Slope><Offset>0.1   0.2 0.3"
+        {"four numbers are no slope: it stays as it was",
+         "<cdl><ColorCorrection><SOPNode><Slope>1.1 1.2 1.3 9.9</Slope><Offset>0 0 0</Offset><Power>1 1 1</Power>"
+         "</SOPNode></ColorCorrection></cdl>",
+         keptSlope, zero, one, 1.0f},
+        {"line breaks and runs of spaces separate values",
+         "<cdl><ColorCorrection><SOPNode><Slope>\n  1.1\n\t1.2    1.3\n</Slope><Offset>0.1   0.2 0.3"
          "</Offset><Power>1 1 1</Power></SOPNode></ColorCorrection></cdl>",
          {1.1f, 1.2f, 1.3f},
          {0.1f, 0.2f, 0.3f},

@@ -315,7 +315,7 @@ TEST(VmkDocumentTest, legacyCdlEffectOfTheFirstLookFeedsLegacyLooks)
         "<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/><looklist>"
         "<look id=\"first\" name=\"a\"><lookmodules><module name=\"K7QIPS\" order=\"0\"/>"
         "<module name=\"com.zarn.effect.cdl\" enabled=\"true\" order=\"1\"><cdl><ColorCorrection><SOPNode>"
-        "<Slope>1.50000 1.25000 1.00000</Slope><Power>2.00000 1.00000 "
+        "<Slope>1.50000 1.25000 1.00000</Slope><Offset>0 0 0</Offset><Power>2.00000 1.00000 "
         "1.00000</Power></SOPNode></ColorCorrection>"
         "</cdl></module></lookmodules></look>"
         "<look id=\"second\" name=\"b\"><lookmodules><module name=\"K7QIPS\" "

@@ -214,7 +214,7 @@ TEST(VmkRecordsTest, userInfoEntriesFollowTheirRules)
                                         "<scenenote type=\"string\" value=\"from file\"/>"
                                         "<scene type=\"string\" value=\"12\"/>"
                                         "<poster_frame type=\"int\" value=\"-3\"/>"
-                                        "<frame_rate_override num=\"0\" den=\"1\"/>"
+                                        "<frame_rate_override num=\"25\" den=\"1\"/>"
                                         "</userinfo><userinfo name=\"OTHER\"><a/><b/></userinfo>"
                                         "</userinfolist></clipuserinfo>"),
                                read));
@@ -222,8 +222,8 @@ TEST(VmkRecordsTest, userInfoEntriesFollowTheirRules)
     EXPECT_EQ(read->getPosterFrame(), 0);
     int numerator = 0, denominator = 0;
     read->getFrameRate(numerator, denominator);
-    EXPECT_EQ(numerator, 24000);
-    EXPECT_EQ(denominator, 1001);
+    EXPECT_EQ(numerator, 25);
+    EXPECT_EQ(denominator, 1);
     EXPECT_EQ(read->getUserInfo(QStringLiteral("shot")).value, QStringLiteral("camera shot"));
     EXPECT_EQ(read->getUserInfo(QStringLiteral("take")).value, QStringLiteral("A001_C002"));
     EXPECT_EQ(read->getUserInfo(QStringLiteral("scene")).value, QStringLiteral("12"));

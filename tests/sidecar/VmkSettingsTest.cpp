@@ -31,15 +31,12 @@ TEST(VmkSettingsTest, propertyValuesReadByTheirRules)
          [](auto& s) { return s.CurveR[5] == 0.7f && s.CurveR[9] == 1.0f; }},
         {"<colorversion type=\"int\" value=\"2\"/><colorspace type=\"string\" value=\"8B\"/>",
          [](auto& s) { return s.ColorSpace == 11; }},
-        {"<colorversion type=\"int\" value=\"2\"/><colorspace type=\"int\" value=\"7\"/>",
-         [](auto& s) { return s.ColorSpace == 1; }},
         {"<colorversion type=\"int\" value=\"2\"/><colorspace type=\"int\" value=\"101\"/>",
          [](auto& s) { return s.ColorSpace == 6; }},
         {"<colorversion type=\"int\" value=\"2\"/><gammaspace type=\"string\" value=\"12PQ\"/>",
          [](auto& s) { return s.GammaCurve == 14; }},
         {"<colorversion type=\"int\" value=\"2\"/><gammaspace type=\"string\" value=\"9G10\"/>",
          [](auto& s) { return s.GammaCurve == 18; }},
-        {"<gammaspace type=\"int\" value=\"13\"/>", [](auto& s) { return s.GammaCurve == 15; }},
         {"<beb type=\"int\" value=\"1\"/>", [](auto& s) { return s.BEB; }},
         {"<beb type=\"string\" value=\"Yes\"/>", [](auto& s) { return s.BEB; }},
         {"<beb type=\"bool\" value=\"TRUE\"/>", [](auto& s) { return s.BEB; }},
@@ -57,9 +54,9 @@ TEST(VmkSettingsTest, propertyValuesReadByTheirRules)
          [](auto& s) { return s.Saturation == 2.0f; }},
         {"<creative3dlut lut_path=\"\" edge_length=\"0\" lut_enabled=\"1\"/>",
          [](auto& s) { return s.Creative3DLutEnabled; }},
-        {"<cdl><ColorCorrection><SOPNode><Slope>1.5  1.2 1.1</Slope><Offset>0.1 0.2 0.3</Offset>"
+        {"<cdl><ColorCorrection><SOPNode><Slope>1.5  1.2 1.1</Slope><Offset>0.1 0.2 0.3</Offset><Power>1 1 1</Power>"
          "</SOPNode><SATNode><Saturation>2</Saturation></SATNode></ColorCorrection></cdl>",
-         [](auto& s) { return s.SlopeR == 1.0f && s.OffsetB == 0.3f && s.CdlSaturation == 2.0f; }},
+         [](auto& s) { return s.SlopeR == 1.5f && s.OffsetB == 0.3f && s.CdlSaturation == 2.0f; }},
         {"<gain><red type=\"float\" value=\"2\"/><blue type=\"float\" value=\"20\"/></gain>",
          [](auto& s) { return s.GainR == 2.0f && s.GainG == 1.0f && s.GainB == 10.0f; }},
         {"<creative3dlutenabled type=\"bool\" value=\"true\"/>",
@@ -85,6 +82,17 @@ TEST(VmkSettingsTest, aValueThatDoesNotReadIsNamedNeverADefault)
     auto const info = [](QByteArray const& body) {
         return document("<clipuserinfo><userinfolist><userinfo name=\"ZARNINFO\">" + body +
                         "</userinfo></userinfolist></clipuserinfo>");
+    };
+    // A CDL of the given slope element and offset, power and saturation texts.
+    auto const cdlBody = [](QByteArray const& slope, QByteArray const& offset, QByteArray const& power,
+                            QByteArray const& saturation) {
+        return "<cdl><ColorCorrection><SOPNode>" + slope + "<Offset>" + offset + "</Offset><Power>" + power +
+               "</Power></SOPNode><SATNode><Saturation>" + saturation + "</Saturation></SATNode>" +
+               "</ColorCorrection></cdl>";
+    };
+    auto const cdl = [&](QByteArray const& slope, QByteArray const& offset, QByteArray const& power,
+                         QByteArray const& saturation) {
+        return settingsDocument(cdlBody(slope, offset, power, saturation));
     };
     struct Case
     {
@@ -129,7 +137,7 @@ TEST(VmkSettingsTest, aValueThatDoesNotReadIsNamedNeverADefault)
          "The value \"abc\" of edge_length in the module creative3dlut is not a whole number"},
         {"an effect's switch",
          look("<module name=\"com.zarn.effect.levels.v1\" enabled=\"False0\" order=\"1\"><levels/></module>"),
-         "The value \"False0\" of enabled in the module module is not true or false"},
+         "The value \"False0\" of enabled in the module com.zarn.effect.levels.v1 is not true or false"},
         {"a roll-off no setting has", settingsDocument("<highlightrolloff type=\"int\" value=\"7\"/>"),
          "The value \"7\" of highlightrolloff is not one of 0, 1, 2, 3, 4"},
         {"a tone map no setting has", settingsDocument("<outputtonemap type=\"int\" value=\"-1\"/>"),
@@ -140,10 +148,53 @@ TEST(VmkSettingsTest, aValueThatDoesNotReadIsNamedNeverADefault)
          "The value \"x9\" of colorspace is not a whole number"},
         {"a gamma", settingsDocument("<gammaspace type=\"string\" value=\"\"/>"),
          "The value \"\" of gammaspace is not a whole number"},
+        {"a colour space no setting has", settingsDocument("<colorspace type=\"int\" value=\"7\"/>"),
+         "The value \"7\" of colorspace is not a colour space"},
+        {"a colour space far beyond", settingsDocument("<colorspace type=\"int\" value=\"999\"/>"),
+         "The value \"999\" of colorspace is not a colour space"},
+        {"a colour space below 0", settingsDocument("<colorspace type=\"int\" value=\"-3\"/>"),
+         "The value \"-3\" of colorspace is not a colour space"},
+        {"a gamma no setting has", settingsDocument("<gammaspace type=\"int\" value=\"13\"/>"),
+         "The value \"13\" of gammaspace is not a gamma curve"},
+        {"a count with a fraction", settingsDocument("<iso type=\"int\" value=\"800.5\"/>"),
+         "The value \"800.5\" of iso is not a whole number of 0 or more"},
         {"a CDL word",
          settingsDocument(
              "<cdl><ColorCorrection><SOPNode><Slope>1.5 1.2 abc</Slope></SOPNode></ColorCorrection></cdl>"),
          "The value \"abc\" of the CDL Slope is not a finite number"},
+        {"a CDL of four numbers", cdl("<Slope>1.5 1.00000 1.00000 7</Slope>", "0 0 0", "1 1 1", "1"),
+         "The value \"1.5 1.00000 1.00000 7\" of the CDL Slope is not three numbers"},
+        {"a CDL of one number", cdl("<Slope>1.5</Slope>", "0 0 0", "1 1 1", "1"),
+         "The value \"1.5\" of the CDL Slope is not three numbers"},
+        {"an empty CDL", cdl("<Slope></Slope>", "0 0 0", "1 1 1", "1"),
+         "The value \"\" of the CDL Slope is not three numbers"},
+        {"a CDL without its slope", cdl("", "0 0 0", "1 1 1", "1"), "The CDL holds no Slope"},
+        {"a CDL offset of two", cdl("<Slope>1 1 1</Slope>", "0.1 0.0", "1 1 1", "1"),
+         "The value \"0.1 0.0\" of the CDL Offset is not three numbers"},
+        {"a CDL power of two", cdl("<Slope>1 1 1</Slope>", "0 0 0", "2 1", "1"),
+         "The value \"2 1\" of the CDL Power is not three numbers"},
+        {"a CDL saturation of two", cdl("<Slope>1 1 1</Slope>", "0 0 0", "1 1 1", "0.2 0.3"),
+         "The value \"0.2 0.3\" of the CDL Saturation is not one number"},
+        {"the CDL effect's four numbers",
+         look("<module name=\"com.zarn.effect.cdl\" order=\"1\">" +
+              cdlBody("<Slope>1.5 1 1 7</Slope>", "0 0 0", "1 1 1", "1") + "</module>"),
+         "In the module com.zarn.effect.cdl, the value \"1.5 1 1 7\" of Slope is not three numbers"},
+        {"the CDL effect without its slope",
+         look("<module name=\"com.zarn.effect.cdl\" order=\"1\">" + cdlBody("", "0 0 0", "1 1 1", "1") +
+              "</module>"),
+         "In the module com.zarn.effect.cdl, the CDL holds no Slope"},
+        {"a rate over 0", info("<frame_rate_override num=\"24\" den=\"0\"/>"),
+         "The value \"0\" of den in frame_rate_override is not a whole number above 0"},
+        {"a rate of 0", info("<frame_rate_override num=\"0\" den=\"1\"/>"),
+         "The value \"0\" of num in frame_rate_override is not a whole number above 0"},
+        {"a rate below 0", info("<frame_rate_override num=\"-24\" den=\"1\"/>"),
+         "The value \"-24\" of num in frame_rate_override is not a whole number above 0"},
+        {"a rate over a negative", info("<frame_rate_override num=\"24\" den=\"-1\"/>"),
+         "The value \"-1\" of den in frame_rate_override is not a whole number above 0"},
+        {"a rate beyond 32 bits", info("<frame_rate_override num=\"4294967295\" den=\"1\"/>"),
+         "The value \"4294967295\" of num in frame_rate_override is not a whole number above 0"},
+        {"a rate without its denominator", info("<frame_rate_override num=\"24\"/>"),
+         "The value \"\" of den in frame_rate_override is not a whole number above 0"},
         {"an effect's number",
          look(
              "<module name=\"com.zarn.effect.levels.v1\" order=\"1\"><levels levels_rgb0=\"abc\"/></module>"),

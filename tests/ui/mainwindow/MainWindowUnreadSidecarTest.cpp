@@ -57,7 +57,9 @@ protected:
 enum class Damage
 {
     CutShort,
-    FloatNotANumber
+    FloatNotANumber,
+    CdlOfFourNumbers,
+    RateOverZero
 };
 enum class Answer
 {
@@ -82,6 +84,8 @@ TEST_F(MainWindowUnreadSidecarTest, AnUnreadSidecarIsNamedAndNeverOverwrittenUna
     Case const cases[] = {
         {"cut short, kept", Damage::CutShort, Answer::KeepAndTakeIn},
         {"a float that is no number, kept", Damage::FloatNotANumber, Answer::KeepAndTakeIn},
+        {"a CDL of four numbers, kept", Damage::CdlOfFourNumbers, Answer::KeepAndTakeIn},
+        {"a frame rate over 0, kept", Damage::RateOverZero, Answer::KeepAndTakeIn},
         {"cut short, overwritten", Damage::CutShort, Answer::Overwrite},
     };
     int index = 0;
@@ -99,6 +103,14 @@ TEST_F(MainWindowUnreadSidecarTest, AnUnreadSidecarIsNamedAndNeverOverwrittenUna
         QByteArray damaged = bytesOf(sidecar);
         if (c.damage == Damage::CutShort) {
             damaged.truncate(damaged.size() / 2);
+        } else if (c.damage == Damage::CdlOfFourNumbers) {
+            ASSERT_TRUE(damaged.contains("</Slope>")) << damaged.toStdString();
+            damaged.replace("</Slope>", " 7</Slope>");
+        } else if (c.damage == Damage::RateOverZero) {
+            int const at = damaged.indexOf("<frame_rate_override ");
+            ASSERT_GE(at, 0) << damaged.toStdString();
+            int const from = damaged.indexOf("den=\"", at) + 5;
+            damaged.replace(from, damaged.indexOf('"', from) - from, "0");
         } else {
             // Every look the file holds.
             int found = 0;
