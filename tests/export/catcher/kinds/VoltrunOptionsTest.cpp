@@ -1111,9 +1111,10 @@ TEST_F(VoltrunOptionsTest, ASidecarValueThatDoesNotReadEndsTheRunNamingTheFileAn
             QString damaged = text;
             for (auto span = place.spans.rbegin(); span != place.spans.rend(); ++span)
                 damaged.replace(span->first, span->second - span->first, QLatin1String(value));
-            // A text of numbers that lost one names the text it holds now.
-            QString const named = place.what.contains(QLatin1String("com.zarn.effect.cdl")) && !*value &&
-                                          place.name != QLatin1String("Saturation")
+            // A text of numbers that lost one names the text it holds now, the look's CDL as the effect's.
+            bool const ofCdl = place.what.contains(QLatin1String("com.zarn.effect.cdl")) ||
+                               place.what.startsWith(QLatin1String("CDL "));
+            QString const named = ofCdl && !*value && place.name != QLatin1String("Saturation")
                                       ? QStringLiteral("is not three numbers")
                                       : QStringLiteral("the value \"%1\" of ").arg(QLatin1String(value));
             auto const record = boost::make_shared<VmkClipRecord>(clip->path(), 0);
