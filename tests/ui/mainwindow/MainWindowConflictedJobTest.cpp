@@ -183,7 +183,10 @@ TEST_F(MainWindowConflictedJobTest, AJobMadeBeforeTheSidecarQuestionIsAnsweredRe
         {
             pellix::test::ModalScript script;
             if (row.moment == Moment::Countdown) {
-                script.then(exportClipInViewer).then(answer);
+                // Asked when the job is made; on a machine slow enough for the countdown to end first, the
+                // question comes before the export's dialog, and the outcome must be the same.
+                auto const either = [&](QWidget* dialog) { return exportClipInViewer(dialog) || answer(dialog); };
+                script.then(either).then(either);
                 w->menu()->exportAction->trigger();
             } else {
                 // The question comes by itself; File > Export... is chosen while it is up, then it is answered.
