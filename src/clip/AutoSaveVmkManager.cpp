@@ -179,6 +179,16 @@ void AutoSaveVmkManager::queueSave(boost::shared_ptr<TOVA::Clip> const& clip)
     emit startTimerRequested();
 }
 
+void AutoSaveVmkManager::setCountdownMilliseconds(int milliseconds)
+{
+    m_timer->setInterval(milliseconds);
+}
+
+int AutoSaveVmkManager::countdownMilliseconds() const
+{
+    return m_timer->interval();
+}
+
 void AutoSaveVmkManager::startTimer()
 {
     if (m_timer->isActive())
@@ -342,6 +352,11 @@ void AutoSaveVmkManager::settleChangedSidecars(bool quitting)
         }
         QStringList const faults = takeIn(entry.clip, entry.sidecars);
         if (!faults.isEmpty()) {
+            // The box below says it: a job's re-read of the clip must not say it again.
+            for (QString const& path : entry.sidecars)
+                for (QString const& fault : faults)
+                    if (fault.startsWith(path + QStringLiteral(": ")))
+                        noteSaidNotRead(path);
             Logger::Instance().log(3,
                                    "The sidecar %s was changed on disk by another program and does not read: "
                                    "it is kept as it is, and '%s' keeps the changes made here, not written.",
@@ -425,16 +440,11 @@ void AutoSaveVmkManager::noteSidecarNotRead(QString const& path, QString const& 
 {
     if (path.isEmpty())
         return;
-    m_stamps.noteChangedElsewhere(path);
-    FileStamp const now = FileStamp::of(path);
+    if (!noteSaidNotRead(path))
+        return;
     NotReadHook hook;
     {
         QMutexLocker const lock(&m_notReadMutex);
-        QString const key = QDir::cleanPath(path);
-        auto const said = m_notReadSaid.constFind(key);
-        if (said != m_notReadSaid.constEnd() && said->sameWrite(now))
-            return;
-        m_notReadSaid.insert(key, now);
         hook = m_notReadHook;
     }
     Logger::Instance().log(Logger::LevelSevere,
@@ -443,6 +453,19 @@ void AutoSaveVmkManager::noteSidecarNotRead(QString const& path, QString const& 
                            path.toLocal8Bit().constData(), reason.toLocal8Bit().constData());
     if (hook)
         hook(QStringLiteral("%1: %2").arg(path, reason));
+}
+
+bool AutoSaveVmkManager::noteSaidNotRead(QString const& path)
+{
+    m_stamps.noteChangedElsewhere(path);
+    FileStamp const now = FileStamp::of(path);
+    QMutexLocker const lock(&m_notReadMutex);
+    QString const key = QDir::cleanPath(path);
+    auto const said = m_notReadSaid.constFind(key);
+    if (said != m_notReadSaid.constEnd() && said->sameWrite(now))
+        return false;
+    m_notReadSaid.insert(key, now);
+    return true;
 }
 
 void AutoSaveVmkManager::readFilesAsTheyStand(QList<boost::shared_ptr<TOVA::Clip>> const& clips)

@@ -75,6 +75,11 @@ public:
     // Empty when the clip is not registered.
     boost::shared_ptr<AutoSaveVmkBlocker> blockSavingForClip(boost::shared_ptr<TOVA::Clip> const& clip);
     void queueSave(boost::shared_ptr<TOVA::Clip> const& clip);
+    // The quiet after a clip's last change before its sidecar is saved: one second. A case that acts
+    // during the countdown lengthens it, so that what it does comes before the save however slow the
+    // machine is.
+    void setCountdownMilliseconds(int milliseconds);
+    int countdownMilliseconds() const;
     // True while a batch taken from the queue still has clips to save.
     bool isSaving() const;
     // What waits to be saved is saved now, while the window may still ask about a sidecar another program
@@ -167,6 +172,9 @@ private:
     void settleChangedSidecars(bool quitting);
     // Lets the clip take in the kept files, when they all read; otherwise the reasons, "FILE: REASON".
     QStringList takeIn(boost::shared_ptr<TOVA::Clip> const& clip, QStringList const& sidecars);
+    // A sidecar that does not read is never written over unasked; false when this state of the file was
+    // said already.
+    bool noteSaidNotRead(QString const& path);
     // The files an answer took into their clip: a job made while the question was open must not start.
     void noteTakenIn(QStringList const& sidecars);
 
