@@ -248,14 +248,12 @@ TEST_F(MainWindowConflictedJobTest, AJobMadeBeforeTheSidecarQuestionIsAnsweredRe
                     })
                     .then(exportFrom(row.source))
                     .then([&, answer](QWidget* dialog) {
-                        // The job made while the question is up waits for the answer.
-                        if (dialog->windowTitle() != QLatin1String("Sidecar Changed on Disk"))
+                        // The job made while the question is up waits for the answer. The export's dialog
+                        // may close a moment before its job comes: answered once the job is there.
+                        if (dialog->windowTitle() != QLatin1String("Sidecar Changed on Disk") ||
+                            jobs->rowCount() <= jobRow)
                             return false;
-                        EXPECT_GT(jobs->rowCount(), jobRow) << "no job was made";
-                        if (jobs->rowCount() > jobRow) {
-                            EXPECT_EQ(jobs->getSelectedBatchJobStatus(jobs->index(jobRow, 0)),
-                                      BatchJob::Queued);
-                        }
+                        EXPECT_EQ(jobs->getSelectedBatchJobStatus(jobs->index(jobRow, 0)), BatchJob::Queued);
                         return answer(dialog);
                     });
             }
