@@ -132,6 +132,7 @@ TEST_F(MainWindowConflictedJobTest, AJobMadeBeforeTheSidecarQuestionIsAnsweredRe
         {"timeline-countdown-keep", Moment::Countdown, "Keep and Take In", true, Kept::Theirs,
          ExportPresetController::Timeline},
         {"countdown-keep", Moment::Countdown, "Keep and Take In", true, Kept::Theirs},
+        // Overwrite keeps the look made here, as a job made at any moment holds it: the control rows.
         {"countdown-overwrite", Moment::Countdown, "Overwrite", true, Kept::Mine},
         {"countdown-escape", Moment::Countdown, "Escape", true, Kept::Theirs},
         // The clip keeps the look made here, but its sidecar does not read: no render takes it as read.
