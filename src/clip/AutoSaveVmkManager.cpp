@@ -3,6 +3,7 @@
 #include "clip/AutoSaveVmkItem.h"
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
+#include "clip/kinds/Clip3d.h"
 #include "core/Logger.h"
 #include "core/RegularFile.h"
 
@@ -178,6 +179,16 @@ void AutoSaveVmkManager::queueSave(boost::shared_ptr<TOVA::Clip> const& clip)
     emit startTimerRequested();
 }
 
+void AutoSaveVmkManager::setCountdownMilliseconds(int milliseconds)
+{
+    m_timer->setInterval(milliseconds);
+}
+
+int AutoSaveVmkManager::countdownMilliseconds() const
+{
+    return m_timer->interval();
+}
+
 void AutoSaveVmkManager::startTimer()
 {
     if (m_timer->isActive())
@@ -226,7 +237,7 @@ void AutoSaveVmkManager::saveSlice(qint64 budgetMilliseconds)
         m_settling = false;
     }
     if (!m_changedOnDisk.empty())
-        settleChangedSidecars(budgetMilliseconds < 0 && !m_askingBeforeQuit);
+        settleChangedSidecars(budgetMilliseconds < 0 && !m_askingAtOnce);
 }
 
 void AutoSaveVmkManager::noteSaveOutcome(boost::shared_ptr<TOVA::Clip> const& clip, bool saved)
@@ -309,6 +320,7 @@ void AutoSaveVmkManager::settleChangedSidecars(bool quitting)
         sidecars << entry.sidecars;
     bool overwrite = false;
     QStringList unread;
+    m_answering = true;
     if (!quitting && m_changedOnDiskQuestion) {
         m_settling = true;
         overwrite = m_changedOnDiskQuestion(sidecars);
@@ -340,6 +352,11 @@ void AutoSaveVmkManager::settleChangedSidecars(bool quitting)
         }
         QStringList const faults = takeIn(entry.clip, entry.sidecars);
         if (!faults.isEmpty()) {
+            // The box below says it: a job's re-read of the clip must not say it again.
+            for (QString const& path : entry.sidecars)
+                for (QString const& fault : faults)
+                    if (fault.startsWith(path + QStringLiteral(": ")))
+                        noteSaidNotRead(path);
             Logger::Instance().log(3,
                                    "The sidecar %s was changed on disk by another program and does not read: "
                                    "it is kept as it is, and '%s' keeps the changes made here, not written.",
@@ -352,11 +369,13 @@ void AutoSaveVmkManager::settleChangedSidecars(bool quitting)
             "The sidecar %s was changed on disk by another program after this program read "
             "it: it is kept, and '%s' takes it in in place of the changes made here.",
             files.constData(), clip.constData());
+        noteTakenIn(entry.sidecars);
         if (m_takeInHooks.tookIn)
             m_takeInHooks.tookIn(entry.clip);
     }
     if (!unread.isEmpty() && m_takeInHooks.notRead)
         m_takeInHooks.notRead(unread);
+    m_answering = false;
     // Changes queued while the question was open wait for their own countdown.
     QMutexLocker lock(&m_pendingMutex);
     if (!m_pending.empty())
@@ -421,16 +440,11 @@ void AutoSaveVmkManager::noteSidecarNotRead(QString const& path, QString const& 
 {
     if (path.isEmpty())
         return;
-    m_stamps.noteChangedElsewhere(path);
-    FileStamp const now = FileStamp::of(path);
+    if (!noteSaidNotRead(path))
+        return;
     NotReadHook hook;
     {
         QMutexLocker const lock(&m_notReadMutex);
-        QString const key = QDir::cleanPath(path);
-        auto const said = m_notReadSaid.constFind(key);
-        if (said != m_notReadSaid.constEnd() && said->sameWrite(now))
-            return;
-        m_notReadSaid.insert(key, now);
         hook = m_notReadHook;
     }
     Logger::Instance().log(Logger::LevelSevere,
@@ -441,9 +455,25 @@ void AutoSaveVmkManager::noteSidecarNotRead(QString const& path, QString const& 
         hook(QStringLiteral("%1: %2").arg(path, reason));
 }
 
+bool AutoSaveVmkManager::noteSaidNotRead(QString const& path)
+{
+    m_stamps.noteChangedElsewhere(path);
+    FileStamp const now = FileStamp::of(path);
+    QMutexLocker const lock(&m_notReadMutex);
+    QString const key = QDir::cleanPath(path);
+    auto const said = m_notReadSaid.constFind(key);
+    if (said != m_notReadSaid.constEnd() && said->sameWrite(now))
+        return false;
+    m_notReadSaid.insert(key, now);
+    return true;
+}
+
 void AutoSaveVmkManager::readFilesAsTheyStand(QList<boost::shared_ptr<TOVA::Clip>> const& clips)
 {
     AutoSaveVmkManager* const autoSave = Instance();
+    // An edit still counting down, or one whose sidecar another program changed, is settled first.
+    if (autoSave)
+        autoSave->settleBeforeJob();
     for (auto const& clip : clips) {
         if (!clip)
             continue;
@@ -503,6 +533,77 @@ bool AutoSaveVmkManager::readChangedSidecar(boost::shared_ptr<TOVA::Clip> const&
     if (m_takeInHooks.tookIn)
         m_takeInHooks.tookIn(clip);
     return true;
+}
+
+void AutoSaveVmkManager::noteTakenIn(QStringList const& sidecars)
+{
+    QMutexLocker const lock(&m_takenInMutex);
+    quint64 const count = ++m_takeIns;
+    for (QString const& path : sidecars)
+        m_takenInAt.insert(QDir::cleanPath(path), count);
+}
+
+void AutoSaveVmkManager::settleBeforeJob()
+{
+    if (!s_enabled || isAsking() || QThread::currentThread() != thread())
+        return;
+    {
+        QMutexLocker const lock(&m_pendingMutex);
+        if (m_pending.empty() && m_saving.empty() && m_changedOnDisk.empty())
+            return;
+    }
+    m_timer->stop();
+    m_sliceTimer->stop();
+    takePendingIntoBatch();
+    m_askingAtOnce = true;
+    saveSlice(-1);
+    m_askingAtOnce = false;
+}
+
+AutoSaveVmkManager::JobLookCheck AutoSaveVmkManager::jobLookCheck(QStringList const& sidecars)
+{
+    JobLookCheck check;
+    AutoSaveVmkManager* const autoSave = Instance();
+    if (!autoSave || !autoSave->isAsking())
+        return check;
+    check.madeWhileAsking = true;
+    check.takeInsBefore = autoSave->m_takeIns;
+    for (QString const& path : sidecars)
+        check.sidecars << QDir::cleanPath(path);
+    return check;
+}
+
+QStringList AutoSaveVmkManager::sidecarsOf(QList<boost::shared_ptr<TOVA::Clip>> const& clips)
+{
+    QStringList paths;
+    for (auto const& clip : clips) {
+        if (!clip)
+            continue;
+        if (auto const pair = boost::dynamic_pointer_cast<TOVA::Clip3d>(clip))
+            paths << sidecarsOf({pair->getLeftClip(), pair->getRightClip()});
+        else
+            paths << clip->getVmkPaths();
+    }
+    return paths;
+}
+
+QString AutoSaveVmkManager::lookLetGoSince(JobLookCheck const& check)
+{
+    AutoSaveVmkManager* const autoSave = Instance();
+    if (!check.madeWhileAsking || !autoSave)
+        return {};
+    QMutexLocker const lock(&autoSave->m_takenInMutex);
+    for (auto it = autoSave->m_takenInAt.constBegin(); it != autoSave->m_takenInAt.constEnd(); ++it) {
+        if (it.value() <= check.takeInsBefore)
+            continue;
+        if (!check.sidecars.isEmpty() && !check.sidecars.contains(it.key()))
+            continue;
+        return QStringLiteral("the job was made while the \"Sidecar Changed on Disk\" question was open, and "
+                              "the answer took %1 into its clip: the job holds the look that was let go. "
+                              "Export it again.")
+            .arg(QDir::toNativeSeparators(it.key()));
+    }
+    return {};
 }
 
 void AutoSaveVmkManager::noteClipHoldsSidecars(boost::shared_ptr<TOVA::Clip> const& clip)
@@ -592,9 +693,9 @@ void AutoSaveVmkManager::saveBeforeQuit()
     takePendingIntoBatch();
     // The caller says what stays unwritten; the error box would say it twice.
     NotWrittenHook const hook = std::exchange(m_notWrittenHook, {});
-    m_askingBeforeQuit = true;
+    m_askingAtOnce = true;
     saveSlice(-1);
-    m_askingBeforeQuit = false;
+    m_askingAtOnce = false;
     m_notWrittenHook = hook;
     m_notWrittenUnsaid.clear();
     // An answer that took files in, or a save that failed, may leave clips queued: the quit's own save

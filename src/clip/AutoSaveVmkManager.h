@@ -75,6 +75,11 @@ public:
     // Empty when the clip is not registered.
     boost::shared_ptr<AutoSaveVmkBlocker> blockSavingForClip(boost::shared_ptr<TOVA::Clip> const& clip);
     void queueSave(boost::shared_ptr<TOVA::Clip> const& clip);
+    // The quiet after a clip's last change before its sidecar is saved: one second. A case that acts
+    // during the countdown lengthens it, so that what it does comes before the save however slow the
+    // machine is.
+    void setCountdownMilliseconds(int milliseconds);
+    int countdownMilliseconds() const;
     // True while a batch taken from the queue still has clips to save.
     bool isSaving() const;
     // What waits to be saved is saved now, while the window may still ask about a sidecar another program
@@ -101,6 +106,28 @@ public:
     // Clips a job is made of, met again: each one's sidecar (through the manager, where there is one) and its
     // creative LUT read as they stand now.
     static void readFilesAsTheyStand(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
+    // Before a job's copies are taken, on the manager's thread: what waits to be saved is saved now and a
+    // sidecar another program changed meanwhile is asked about, so that the copies hold what the user
+    // chose. Nothing is done while the question is open: it cannot be asked twice.
+    void settleBeforeJob();
+    // While the question about sidecars changed on disk is open or its answer is being carried out; a job
+    // made then holds a look the answer may let go, and no job starts.
+    bool isAsking() const { return m_settling || m_answering; }
+    // What a job made now of clips with these sidecars notes, to be checked when it starts; empty paths
+    // stand for every sidecar (a job whose clips are not known at its making).
+    struct JobLookCheck
+    {
+        bool madeWhileAsking = false;
+        quint64 takeInsBefore = 0;
+        QStringList sidecars;
+    };
+    static JobLookCheck jobLookCheck(QStringList const& sidecars);
+    // The sidecars of the clips, with those of a pair's eyes.
+    static QStringList sidecarsOf(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
+    // Why a job made with this check must not start, empty when it may: one of its sidecars was taken into
+    // its clip by the answer to a question that was open when the job was made, so that the job holds the
+    // look the user chose to lose.
+    static QString lookLetGoSince(JobLookCheck const& check);
     // The sidecar reader and writer: the clip holds its files as they stand now. Another clip of the same
     // media may read or write them later; this one still holds what it read.
     void noteClipHoldsSidecars(boost::shared_ptr<TOVA::Clip> const& clip);
@@ -145,6 +172,11 @@ private:
     void settleChangedSidecars(bool quitting);
     // Lets the clip take in the kept files, when they all read; otherwise the reasons, "FILE: REASON".
     QStringList takeIn(boost::shared_ptr<TOVA::Clip> const& clip, QStringList const& sidecars);
+    // A sidecar that does not read is never written over unasked; false when this state of the file was
+    // said already.
+    bool noteSaidNotRead(QString const& path);
+    // The files an answer took into their clip: a job made while the question was open must not start.
+    void noteTakenIn(QStringList const& sidecars);
 
     struct ItemEntry
     {
@@ -198,6 +230,13 @@ private:
     QMutex m_notReadMutex;
     // While the question is open no batch starts: the event loop it runs may fire the countdown.
     bool m_settling = false;
-    // Inside saveBeforeQuit: the whole batch is saved at once and the question is still asked.
-    bool m_askingBeforeQuit = false;
+    // Inside saveBeforeQuit or settleBeforeJob: the whole batch is saved at once and the question is still
+    // asked.
+    bool m_askingAtOnce = false;
+    // Inside settleChangedSidecars, from the question to its last box.
+    bool m_answering = false;
+    // Counts the sidecars taken in by an answer; each taken-in file with the count after it.
+    std::atomic<quint64> m_takeIns{0};
+    QHash<QString, quint64> m_takenInAt;
+    mutable QMutex m_takenInMutex;
 };

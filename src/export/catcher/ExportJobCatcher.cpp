@@ -33,7 +33,7 @@ namespace {
 
 // A creative LUT revised on disk since the look read it is read again before the job is made, here on the
 // GUI thread: the render's frames copy the look's block as they are made.
-void rereadChangedCreativeLuts(ExportJobDescriptionPtr const& description)
+QList<boost::shared_ptr<TOVA::Clip>> clipsOf(ExportJobDescriptionPtr const& description)
 {
     QList<boost::shared_ptr<TOVA::Clip>> clips;
     if (auto const timeline = boost::dynamic_pointer_cast<ExportTimelineJobDescription>(description)) {
@@ -43,7 +43,21 @@ void rereadChangedCreativeLuts(ExportJobDescriptionPtr const& description)
     } else if (auto const list = boost::dynamic_pointer_cast<ExportClipListJobDescription>(description)) {
         clips = list->getClipList();
     }
-    AutoSaveVmkManager::readFilesAsTheyStand(clips);
+    return clips;
+}
+
+// A job made while the question about a sidecar changed on disk is open holds the window's look: it does
+// not start if the answer took that sidecar in.
+std::function<QString()> startCheckOf(ExportJobDescriptionPtr const& description)
+{
+    if (!AutoSaveVmkManager::Instance() || !AutoSaveVmkManager::Instance()->isAsking())
+        return {};
+    // A project's clips are not known here: any file taken in stops it.
+    QStringList const sidecars = boost::dynamic_pointer_cast<ExportProjectJobDescription>(description)
+                                     ? QStringList()
+                                     : AutoSaveVmkManager::sidecarsOf(clipsOf(description));
+    AutoSaveVmkManager::JobLookCheck const check = AutoSaveVmkManager::jobLookCheck(sidecars);
+    return [check] { return AutoSaveVmkManager::lookLetGoSince(check); };
 }
 
 char const* trueFalse(bool value)
@@ -161,12 +175,19 @@ void ExportJobCatcher::queue(BatchJobPtr const& job, QString const& name, QStrin
     job->setFolder(folder);
     job->setMode(BatchJob::JobMode(mode));
     job->setPresetName(presetName);
+    job->setStartCheck(mStartCheck);
     emit addBatchJob(job);
 }
 
 void ExportJobCatcher::exportJobs(ExportJobDescriptionPtr jobDescription)
 {
-    rereadChangedCreativeLuts(jobDescription);
+    AutoSaveVmkManager::readFilesAsTheyStand(clipsOf(jobDescription));
+    mStartCheck = startCheckOf(jobDescription);
+    struct EndsWithTheCall
+    {
+        std::function<QString()>& check;
+        ~EndsWithTheCall() { check = {}; }
+    } const endsWithTheCall{mStartCheck};
     if (auto const snapshot = boost::dynamic_pointer_cast<ExportSnapshotJobDescription>(jobDescription)) {
         if (exportSnapshot(snapshot))
             return;
@@ -535,6 +556,7 @@ void ExportJobCatcher::queueTimelineJob(boost::shared_ptr<ExportTimelineJobDescr
                           format->burnInHeight / 100.0f, format->burnInLocation / 100.0f, format->textColor,
                           format->boxColor, format->burnInFont, format->lowerLeftPattern,
                           format->upperLeftPattern, format->lowerRightPattern, format->upperRightPattern);
+    job->setStartCheck(mStartCheck);
     emit addBatchJob(job);
 }
 

@@ -155,4 +155,6 @@ private:
 
     boost::shared_ptr<PluginManager> mPluginManager;
     UsageSink mUsageSink;
+    // Set while a description is turned into jobs: what each job checks before it starts.
+    std::function<QString()> mStartCheck;
 };

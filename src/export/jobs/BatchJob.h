@@ -13,6 +13,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <atomic>
+#include <functional>
 
 // A unit of export work with its own thread: a status the batch list shows, a pause and abort handshake
 // with the GUI thread, and the texts of its row.
@@ -85,6 +86,10 @@ public:
     // Called by a pausable kind on its own thread between units of work.
     void pauseLogic();
 
+    // Asked on the GUI thread before the job starts: a reason makes it end "Finished with Error" unstarted.
+    void setStartCheck(std::function<QString()> check) { mStartCheck = std::move(check); }
+    QString startRefusal() const { return mStartCheck ? mStartCheck() : QString(); }
+
     int getJobId() const { return mJobId; }
     bool isPausable() const { return mPausable; }
     // The running time as the completion line shows it: a time of day, so it wraps after 24 hours.
@@ -127,6 +132,7 @@ private:
     OpenInMode mOpenInMode = OpenInNone;
     bool mRenderNow = false;
     std::atomic<bool> mPausable{false};
+    std::function<QString()> mStartCheck;
 
     static std::atomic<int> mLastJobId;
 };

@@ -1,5 +1,6 @@
 #include "export/jobs/BatchListModel.h"
 
+#include "clip/AutoSaveVmkManager.h"
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
 #include "prefs/TranscodeGuiSettings.h"
@@ -265,6 +266,16 @@ void BatchListModel::startJob(int row, BatchJob& job)
     endIfNotStarted(job);
 }
 
+bool BatchListModel::endedUnstarted(BatchJob& job)
+{
+    QString const why = job.startRefusal();
+    if (why.isEmpty())
+        return false;
+    job.setDescription(why);
+    job.setStatus(BatchJob::FinishedWithError);
+    return true;
+}
+
 void BatchListModel::endIfNotStarted(BatchJob& job)
 {
     // Where the system has no room for the thread, QThread only warns: the job would stay Running for ever.
@@ -281,6 +292,9 @@ void BatchListModel::jobUpdateTimeout()
     bool batchOver = true;
     bool const immediately = !m_settings || m_settings->renderImmediately;
     int const parallelLimit = m_settings ? m_settings->maxExportJobs : 1;
+    // The answer may let go the look a waiting job holds.
+    AutoSaveVmkManager const* const autoSave = AutoSaveVmkManager::Instance();
+    bool const holdStarts = autoSave && autoSave->isAsking();
     for (int row = 0; row < m_jobs.size(); ++row) {
         BatchJobPtr const job = m_jobs.at(row);
         if (!job)
@@ -295,12 +309,16 @@ void BatchListModel::jobUpdateTimeout()
         }
         if (status != BatchJob::Queued)
             continue;
+        if (holdStarts) {
+            batchOver = false;
+            continue;
+        }
         bool const mayStart = job->getRenderNow() || immediately;
         if (job->getMode() == BatchJob::Parallel) {
             if (m_runningParallel >= parallelLimit)
                 continue;
             batchOver = false;
-            if (!mayStart)
+            if (!mayStart || endedUnstarted(*job))
                 continue;
             ++m_runningParallel;
             startJob(row, *job);
@@ -308,7 +326,7 @@ void BatchListModel::jobUpdateTimeout()
             if (m_runningSequential >= m_sequentialLimit)
                 continue;
             batchOver = false;
-            if (!mayStart)
+            if (!mayStart || endedUnstarted(*job))
                 continue;
             emit jobsAboutToBeResumed();
             ++m_runningSequential;

@@ -84,6 +84,8 @@ private:
     static bool isDone(BatchJob::JobStatus status);
     void swapRows(int upper);
     void startJob(int row, BatchJob& job);
+    // A job whose start check gives a reason ends "Finished with Error" with it, never started.
+    static bool endedUnstarted(BatchJob& job);
     // A job whose thread did not start ends as an Error that says so.
     static void endIfNotStarted(BatchJob& job);
 

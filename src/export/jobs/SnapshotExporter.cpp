@@ -1,5 +1,6 @@
 #include "export/jobs/SnapshotExporter.h"
 
+#include "clip/AutoSaveVmkManager.h"
 #include "clip/Clip.h"
 #include "clip/kinds/StillClip.h"
 #include "core/Logger.h"
@@ -189,6 +190,8 @@ ExportJobDescriptionPtr SnapshotExporter::generateExportJob(boost::shared_ptr<TO
             preset->outputFolder.toLocal8Bit().constData());
         prompt = true;
     }
+    // The copy holds what the user chose: a waiting edit and its sidecar as it stands are settled first.
+    AutoSaveVmkManager::readFilesAsTheyStand({clip});
     boost::shared_ptr<TOVA::Clip> const copy = clip->copy(false, true);
     if (!copy)
         return {};
