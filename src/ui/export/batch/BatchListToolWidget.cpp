@@ -1,6 +1,7 @@
 #include "ui/export/batch/BatchListToolWidget.h"
 
 #include "core/AdobeInterop.h"
+#include "core/Logger.h"
 #include "core/ShowInFolder.h"
 #include "core/TovaSettings.h"
 #include "export/jobs/BatchListModel.h"
@@ -51,6 +52,30 @@ QString sendToProgram(int entry)
     QString const program = settings.value(BatchListToolWidget::sendToKey(entry)).toString();
     settings.endGroup();
     return program;
+}
+
+// A button that finds nothing to act on says so in the status panel, naming itself.
+void refuse(QString const& button, QString const& why)
+{
+    Logger::Instance().log(Logger::LevelCaution, "Batch list, %s: %s", button.toLocal8Bit().constData(),
+                           why.toLocal8Bit().constData());
+}
+
+QString jobState(BatchListModel const& model, int row)
+{
+    BatchJobPtr const job = model.jobAt(row);
+    return job ? QStringLiteral("job #%1 is %2")
+                     .arg(job->getJobId())
+                     .arg(BatchListModel::batchJobStatusToString(job->getStatus()))
+               : QStringLiteral("the selected row holds no job");
+}
+
+bool anyJob(BatchListModel const& model, bool (*wanted)(BatchJob const&))
+{
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (BatchJobPtr const job = model.jobAt(row); job && wanted(*job))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -134,6 +159,8 @@ BatchListToolWidget::BatchListToolWidget(QWidget* parent)
     connect(m_render, &QAbstractButton::clicked, this, &BatchListToolWidget::onRender);
     connect(m_up, &QAbstractButton::clicked, this, &BatchListToolWidget::moveJobUpInQueue);
     connect(m_down, &QAbstractButton::clicked, this, &BatchListToolWidget::moveJobDownInQueue);
+    // No row is selected yet.
+    onClearWidgetStatus();
 }
 
 void BatchListToolWidget::arrangeButtons(bool twoRows)
@@ -264,6 +291,8 @@ int BatchListToolWidget::getNumberOfBatchJobs() const
 
 void BatchListToolWidget::abortAndClearJobs(bool force)
 {
+    if (!force && !anyJob(*m_model, [](BatchJob const& job) { return job.getStatus() < BatchJob::Aborted; }))
+        refuse(QStringLiteral("Abort All"), QStringLiteral("no job is queued, running or paused"));
     m_model->cancelAllBatchJobs(force);
 }
 
@@ -279,24 +308,46 @@ void BatchListToolWidget::resumeAllBatchJobs()
 
 void BatchListToolWidget::clearProcessedJobs()
 {
+    if (!anyJob(*m_model, [](BatchJob const& job) { return job.getStatus() >= BatchJob::Aborted; }))
+        refuse(QStringLiteral("Clear List"), QStringLiteral("no job in the list has ended"));
     m_model->clearProcessedBatchJobs();
 }
 
 void BatchListToolWidget::onRender()
 {
+    if (!anyJob(*m_model, [](BatchJob const& job) { return job.getStatus() == BatchJob::Queued; }))
+        refuse(QStringLiteral("Render"), QStringLiteral("no job waits in the list to be rendered"));
     m_model->renderCurrentBatchJobs();
 }
 
 void BatchListToolWidget::cancelBatchJob()
 {
-    for (QModelIndex const& row : m_table->selectionModel()->selectedRows(0))
-        m_model->cancelBatchJob(row);
+    QModelIndexList const rows = m_table->selectionModel()->selectedRows(0);
+    if (rows.isEmpty())
+        refuse(QStringLiteral("Cancel"), QStringLiteral("no job is selected"));
+    for (QModelIndex const& row : rows) {
+        BatchJobPtr const job = m_model->jobAt(row.row());
+        if (!job || job->getStatus() >= BatchJob::Aborted)
+            refuse(QStringLiteral("Cancel"), jobState(*m_model, row.row()) + QStringLiteral(", it has ended"));
+        else
+            m_model->cancelBatchJob(row);
+    }
 }
 
 void BatchListToolWidget::toggleBatchJobPauseState()
 {
-    for (QModelIndex const& row : m_table->selectionModel()->selectedRows(0))
-        m_model->toggleBatchJobPauseState(row);
+    QString const button = m_pause->text();
+    QModelIndexList const rows = m_table->selectionModel()->selectedRows(0);
+    if (rows.isEmpty())
+        refuse(button, QStringLiteral("no job is selected"));
+    for (QModelIndex const& row : rows) {
+        BatchJobPtr const job = m_model->jobAt(row.row());
+        if (!job || (job->getStatus() != BatchJob::Running && job->getStatus() != BatchJob::Paused))
+            refuse(button, jobState(*m_model, row.row()) +
+                               QStringLiteral(": only a running job can be paused, and a paused one resumed"));
+        else
+            m_model->toggleBatchJobPauseState(row);
+    }
 }
 
 void BatchListToolWidget::setModeSetting(ModeSettings const& mode)
@@ -427,13 +478,20 @@ void BatchListToolWidget::onOpenInPremiere(int row)
 
 void BatchListToolWidget::moveJob(bool up)
 {
+    QString const button = up ? QStringLiteral("Move Up") : QStringLiteral("Move Down");
     if (!m_lastSelected.isValid() ||
-        !m_table->selectionModel()->isRowSelected(m_lastSelected.row(), QModelIndex()))
+        !m_table->selectionModel()->isRowSelected(m_lastSelected.row(), QModelIndex())) {
+        refuse(button, QStringLiteral("no job is selected"));
         return;
+    }
     QModelIndex const moved = up ? m_model->moveBatchJobUpInQueue(m_lastSelected)
                                  : m_model->moveBatchJobDownInQueue(m_lastSelected);
-    if (!moved.isValid())
+    if (!moved.isValid() || moved == m_lastSelected) {
+        refuse(button, jobState(*m_model, m_lastSelected.row()) +
+                           (up ? QStringLiteral(": a queued job moves only above another queued job")
+                               : QStringLiteral(": a queued job moves only below another queued job")));
         return;
+    }
     m_lastSelected = moved;
     m_table->selectRow(moved.row());
 }

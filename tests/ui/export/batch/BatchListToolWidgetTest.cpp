@@ -10,6 +10,7 @@
 #include "export/jobs/BatchManager.h"
 #include "prefs/TranscodeGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
+#include "support/CapturingLogSink.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
 #include "ui/export/batch/BatchListTable.h"
 #include "ui/export/batch/BatchListToolWidget.h"
@@ -409,6 +410,93 @@ TEST_F(BatchListToolWidgetTest, AFinishedRowKeepsNoPause)
         ASSERT_EQ(panel.table()->selectionModel()->selectedRows(0).size(), 1) << "the row stays selected";
         EXPECT_FALSE(button("Pause")->isEnabled());
         EXPECT_FALSE(button("Resume"));
+    }
+}
+
+// Every button of the list that finds nothing to act on says why in the status panel (a warning), naming
+// itself and the job; one that acts says nothing.
+TEST_F(BatchListToolWidgetTest, AButtonWithNothingToActOnSaysWhy)
+{
+    auto const sink = boost::make_shared<pellix::test::CapturingSink>();
+    Logger::Instance().addSink(sink);
+    enum class Select
+    {
+        None,
+        Queued,
+        Finished,
+        Running
+    };
+    struct Row
+    {
+        char const* name;
+        Select select;
+        char const* button; // its caption or object name
+        char const* said;   // empty: the button acts and says nothing
+    } const rows[] = {
+        {"pause-no-row", Select::None, "Pause", "Batch list, Pause: no job is selected"},
+        {"pause-queued", Select::Queued, "Pause", "only a running job can be paused"},
+        {"pause-running", Select::Running, "Pause", ""},
+        {"cancel-no-row", Select::None, "Cancel", "Batch list, Cancel: no job is selected"},
+        {"cancel-finished", Select::Finished, "Cancel", "is Finished, it has ended"},
+        {"up-no-row", Select::None, "batchListUpButton", "Batch list, Move Up: no job is selected"},
+        {"down-no-row", Select::None, "batchListDownButton", "Batch list, Move Down: no job is selected"},
+        {"up-first-queued", Select::Queued, "batchListUpButton", "moves only above another queued job"},
+        {"render-none-waits", Select::None, "Render", "Batch list, Render: no job waits"},
+        {"clear-none-ended", Select::None, "Clear List", "Batch list, Clear List: no job in the list has ended"},
+        {"abort-none-left", Select::None, "Abort All", "Batch list, Abort All: no job is queued"},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A queued row stays queued until Render; a running one starts at the queue's tick.
+        bool const waits = row.select == Select::None || row.select == Select::Queued;
+        preferences->getTranscodeGuiSettings()->renderImmediately = !waits;
+        emit preferences->transcodeGuiSettingsChanged();
+        JobPtr job;
+        if (row.select != Select::None) {
+            job = append();
+            int const at = panel.model()->rowCount() - 1;
+            if (row.select != Select::Queued) {
+                panel.model()->jobUpdateTimeout();
+                ASSERT_TRUE(processUntil([&] { return job->getStatus() == S::Running; }));
+            }
+            if (row.select == Select::Finished)
+                job->finish({S::Finished});
+            QTest::mouseClick(panel.table()->viewport(), Qt::LeftButton, {}, cellCenter(at, 1));
+            if (row.select == Select::Finished) {
+                ASSERT_TRUE(processUntil([&] { return !job->isRunning(); }));
+            }
+        }
+        TovaPushButton* const pressed = button(QString::fromLatin1(row.button));
+        ASSERT_NE(pressed, nullptr);
+        // Pressed as the user can, and as the button's slot runs when the list changed under it.
+        sink->take();
+        if (pressed->isEnabled())
+            QTest::mouseClick(pressed, Qt::LeftButton);
+        else
+            emit pressed->clicked();
+        QString const said = QString::fromLatin1(row.said);
+        int const warned = sink->count(Logger::LevelCaution, "Batch list, ");
+        if (said.isEmpty()) {
+            EXPECT_EQ(warned, 0);
+        } else {
+            EXPECT_EQ(sink->count(Logger::LevelCaution, said.toStdString()), 1);
+        }
+        if (job) {
+            panel.model()->cancelAllBatchJobs(true);
+            ASSERT_TRUE(processUntil([&] {
+                panel.model()->clearProcessedBatchJobs();
+                return panel.model()->rowCount() == 0;
+            }));
+            QTest::mouseClick(panel.table()->viewport(), Qt::LeftButton, {},
+                              QPoint(20, panel.table()->viewport()->height() - 3));
+        }
+    }
+    // A fresh list offers no Pause: nothing is selected.
+    BatchListToolWidget fresh;
+    for (auto* b : fresh.findChildren<TovaPushButton*>()) {
+        if (b->text() == QLatin1String("Pause")) {
+            EXPECT_FALSE(b->isEnabled());
+        }
     }
 }
 
