@@ -26,6 +26,7 @@
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThreadPool>
 #include <QTimer>
@@ -283,6 +284,18 @@ QByteArray readablePart(QByteArray const& bytes)
     return kept;
 }
 
+// A start time code kept of a clip away from its file: four counts, at any rate and separator a clip's time
+// code is written with. One that does not read is no start: lists would count the clip's source from it.
+QString timecodeIn(QString const& text, char const* name, QStringList& faults)
+{
+    static QRegularExpression const label(
+        QStringLiteral("^([01]\\d|2[0-3])[:;.][0-5]\\d[:;.][0-5]\\d[:;.]\\d{2,3}$"));
+    if (text.isEmpty() || label.match(text).hasMatch())
+        return text;
+    faults << QStringLiteral("its \"%1\" reads \"%2\"").arg(QLatin1String(name), shownId(text));
+    return QString();
+}
+
 // What a saved slug or bin entry kept of its clip's source; an entry of an older project keeps none.
 OfflineClipSource::Told clipSourceOf(ChildXml& entry, QStringList& faults)
 {
@@ -295,7 +308,8 @@ OfflineClipSource::Told clipSourceOf(ChildXml& entry, QStringList& faults)
         numberIn(entry.getValue("audiochannels", QString()), "audiochannels", faults);
     // No size (or 0 by 0, which an older save wrote of a clip it never opened) is no size told.
     QSize const size = width && height ? QSize(int(*width), int(*height)) : QSize();
-    return {entry.getValue("tcstart", QString()), entry.getValue("edgetcstart", QString()),
+    return {timecodeIn(entry.getValue("tcstart", QString()), "tcstart", faults),
+            timecodeIn(entry.getValue("edgetcstart", QString()), "edgetcstart", faults),
             entry.getValue("listpath", QString()), size.isEmpty() ? QSize() : size,
             std::max(0L, frames.value_or(0)), (unsigned long)std::max(0L, channels.value_or(0))};
 }
