@@ -378,7 +378,11 @@ void ZarnTovaProject::loadBundle(QString const& path)
     }
     if (loader.foundWarning()) {
         QString text = loader.getWarningMessages().join(QLatin1Char('\n'));
-        if (loader.foundDamage() && !info.isDir())
+        if (loader.foundDamage() && !info.isDir() && m_restoring)
+            text += QStringLiteral("\n\nThe autosave is kept as it is now, as \"%1.bak\" (a number after it "
+                                   "when that name is taken).")
+                        .arg(QDir::toNativeSeparators(RegularFile::finalTarget(path)));
+        else if (loader.foundDamage() && !info.isDir())
             text +=
                 QStringLiteral("\n\nThe first save keeps the file as it is now beside it, as \"%1.bak\" (a "
                                "number after it when that name is taken).")

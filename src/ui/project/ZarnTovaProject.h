@@ -70,6 +70,8 @@ public:
     void updateProject(QString const& path);
     // A project read from the autosave vault: no path (Save asks for one) and modified.
     void markRestored();
+    // Set before the load of a vault file: a damaged one is kept at once, not at a first save.
+    void setRestoring(bool restoring) { m_restoring = restoring; }
     // A change made outside the undo stack (a relink): the project asks to be saved until it is.
     void markModified();
 
@@ -162,6 +164,7 @@ private:
     // The file the project was opened from, as RegularFile::finalTarget names it.
     QString m_loadedFrom;
     bool m_loadedDamaged = false;
+    bool m_restoring = false;
     // The older file an interrupted save took the place of, kept until the project's next good save.
     QString m_supersededCopy;
     FileStamp m_diskStamp;

@@ -106,7 +106,9 @@ void ZarnTovaProjectManager::internalLoad(QString const& path, bool restoring)
     ZarnTovaProjectPtr const project = m_factory->createProject();
     m_pendingLoads.append(project);
     m_restoring = restoring ? project.get() : nullptr;
+    project->setRestoring(restoring);
     project->load(path);
+    project->setRestoring(false);
     m_restoring = nullptr;
     // A failed or cancelled load never reports back; it is dropped here.
     m_pendingLoads.removeOne(project);

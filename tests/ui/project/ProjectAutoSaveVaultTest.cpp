@@ -8,6 +8,7 @@
 #include "ui/widgets/TovaDialog.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -321,7 +322,7 @@ TEST_F(ProjectAutoSaveVaultTest, RestoreListsNewestFirstAndTheRestoredProjectHas
 }
 
 // An autosave that a zip tool left damaged (a clip's sidecar held twice), restored: the box promises the
-// file as it is now beside it as ".bak", and that copy stays through the restored project's Save As and
+// file as it is now as ".bak", by its whole name, and that copy stays through the restored project's Save As and
 // through the purges of the autosaves after it.
 TEST_F(ProjectAutoSaveVaultTest, ARestoredDamagedAutoSaveKeepsTheBackupItsBoxPromised)
 {
@@ -361,7 +362,9 @@ TEST_F(ProjectAutoSaveVaultTest, ARestoredDamagedAutoSaveKeepsTheBackupItsBoxPro
     m_manager.restoreProject();
     ASSERT_TRUE(script.done());
     QString const backup = damaged + QStringLiteral(".bak");
-    ASSERT_TRUE(promise.contains(QFileInfo(backup).fileName())) << promise.toStdString();
+    // Named where it is: the vault's file names are no project's, and the copy is made at the restore.
+    ASSERT_TRUE(promise.contains(QDir::toNativeSeparators(backup))) << promise.toStdString();
+    EXPECT_FALSE(promise.contains(QStringLiteral("first save"))) << promise.toStdString();
 
     ZarnTovaProjectPtr const restored = m_panel.getActiveProject();
     ASSERT_TRUE(restored);
