@@ -311,9 +311,9 @@ void VmkLoader::Private::readSidecar(bool hasLooks2, bool noQlm2Marker, bool has
     bool const skipLooks = hasLooks2ColorVersion || noQlm2Marker;
     // Each section is the clip's whole record of its kind.
     QSet<QString> sections;
-    static QStringList const onceOnly = {QStringLiteral("looks"),         QStringLiteral("looks2"),
-                                         QStringLiteral("clipuserinfo"),  QStringLiteral("userpixelmask"),
-                                         QStringLiteral("edits"),         QStringLiteral("audioclips")};
+    static QStringList const onceOnly = {QStringLiteral("looks"),        QStringLiteral("looks2"),
+                                         QStringLiteral("clipuserinfo"), QStringLiteral("userpixelmask"),
+                                         QStringLiteral("edits"),        QStringLiteral("audioclips")};
     while (readNextStartElementUntil(QStringLiteral("sidecar"))) {
         QStringRef const name = reader.name();
         if (onceOnly.contains(name.toString()) &&
@@ -331,8 +331,9 @@ void VmkLoader::Private::readSidecar(bool hasLooks2, bool noQlm2Marker, bool has
             bool versionOk = false;
             colorVersion.toInt(&versionOk, 10);
             if (reader.attributes().hasAttribute(QLatin1String("colorversion")) && !versionOk) {
-                reader.raiseError(QStringLiteral("The value \"%1\" of colorversion in looks2 is not a whole number")
-                                      .arg(colorVersion.toString()));
+                reader.raiseError(
+                    QStringLiteral("The value \"%1\" of colorversion in looks2 is not a whole number")
+                        .arg(colorVersion.toString()));
                 return;
             }
             readLooks(looks, true, QStringLiteral("looks2"), ClipLookTypes::ColorVersionType(3),

@@ -151,8 +151,8 @@ void VmkLoader::Private::readEdits()
     }
     // The primary names the edit the file holds; one that names none is no edit of this file.
     if (!reader.hasError() && !primary.isEmpty() && sawEdit && !id.isEmpty() && primary != id)
-        reader.raiseError(QStringLiteral("The primary edit \"%1\" of edits names no edit the file holds")
-                              .arg(primary));
+        reader.raiseError(
+            QStringLiteral("The primary edit \"%1\" of edits names no edit the file holds").arg(primary));
 }
 
 void VmkLoader::Private::readEditList(QString& id, bool& sawEdit)
@@ -181,8 +181,9 @@ void VmkLoader::Private::readEdit()
     QSet<QString> held;
     while (readNextStartElementUntil(QStringLiteral("edit"))) {
         QStringRef const name = reader.name();
-        if ((name == QLatin1String("in") || name == QLatin1String("out") || name == QLatin1String("framing") ||
-             name == QLatin1String("commands") || name == QLatin1String("colormatch")) &&
+        if ((name == QLatin1String("in") || name == QLatin1String("out") ||
+             name == QLatin1String("framing") || name == QLatin1String("commands") ||
+             name == QLatin1String("colormatch")) &&
             !heldOnce(held, QStringLiteral("<%1>").arg(name.toString()), QStringLiteral("The edit")))
             return;
         if (name == QLatin1String("in")) {

@@ -127,8 +127,7 @@ void VmkLoader::Private::readLook(boost::shared_ptr<ClipLookSettings> const& loo
             if (!heldOnce(held, QStringLiteral("<lookmodules>"), QStringLiteral("The look")))
                 return;
             readLookModules(look, looks2, version);
-        }
-        else
+        } else
             raiseUnexpectedElementWarning(QStringLiteral("look"));
     }
 }
@@ -147,8 +146,8 @@ void VmkLoader::Private::readLookModules(boost::shared_ptr<ClipLookSettings> con
             continue;
         }
         QString const name = reader.attributes().value(QLatin1String("name")).toString();
-        bool const builtIn = look->getBuiltInEffectStack() &&
-                             look->getBuiltInEffectStack()->getEffectWithClassId(name);
+        bool const builtIn =
+            look->getBuiltInEffectStack() && look->getBuiltInEffectStack()->getEffectWithClassId(name);
         if ((builtIn || name == QLatin1String("K7QIPS") || name == QLatin1String("still_sequence")) &&
             !heldOnce(held, QStringLiteral("the module %1").arg(name), QStringLiteral("The look")))
             return;
@@ -203,7 +202,8 @@ void VmkLoader::Private::readLookModules(boost::shared_ptr<ClipLookSettings> con
             order = reader.attributes().value(QLatin1String("order")).toInt(&orderOk, 10);
         if (!orderOk || order < 0) {
             reader.raiseError(
-                QStringLiteral("The value \"%1\" of order in the module %2 is not a whole number of 0 or more")
+                QStringLiteral(
+                    "The value \"%1\" of order in the module %2 is not a whole number of 0 or more")
                     .arg(reader.attributes().value(QLatin1String("order")).toString(), name));
             return;
         }

@@ -60,13 +60,15 @@ void VmkLoader::Private::readPixelMaskCamera()
     if (QString const enabled = attributes.value(QLatin1String("enabled")).toString();
         attributes.hasAttribute(QLatin1String("enabled")) && !ZarnXML::parseFlag(enabled, on)) {
         reader.raiseError(
-            QStringLiteral("The value \"%1\" of enabled in the pixel masks is not true or false").arg(enabled));
+            QStringLiteral("The value \"%1\" of enabled in the pixel masks is not true or false")
+                .arg(enabled));
         return;
     }
     if (QString const mode = attributes.value(QLatin1String("mode")).toString();
         attributes.hasAttribute(QLatin1String("mode")) && mode.trimmed() != QLatin1String("1")) {
-        reader.raiseError(QStringLiteral("The value \"%1\" of mode in the pixel masks is not a mode there is (1)")
-                              .arg(mode));
+        reader.raiseError(
+            QStringLiteral("The value \"%1\" of mode in the pixel masks is not a mode there is (1)")
+                .arg(mode));
         return;
     }
     if (!attributes.hasAttribute(QLatin1String("clip_width")) ||
@@ -107,10 +109,10 @@ void VmkLoader::Private::readPixelMask()
 void VmkLoader::Private::readFraming(boost::shared_ptr<ClipFramingSettings> const& framing)
 {
     static QSet<QString> const settings = {
-        QStringLiteral("cropenabled"), QStringLiteral("flipvertical"), QStringLiteral("fliphorizontal"),
-        QStringLiteral("useclipsource"), QStringLiteral("aspectlock"), QStringLiteral("cropsetting"),
-        QStringLiteral("fittype"), QStringLiteral("aspecttype"), QStringLiteral("croporiginx"),
-        QStringLiteral("croporiginy"), QStringLiteral("cropwidth"), QStringLiteral("cropheight"),
+        QStringLiteral("cropenabled"),   QStringLiteral("flipvertical"), QStringLiteral("fliphorizontal"),
+        QStringLiteral("useclipsource"), QStringLiteral("aspectlock"),   QStringLiteral("cropsetting"),
+        QStringLiteral("fittype"),       QStringLiteral("aspecttype"),   QStringLiteral("croporiginx"),
+        QStringLiteral("croporiginy"),   QStringLiteral("cropwidth"),    QStringLiteral("cropheight"),
         QStringLiteral("rotation")};
     QSet<QString> held;
     // A name no setting has would frame the clip with the default in its place.
@@ -238,11 +240,13 @@ void VmkLoader::Private::readUserInfoZARNINFO()
     QList<boost::shared_ptr<K7QMarker>> const earlierMarkers = clip->getMarkers();
     clip->removeAllMarkers();
     bool sawMarkerFlag = false;
-    static QSet<QString> const settings = {
-        QStringLiteral("added_k7q_markers"),   QStringLiteral("label"),
-        QStringLiteral("poster_frame"),        QStringLiteral("video_slate_position"),
-        QStringLiteral("frame_rate_override"), QStringLiteral("markers"),
-        QStringLiteral("stills")};
+    static QSet<QString> const settings = {QStringLiteral("added_k7q_markers"),
+                                           QStringLiteral("label"),
+                                           QStringLiteral("poster_frame"),
+                                           QStringLiteral("video_slate_position"),
+                                           QStringLiteral("frame_rate_override"),
+                                           QStringLiteral("markers"),
+                                           QStringLiteral("stills")};
     QSet<QString> held;
     while (readNextStartElementUntil(QStringLiteral("userinfo"))) {
         QString const name = reader.name().toString();

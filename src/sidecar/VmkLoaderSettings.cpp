@@ -215,8 +215,8 @@ void VmkLoader::Private::readRgb(QString const& name, float& red, float& green, 
         QStringRef const child = reader.name();
         bool const known = child == QLatin1String("red") || child == QLatin1String("green") ||
                            child == QLatin1String("blue");
-        if (known &&
-            !heldOnce(held, QStringLiteral("<%1>").arg(child.toString()), QStringLiteral("The <%1>").arg(name)))
+        if (known && !heldOnce(held, QStringLiteral("<%1>").arg(child.toString()),
+                               QStringLiteral("The <%1>").arg(name)))
             return;
         if (child == QLatin1String("red"))
             readFloat(red);
@@ -238,8 +238,8 @@ void VmkLoader::Private::readCurve(QString const& name, float* curve)
         int index = 0;
         while (index < 10 && reader.name() != QLatin1String(names[index]))
             ++index;
-        if (index < 10 &&
-            !heldOnce(held, QStringLiteral("<%1>").arg(QLatin1String(names[index])), QStringLiteral("The <%1>").arg(name)))
+        if (index < 10 && !heldOnce(held, QStringLiteral("<%1>").arg(QLatin1String(names[index])),
+                                    QStringLiteral("The <%1>").arg(name)))
             return;
         if (index < 10)
             readFloat(curve[index]);
@@ -264,7 +264,8 @@ void VmkLoader::Private::readLiftGammaGain(K7QSDK::ImageProcessingSettings& s)
         QString const child = reader.name().toString();
         bool const known = child == QLatin1String("lift") || child == QLatin1String("gamma") ||
                            child == QLatin1String("gain");
-        if (known && !heldOnce(held, QStringLiteral("<%1>").arg(child), QStringLiteral("The <liftgammagain>")))
+        if (known &&
+            !heldOnce(held, QStringLiteral("<%1>").arg(child), QStringLiteral("The <liftgammagain>")))
             return;
         if (child == QLatin1String("lift"))
             readRgb(child, s.LiftR, s.LiftG, s.LiftB, reader);
@@ -314,7 +315,8 @@ void VmkLoader::Private::readSlopeOffsetPowerSaturation(K7QSDK::ImageProcessingS
         // A second would win over the first without a word.
         if (element->seen) {
             if (!reader.hasError())
-                reader.raiseError(QStringLiteral("The CDL holds <%1> twice").arg(QLatin1String(element->name)));
+                reader.raiseError(
+                    QStringLiteral("The CDL holds <%1> twice").arg(QLatin1String(element->name)));
             return;
         }
         element->seen = true;
@@ -456,19 +458,41 @@ void VmkLoader::Private::readLookModuleK7QIPS(K7QSDK::ImageProcessingSettings& s
         QString const name = reader.name().toString();
         // Each setting once: the later of two would win without a word. Both names of the black switch are
         // one setting.
-        static QSet<QString> const settings = {
-            QStringLiteral("blacklevel"), QStringLiteral("whitelevel"), QStringLiteral("iso"),
-            QStringLiteral("bluecurve"), QStringLiteral("greencurve"), QStringLiteral("redcurve"),
-            QStringLiteral("lumacurve"), QStringLiteral("brightness"), QStringLiteral("contrast"),
-            QStringLiteral("hlq"), QStringLiteral("exposureadjust"), QStringLiteral("exposurecompensation"),
-            QStringLiteral("quarn"), QStringLiteral("kelvin"), QStringLiteral("saturation"),
-            QStringLiteral("shadow"), QStringLiteral("tint"), QStringLiteral("tonegamma"),
-            QStringLiteral("bypassqlm2outputtransform"), QStringLiteral("cdlenabled"), QStringLiteral("beb"),
-            QStringLiteral("creative3dlutenabled"), QStringLiteral("cdl"), QStringLiteral("colorspace"),
-            QStringLiteral("gammaspace"), QStringLiteral("colorversion"), QStringLiteral("creative3dlut"),
-            QStringLiteral("denoise"), QStringLiteral("detail"), QStringLiteral("sharpness"),
-            QStringLiteral("highlightrolloff"), QStringLiteral("outputtonemap"),
-            QStringLiteral("flashingpixeladjust"), QStringLiteral("gain"), QStringLiteral("liftgammagain")};
+        static QSet<QString> const settings = {QStringLiteral("blacklevel"),
+                                               QStringLiteral("whitelevel"),
+                                               QStringLiteral("iso"),
+                                               QStringLiteral("bluecurve"),
+                                               QStringLiteral("greencurve"),
+                                               QStringLiteral("redcurve"),
+                                               QStringLiteral("lumacurve"),
+                                               QStringLiteral("brightness"),
+                                               QStringLiteral("contrast"),
+                                               QStringLiteral("hlq"),
+                                               QStringLiteral("exposureadjust"),
+                                               QStringLiteral("exposurecompensation"),
+                                               QStringLiteral("quarn"),
+                                               QStringLiteral("kelvin"),
+                                               QStringLiteral("saturation"),
+                                               QStringLiteral("shadow"),
+                                               QStringLiteral("tint"),
+                                               QStringLiteral("tonegamma"),
+                                               QStringLiteral("bypassqlm2outputtransform"),
+                                               QStringLiteral("cdlenabled"),
+                                               QStringLiteral("beb"),
+                                               QStringLiteral("creative3dlutenabled"),
+                                               QStringLiteral("cdl"),
+                                               QStringLiteral("colorspace"),
+                                               QStringLiteral("gammaspace"),
+                                               QStringLiteral("colorversion"),
+                                               QStringLiteral("creative3dlut"),
+                                               QStringLiteral("denoise"),
+                                               QStringLiteral("detail"),
+                                               QStringLiteral("sharpness"),
+                                               QStringLiteral("highlightrolloff"),
+                                               QStringLiteral("outputtonemap"),
+                                               QStringLiteral("flashingpixeladjust"),
+                                               QStringLiteral("gain"),
+                                               QStringLiteral("liftgammagain")};
         QString const setting = name == QLatin1String("pureblacks") ? QStringLiteral("beb") : name;
         if (settings.contains(setting) &&
             !heldOnce(held, QStringLiteral("<%1>").arg(setting), QStringLiteral("The look")))

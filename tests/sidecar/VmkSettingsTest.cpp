@@ -106,10 +106,13 @@ TEST(VmkSettingsTest, aValueThatDoesNotReadIsNamedNeverADefault)
                         editId + "\"><framing>" + body + "</framing></edit></editlist></edits>");
     };
     auto const primaryLook = [](QByteArray const& id) {
-        return document("<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/></looks><looks2><primary type=\"guid\" "
-                        "value=\"" + id + "\"/><looklist><look id=\"aaaaaaaa-0000-0000-0000-000000000001\" "
-                        "name=\"\"><lookmodules/></look><look id=\"aaaaaaaa-0000-0000-0000-000000000002\" "
-                        "name=\"\"><lookmodules/></look></looklist></looks2>");
+        return document(
+            "<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/></looks><looks2><primary type=\"guid\" "
+            "value=\"" +
+            id +
+            "\"/><looklist><look id=\"aaaaaaaa-0000-0000-0000-000000000001\" "
+            "name=\"\"><lookmodules/></look><look id=\"aaaaaaaa-0000-0000-0000-000000000002\" "
+            "name=\"\"><lookmodules/></look></looklist></looks2>");
     };
     struct Case
     {
@@ -252,10 +255,12 @@ TEST(VmkSettingsTest, aValueThatDoesNotReadIsNamedNeverADefault)
          "The value \"zzz\" of label is not a label"},
         {"an effect's place",
          look("<module name=\"com.zarn.effect.levels.v1\" enabled=\"true\" order=\"abc\"><levels/></module>"),
-         "The value \"abc\" of order in the module com.zarn.effect.levels.v1 is not a whole number of 0 or more"},
+         "The value \"abc\" of order in the module com.zarn.effect.levels.v1 is not a whole number of 0 or "
+         "more"},
         {"an effect's place below 0",
          look("<module name=\"com.zarn.effect.levels.v1\" enabled=\"true\" order=\"-1\"><levels/></module>"),
-         "The value \"-1\" of order in the module com.zarn.effect.levels.v1 is not a whole number of 0 or more"},
+         "The value \"-1\" of order in the module com.zarn.effect.levels.v1 is not a whole number of 0 or "
+         "more"},
         {"the masks' mode", document("<userpixelmask enabled=\"true\" mode=\"abc\"/>"),
          "The value \"abc\" of mode in the pixel masks is not a mode there is (1)"},
         {"a mode there is not", document("<userpixelmask enabled=\"true\" mode=\"9\"/>"),
@@ -263,16 +268,18 @@ TEST(VmkSettingsTest, aValueThatDoesNotReadIsNamedNeverADefault)
         {"the masks' switch", document("<userpixelmask enabled=\"maybe\" mode=\"1\"/>"),
          "The value \"maybe\" of enabled in the pixel masks is not true or false"},
         {"the looks' colour version",
-         document("<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/></looks><looks2 colorversion=\"abc\"><looklist>"
-                  "<look id=\"aaaaaaaa-0000-0000-0000-000000000001\" name=\"\"><lookmodules/></look>"
-                  "</looklist></looks2>"),
+         document(
+             "<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/></looks><looks2 colorversion=\"abc\"><looklist>"
+             "<look id=\"aaaaaaaa-0000-0000-0000-000000000001\" name=\"\"><lookmodules/></look>"
+             "</looklist></looks2>"),
          "The value \"abc\" of colorversion in looks2 is not a whole number"},
         {"a primary look that is no id", primaryLook("abc"),
          "The primary look \"abc\" of looks2 names no look the file holds"},
         {"a primary look the file lacks", primaryLook("00000000-0000-0000-0000-000000000009"),
          "The primary look \"00000000-0000-0000-0000-000000000009\" of looks2 names no look the file holds"},
         {"a primary edit the file lacks",
-         document("<edits><primary type=\"guid\" value=\"abc\"/><editlist><edit id=\"" + editId + "\">"
+         document("<edits><primary type=\"guid\" value=\"abc\"/><editlist><edit id=\"" + editId +
+                  "\">"
                   "<in type=\"int\" value=\"0\"/><out type=\"int\" value=\"8\"/></edit></editlist></edits>"),
          "The primary edit \"abc\" of edits names no edit the file holds"},
         // What is held once, held twice: the later would win without a word.
@@ -280,8 +287,8 @@ TEST(VmkSettingsTest, aValueThatDoesNotReadIsNamedNeverADefault)
          document("<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/></looks><looks2><looklist/></looks2>"
                   "<looks2><looklist/></looks2>"),
          "The sidecar holds <looks2> twice"},
-        {"a second edits section",
-         document("<edits><editlist/></edits><edits><editlist/></edits>"), "The sidecar holds <edits> twice"},
+        {"a second edits section", document("<edits><editlist/></edits><edits><editlist/></edits>"),
+         "The sidecar holds <edits> twice"},
         {"a setting twice",
          settingsDocument("<kelvin type=\"float\" value=\"3200\"/><kelvin type=\"float\" value=\"5600\"/>"),
          "The look holds <kelvin> twice"},
@@ -292,8 +299,9 @@ TEST(VmkSettingsTest, aValueThatDoesNotReadIsNamedNeverADefault)
          settingsDocument("<gain><red type=\"float\" value=\"1\"/><red type=\"float\" value=\"2\"/></gain>"),
          "The <gain> holds <red> twice"},
         {"a point of a curve twice",
-         settingsDocument("<lumacurve><midx type=\"float\" value=\"0.5\"/><midx type=\"float\" value=\"0.4\"/>"
-                          "</lumacurve>"),
+         settingsDocument(
+             "<lumacurve><midx type=\"float\" value=\"0.5\"/><midx type=\"float\" value=\"0.4\"/>"
+             "</lumacurve>"),
          "The <lumacurve> holds <midx> twice"},
         {"a part of lift, gamma and gain twice",
          settingsDocument("<liftgammagain><lift/><lift/></liftgammagain>"),
@@ -311,11 +319,13 @@ TEST(VmkSettingsTest, aValueThatDoesNotReadIsNamedNeverADefault)
                   "</looklist></looks2>"),
          "The look list holds the look aaaaaaaa-0000-0000-0000-000000000001 twice"},
         {"a framing setting twice",
-         framing("<fittype type=\"string\" value=\"Fit Width\"/><fittype type=\"string\" value=\"Fit Height\"/>"),
+         framing(
+             "<fittype type=\"string\" value=\"Fit Width\"/><fittype type=\"string\" value=\"Fit Height\"/>"),
          "The framing holds <fittype> twice"},
         {"a second edit",
-         document("<edits><editlist><edit><in type=\"int\" value=\"3\"/><out type=\"int\" value=\"8\"/></edit>"
-                  "<edit><in type=\"int\" value=\"4\"/><out type=\"int\" value=\"6\"/></edit></editlist></edits>"),
+         document(
+             "<edits><editlist><edit><in type=\"int\" value=\"3\"/><out type=\"int\" value=\"8\"/></edit>"
+             "<edit><in type=\"int\" value=\"4\"/><out type=\"int\" value=\"6\"/></edit></editlist></edits>"),
          "The <editlist> holds <edit> twice"},
         {"an edit's end twice",
          document("<edits><editlist><edit><in type=\"int\" value=\"3\"/><out type=\"int\" value=\"8\"/>"
@@ -441,7 +451,8 @@ TEST(VmkSettingsTest, whatTheSaverWritesReadsBackAsItself)
         auto const stack = clip->getLookSettings()->getEffectStack();
         stack->clearEffects();
         for (char const* amount : {"0.2", "2"}) {
-            auto const effect = ZarnImageEffectFactory::createImageEffect(QLatin1String(ZarnImageSaturationEffect::ClassId));
+            auto const effect =
+                ZarnImageEffectFactory::createImageEffect(QLatin1String(ZarnImageSaturationEffect::ClassId));
             effect->setEnabled(true);
             effect->setSessionData(QByteArray("<saturation saturation=\"") + amount + "\" />");
             stack->addEffect(effect);
@@ -460,6 +471,7 @@ TEST(VmkSettingsTest, whatTheSaverWritesReadsBackAsItself)
             if (effect->getClassID().toQString() == QLatin1String(ZarnImageSaturationEffect::ClassId) &&
                 effect->isEnabled())
                 amounts << QString::fromUtf8(effect->getSessionData()).simplified();
-        EXPECT_EQ(amounts, (QStringList{"<saturation saturation=\"0.2\" />", "<saturation saturation=\"2\" />"}));
+        EXPECT_EQ(amounts,
+                  (QStringList{"<saturation saturation=\"0.2\" />", "<saturation saturation=\"2\" />"}));
     }
 }

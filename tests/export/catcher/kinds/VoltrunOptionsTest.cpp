@@ -1143,8 +1143,9 @@ TEST_F(VoltrunOptionsTest, ASidecarValueThatDoesNotReadEndsTheRunNamingTheFileAn
 }
 
 // Of a sidecar the program wrote, an entry held twice (the later would win) and a name or a place that reads
-// as nothing of its kind (a framing, a label, an effect's order, the masks' mode, a primary that names nothing
-// there) end the run naming the file and the entry, said once; an effect kind the user added twice renders.
+// as nothing of its kind (a framing, a label, an effect's order, the masks' mode, a primary that names
+// nothing there) end the run naming the file and the entry, said once; an effect kind the user added twice
+// renders.
 TEST_F(VoltrunOptionsTest, AnEntryHeldTwiceOrANameThatNamesNothingEndsTheRunNamingTheFileAndTheEntry)
 {
     addTiffPreset(QStringLiteral("Once"));
@@ -1186,8 +1187,7 @@ TEST_F(VoltrunOptionsTest, AnEntryHeldTwiceOrANameThatNamesNothingEndsTheRunNami
          "The sidecar holds <looks2> twice"},
         {"a setting twice", repeated("<looks2", kelvin), "The look holds <kelvin> twice"},
         {"a framing setting twice", repeated("<framing>", "<fittype "), "The framing holds <fittype> twice"},
-        {"a fit no framing has", replaced("<fittype ", "value=\"Fit", "value=\"abc"),
-         "The value \"abc"},
+        {"a fit no framing has", replaced("<fittype ", "value=\"Fit", "value=\"abc"), "The value \"abc"},
         {"a crop no framing has", replaced("<cropsetting ", "value=\"", "value=\"abc"),
          "of cropsetting is not one the framing has"},
         {"an aspect no framing has", replaced("<aspecttype ", "value=\"", "value=\"abc"),
@@ -1231,7 +1231,8 @@ TEST_F(VoltrunOptionsTest, AnEntryHeldTwiceOrANameThatNamesNothingEndsTheRunNami
         QByteArray const line = ended.error.mid(at, ended.error.indexOf('\n', at) - at);
         EXPECT_TRUE(line.contains(c.said)) << line.toStdString();
         // The reader's own word on the file comes once.
-        EXPECT_EQ(ended.error.count("Error parsing VMK file " + own.toLocal8Bit()), 1) << ended.error.toStdString();
+        EXPECT_EQ(ended.error.count("Error parsing VMK file " + own.toLocal8Bit()), 1)
+            << ended.error.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out));
     }
 
@@ -1239,7 +1240,8 @@ TEST_F(VoltrunOptionsTest, AnEntryHeldTwiceOrANameThatNamesNothingEndsTheRunNami
     auto const look = clip->getLookSettings();
     look->getEffectStack()->clearEffects();
     for (char const* amount : {"0.2", "2"}) {
-        auto const effect = ZarnImageEffectFactory::createImageEffect(QStringLiteral("com.zarn.effect.saturation"));
+        auto const effect =
+            ZarnImageEffectFactory::createImageEffect(QStringLiteral("com.zarn.effect.saturation"));
         effect->setEnabled(true);
         effect->setSessionData(QByteArray("<saturation saturation=\"") + amount + "\" />");
         look->getEffectStack()->addEffect(effect);
