@@ -1,7 +1,5 @@
 #include "sidecar/VmkFramingCodes.h"
 
-#include <algorithm>
-
 namespace {
 
 char const* const cropSettingTexts[] = {"NoCrop",     "LeftCrop",  "CenterCrop", "RightCrop",
@@ -58,19 +56,20 @@ int toCropSetting(QString const& text)
     if (index >= 0)
         return index;
     bool ok = false;
-    int const number = text.toInt(&ok);
-    return ok && number >= 0 ? number : 0;
+    int const number = text.toInt(&ok, 10);
+    return ok && number >= 0 && number <= 9 ? number : -1;
 }
 
 int toAspectSetting(QString const& text)
 {
-    return std::max(0, framingTextIndex(aspectTexts, text));
+    return framingTextIndex(aspectTexts, text);
 }
 
 int stringToFitType(QString const& text)
 {
-    int const index = framingTextIndex(fitTypeTexts, text);
-    return index >= 0 ? index : 2;
+    if (text == QLatin1String("Unknown"))
+        return 2;
+    return framingTextIndex(fitTypeTexts, text);
 }
 
 } // namespace VmkFramingCodes

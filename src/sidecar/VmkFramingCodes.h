@@ -9,11 +9,11 @@ namespace VmkFramingCodes {
 QString cropSettingToString(int value);
 QString aspectToString(int value);
 QString fitTypeToString(int value);
-// A crop setting not in the table is read as a decimal number; a negative or malformed one gives 0.
+// A crop setting not in the table is read as its decimal number (0 to 9); -1 for any other text.
 int toCropSetting(QString const& text);
-// Any other text gives 0 (4:3).
+// -1 for a text not in the table.
 int toAspectSetting(QString const& text);
-// Any other text gives 2 ("Stretch W/H").
+// -1 for a text not in the table; "Unknown", written for a fit type beyond it, gives 2 ("Stretch W/H").
 int stringToFitType(QString const& text);
 
 } // namespace VmkFramingCodes

@@ -91,7 +91,13 @@ bool VmkLoader::Private::loadVmk(QStringList const& paths, VmkClipPtr const& cli
 {
     unreadSidecar.clear();
     unreadSidecarReason.clear();
+    QSet<QString> tried;
     for (QString const& path : paths) {
+        // Two names of one file are one file: read, and said, once.
+        QString const file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        if (tried.contains(file))
+            continue;
+        tried.insert(file);
         if (loadVmk(path, clip)) {
             clip->notifyChanged();
             return true;
@@ -303,8 +309,16 @@ void VmkLoader::Private::readSidecar(bool hasLooks2, bool noQlm2Marker, bool has
     QString primaryLooks;
     QString primaryLooks2;
     bool const skipLooks = hasLooks2ColorVersion || noQlm2Marker;
+    // Each section is the clip's whole record of its kind.
+    QSet<QString> sections;
+    static QStringList const onceOnly = {QStringLiteral("looks"),        QStringLiteral("looks2"),
+                                         QStringLiteral("clipuserinfo"), QStringLiteral("userpixelmask"),
+                                         QStringLiteral("edits"),        QStringLiteral("audioclips")};
     while (readNextStartElementUntil(QStringLiteral("sidecar"))) {
         QStringRef const name = reader.name();
+        if (onceOnly.contains(name.toString()) &&
+            !heldOnce(sections, QStringLiteral("<%1>").arg(name.toString()), QStringLiteral("The sidecar")))
+            return;
         if (name == QLatin1String("looks")) {
             if (skipLooks)
                 skipCurrentElement();
@@ -312,6 +326,16 @@ void VmkLoader::Private::readSidecar(bool hasLooks2, bool noQlm2Marker, bool has
                 readLooks(looks, false, QStringLiteral("looks"), ClipLookTypes::ColorVersionType(2),
                           primaryLooks, false);
         } else if (name == QLatin1String("looks2")) {
+            // The colour science the looks were written in: a word there is no version.
+            QStringRef const colorVersion = reader.attributes().value(QLatin1String("colorversion"));
+            bool versionOk = false;
+            colorVersion.toInt(&versionOk, 10);
+            if (reader.attributes().hasAttribute(QLatin1String("colorversion")) && !versionOk) {
+                reader.raiseError(
+                    QStringLiteral("The value \"%1\" of colorversion in looks2 is not a whole number")
+                        .arg(colorVersion.toString()));
+                return;
+            }
             readLooks(looks, true, QStringLiteral("looks2"), ClipLookTypes::ColorVersionType(3),
                       primaryLooks2, false);
         } else if (name == QLatin1String("clipuserinfo")) {
@@ -365,6 +389,17 @@ void VmkLoader::Private::raiseUnexpectedElementWarning(QString const& parent)
     raiseUnexpectedWarning(
         QStringLiteral("Unexpected element %1 within the element %2").arg(reader.name().toString(), parent));
     skipCurrentElement();
+}
+
+bool VmkLoader::Private::heldOnce(QSet<QString>& seen, QString const& entry, QString const& holder)
+{
+    if (!seen.contains(entry)) {
+        seen.insert(entry);
+        return true;
+    }
+    if (!reader.hasError())
+        reader.raiseError(QStringLiteral("%1 holds %2 twice").arg(holder, entry));
+    return false;
 }
 
 void VmkLoader::Private::raiseUnexpectedWarning(QString const& text)

@@ -132,23 +132,44 @@ std::pair<long, long> stillRange(QByteArray const& document)
 
 void VmkLoader::Private::readEdits()
 {
+    QSet<QString> held;
+    QString primary;
+    // The clip holds one edit: its id, empty when it has none a primary could name.
+    QString id;
+    bool sawEdit = false;
     while (readNextStartElementUntil(QStringLiteral("edits"))) {
-        if (reader.name() == QLatin1String("primary"))
-            readValueAsString();
-        else if (reader.name() == QLatin1String("editlist"))
-            readEditList();
+        QStringRef const name = reader.name();
+        if ((name == QLatin1String("primary") || name == QLatin1String("editlist")) &&
+            !heldOnce(held, QStringLiteral("<%1>").arg(name.toString()), QStringLiteral("The <edits>")))
+            return;
+        if (name == QLatin1String("primary"))
+            primary = readValueAsString();
+        else if (name == QLatin1String("editlist"))
+            readEditList(id, sawEdit);
         else
             raiseUnexpectedElementWarning(QStringLiteral("edits"));
     }
+    // The primary names the edit the file holds; one that names none is no edit of this file.
+    if (!reader.hasError() && !primary.isEmpty() && sawEdit && !id.isEmpty() && primary != id)
+        reader.raiseError(
+            QStringLiteral("The primary edit \"%1\" of edits names no edit the file holds").arg(primary));
 }
 
-void VmkLoader::Private::readEditList()
+void VmkLoader::Private::readEditList(QString& id, bool& sawEdit)
 {
     while (readNextStartElementUntil(QStringLiteral("editlist"))) {
-        if (reader.name() == QLatin1String("edit"))
+        if (reader.name() == QLatin1String("edit")) {
+            // The clip has one in, one out and one framing: a second edit would win over the first.
+            if (sawEdit) {
+                reader.raiseError(QStringLiteral("The <editlist> holds <edit> twice"));
+                return;
+            }
+            sawEdit = true;
+            id = reader.attributes().value(QLatin1String("id")).toString();
             readEdit();
-        else
+        } else {
             raiseUnexpectedElementWarning(QStringLiteral("editlist"));
+        }
     }
 }
 
@@ -157,8 +178,14 @@ void VmkLoader::Private::readEdit()
     QString const framingName = reader.attributes().value(QLatin1String("name")).toString();
     long in = -1;
     long out = -1;
+    QSet<QString> held;
     while (readNextStartElementUntil(QStringLiteral("edit"))) {
         QStringRef const name = reader.name();
+        if ((name == QLatin1String("in") || name == QLatin1String("out") ||
+             name == QLatin1String("framing") || name == QLatin1String("commands") ||
+             name == QLatin1String("colormatch")) &&
+            !heldOnce(held, QStringLiteral("<%1>").arg(name.toString()), QStringLiteral("The edit")))
+            return;
         if (name == QLatin1String("in")) {
             in = readValueAsInt();
         } else if (name == QLatin1String("out")) {
@@ -350,8 +377,13 @@ boost::shared_ptr<K7QMarker> VmkLoader::Private::readMarker()
         attributes.value(QLatin1String("types"))
             .toString()
             .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)));
+    QSet<QString> held;
     while (readNextStartElementUntil(QStringLiteral("marker"))) {
         QStringRef const name = reader.name();
+        if ((name == QLatin1String("in") || name == QLatin1String("out") || name == QLatin1String("rating") ||
+             name == QLatin1String("comment")) &&
+            !heldOnce(held, QStringLiteral("<%1>").arg(name.toString()), QStringLiteral("The marker")))
+            break;
         if (name == QLatin1String("in"))
             marker->setFrameNumber(readValueAsInt());
         else if (name == QLatin1String("out"))
@@ -389,8 +421,12 @@ void VmkLoader::Private::readAudioClips()
 {
     QString primary;
     audioClips.clear();
+    QSet<QString> held;
     while (readNextStartElementUntil(QStringLiteral("audioclips"))) {
         QStringRef const name = reader.name();
+        if ((name == QLatin1String("primary") || name == QLatin1String("audiocliplist")) &&
+            !heldOnce(held, QStringLiteral("<%1>").arg(name.toString()), QStringLiteral("The <audioclips>")))
+            break;
         if (name == QLatin1String("primary"))
             primary = readValueAsString();
         else if (name == QLatin1String("audiocliplist"))
@@ -417,8 +453,13 @@ void VmkLoader::Private::readAudioClip()
 {
     VmkAudioClip record;
     record.id = reader.attributes().value(QLatin1String("id")).toString();
+    QSet<QString> held;
     while (readNextStartElementUntil(QStringLiteral("audioclip"))) {
         QStringRef const name = reader.name();
+        if ((name == QLatin1String("file") || name == QLatin1String("slate_position") ||
+             name == QLatin1String("offset") || name == QLatin1String("audio_tc_frequency_override")) &&
+            !heldOnce(held, QStringLiteral("<%1>").arg(name.toString()), QStringLiteral("The audio clip")))
+            return;
         if (name == QLatin1String("file"))
             record.file = readValueAsString();
         else if (name == QLatin1String("slate_position"))

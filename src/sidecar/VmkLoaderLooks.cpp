@@ -47,18 +47,33 @@ void VmkLoader::Private::readLooks(VmkLookList& looks, bool looks2, QString name
             return;
         }
     }
+    QSet<QString> held;
+    QString const holder = QStringLiteral("The <%1>").arg(name);
+    QString named;
+    // The looks this list reads, and whether one has no id a primary could name.
+    QSet<QString> ids;
+    bool anonymous = false;
     while (readNextStartElementUntil(name)) {
         QStringRef const element = reader.name();
+        if ((element == QLatin1String("primary") || element == QLatin1String("looklist")) &&
+            !heldOnce(held, QStringLiteral("<%1>").arg(element.toString()), holder))
+            break;
         if (element == QLatin1String("primary")) {
-            primary = readValueAsString();
+            named = readValueAsString();
+            primary = named;
         } else if (element == QLatin1String("looklist")) {
-            readLookList(looks, looks2, version, primary);
+            readLookList(looks, looks2, version, primary, ids, anonymous);
         } else if (element == qlm2MarkerElement && version == ClipLookTypes::ColorVersionLegacy2) {
             skipCurrentElement();
         } else {
             raiseUnexpectedElementWarning(name);
         }
     }
+    // A primary that names no look of the list would show another look as the clip's.
+    if (!reader.hasError() && !named.isEmpty() && !anonymous &&
+        !ids.contains(QStringLiteral("the look %1").arg(named)))
+        reader.raiseError(
+            QStringLiteral("The primary look \"%1\" of %2 names no look the file holds").arg(named, name));
     if (findByPath) {
         // A reader error found while reading by path ends the load like any other.
         QString const error = reader.hasError() ? reader.errorString() : QString();
@@ -70,7 +85,8 @@ void VmkLoader::Private::readLooks(VmkLookList& looks, bool looks2, QString name
 }
 
 void VmkLoader::Private::readLookList(VmkLookList& looks, bool looks2,
-                                      ClipLookTypes::ColorVersionType version, QString& primary)
+                                      ClipLookTypes::ColorVersionType version, QString& primary,
+                                      QSet<QString>& ids, bool& anonymous)
 {
     while (readNextStartElementUntil(QStringLiteral("looklist"))) {
         if (reader.name() != QLatin1String("look")) {
@@ -78,6 +94,11 @@ void VmkLoader::Private::readLookList(VmkLookList& looks, bool looks2,
             continue;
         }
         QString const id = reader.attributes().value(QLatin1String("id")).toString();
+        anonymous = anonymous || id.isEmpty();
+        // A look read twice into one would keep the later of the two.
+        if (!id.isEmpty() &&
+            !heldOnce(ids, QStringLiteral("the look %1").arg(id), QStringLiteral("The look list")))
+            return;
         boost::shared_ptr<ClipLookSettings> look;
         if (!id.isEmpty())
             look = getLookById(looks, id);
@@ -100,10 +121,13 @@ void VmkLoader::Private::readLook(boost::shared_ptr<ClipLookSettings> const& loo
 {
     look->Name().set(reader.attributes().value(QLatin1String("name")).toString());
     look->Id().set(reader.attributes().value(QLatin1String("id")).toString());
+    QSet<QString> held;
     while (readNextStartElementUntil(QStringLiteral("look"))) {
-        if (reader.name() == QLatin1String("lookmodules"))
+        if (reader.name() == QLatin1String("lookmodules")) {
+            if (!heldOnce(held, QStringLiteral("<lookmodules>"), QStringLiteral("The look")))
+                return;
             readLookModules(look, looks2, version);
-        else
+        } else
             raiseUnexpectedElementWarning(QStringLiteral("look"));
     }
 }
@@ -114,12 +138,19 @@ void VmkLoader::Private::readLookModules(boost::shared_ptr<ClipLookSettings> con
     (void)looks2;
     ZarnImageEffectStack::EffectList created;
     QHash<ZarnImageEffect const*, int> orders;
+    // The look's settings and the effects it holds one of; the user's stack may hold an effect kind twice.
+    QSet<QString> held;
     while (readNextStartElementUntil(QStringLiteral("lookmodules"))) {
         if (reader.name() != QLatin1String("module")) {
             raiseUnexpectedElementWarning(QStringLiteral("lookmodules"));
             continue;
         }
         QString const name = reader.attributes().value(QLatin1String("name")).toString();
+        bool const builtIn =
+            look->getBuiltInEffectStack() && look->getBuiltInEffectStack()->getEffectWithClassId(name);
+        if ((builtIn || name == QLatin1String("K7QIPS") || name == QLatin1String("still_sequence")) &&
+            !heldOnce(held, QStringLiteral("the module %1").arg(name), QStringLiteral("The look")))
+            return;
         if (name == QLatin1String("K7QIPS")) {
             K7QSDK::ImageProcessingSettings block;
             K7QClipLookConversions::setIps(block, look);
@@ -164,10 +195,18 @@ void VmkLoader::Private::readLookModules(boost::shared_ptr<ClipLookSettings> con
         bool const enabled = readSwitchAttribute(QStringLiteral("enabled"), true);
         if (reader.hasError())
             return;
-        bool orderOk = false;
-        int order = reader.attributes().value(QLatin1String("order")).toInt(&orderOk);
-        if (!orderOk)
-            order = 0;
+        // The place of the effect in the look: a word or one below 0 would move it unsaid.
+        bool orderOk = true;
+        int order = 0;
+        if (reader.attributes().hasAttribute(QLatin1String("order")))
+            order = reader.attributes().value(QLatin1String("order")).toInt(&orderOk, 10);
+        if (!orderOk || order < 0) {
+            reader.raiseError(
+                QStringLiteral(
+                    "The value \"%1\" of order in the module %2 is not a whole number of 0 or more")
+                    .arg(reader.attributes().value(QLatin1String("order")).toString(), name));
+            return;
+        }
         QByteArray const content = VmkXml::readXmlUntilEndOfElement(reader, false);
         if (reader.hasError())
             return;

@@ -7,6 +7,7 @@
 #include "look/K7QClipLookSettings.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QXmlStreamReader>
 
@@ -58,6 +59,9 @@ struct VmkLoader::Private
     void raiseUnexpectedElementError(QString const& parent);
     void raiseUnexpectedElementWarning(QString const& parent);
     void raiseUnexpectedWarning(QString const& text);
+    // Notes `entry` as met in what `holder` names; met before, it raises the reader's error naming both,
+    // since the later would win without a word. False then.
+    bool heldOnce(QSet<QString>& seen, QString const& entry, QString const& holder);
     void printWarnings(QString const& title) const;
     bool readNextStartElementUntil(QString const& endName);
     void skipCurrentElement();
@@ -65,8 +69,9 @@ struct VmkLoader::Private
     // Looks.
     void readLooks(VmkLookList& looks, bool looks2, QString name, ClipLookTypes::ColorVersionType version,
                    QString& primary, bool findByPath);
+    // The ids of the looks read go to `ids`; `anonymous` is set for a look without one.
     void readLookList(VmkLookList& looks, bool looks2, ClipLookTypes::ColorVersionType version,
-                      QString& primary);
+                      QString& primary, QSet<QString>& ids, bool& anonymous);
     void readLook(boost::shared_ptr<ClipLookSettings> const& look, bool looks2,
                   ClipLookTypes::ColorVersionType version);
     void readLookModules(boost::shared_ptr<ClipLookSettings> const& look, bool looks2,
@@ -129,7 +134,8 @@ struct VmkLoader::Private
     // The edit and the still-sequence commands.
     using VmkCommand = std::pair<int, TOVA::StillSequenceCmd>;
     void readEdits();
-    void readEditList();
+    // The id of the edit read goes to `id`; `sawEdit` is set once one is.
+    void readEditList(QString& id, bool& sawEdit);
     void readEdit();
     void readStillSequenceCommands();
     void gobbleToEndElement(char const* name);

@@ -2,6 +2,7 @@
 
 #include "effects/ZarnXML.h"
 
+#include "clip/ClipLabel.h"
 #include "clip/K7QMarker.h"
 #include "core/Logger.h"
 #include "decode/ClipFramingSettings.h"
@@ -54,6 +55,22 @@ int nonNegativeCrop(int value, char const* message)
 void VmkLoader::Private::readPixelMaskCamera()
 {
     QXmlStreamAttributes const attributes = reader.attributes();
+    // Written as on and mode 1 by every writer: a switch or a mode that does not read is damage.
+    bool on = true;
+    if (QString const enabled = attributes.value(QLatin1String("enabled")).toString();
+        attributes.hasAttribute(QLatin1String("enabled")) && !ZarnXML::parseFlag(enabled, on)) {
+        reader.raiseError(
+            QStringLiteral("The value \"%1\" of enabled in the pixel masks is not true or false")
+                .arg(enabled));
+        return;
+    }
+    if (QString const mode = attributes.value(QLatin1String("mode")).toString();
+        attributes.hasAttribute(QLatin1String("mode")) && mode.trimmed() != QLatin1String("1")) {
+        reader.raiseError(
+            QStringLiteral("The value \"%1\" of mode in the pixel masks is not a mode there is (1)")
+                .arg(mode));
+        return;
+    }
     if (!attributes.hasAttribute(QLatin1String("clip_width")) ||
         !attributes.hasAttribute(QLatin1String("clip_height")))
         return;
@@ -91,8 +108,27 @@ void VmkLoader::Private::readPixelMask()
 
 void VmkLoader::Private::readFraming(boost::shared_ptr<ClipFramingSettings> const& framing)
 {
+    static QSet<QString> const settings = {
+        QStringLiteral("cropenabled"),   QStringLiteral("flipvertical"), QStringLiteral("fliphorizontal"),
+        QStringLiteral("useclipsource"), QStringLiteral("aspectlock"),   QStringLiteral("cropsetting"),
+        QStringLiteral("fittype"),       QStringLiteral("aspecttype"),   QStringLiteral("croporiginx"),
+        QStringLiteral("croporiginy"),   QStringLiteral("cropwidth"),    QStringLiteral("cropheight"),
+        QStringLiteral("rotation")};
+    QSet<QString> held;
+    // A name no setting has would frame the clip with the default in its place.
+    auto const code = [this](int value, QString const& text) {
+        if (value < 0)
+            raiseUnreadValue(text, QStringLiteral("one the framing has"));
+        else
+            skipCurrentElement();
+        return value;
+    };
     while (readNextStartElementUntil(QStringLiteral("framing"))) {
         QStringRef const name = reader.name();
+        if (settings.contains(name.toString()) &&
+            !heldOnce(held, QStringLiteral("<%1>").arg(name.toString()), QStringLiteral("The framing")))
+            return;
+        QString const text = reader.attributes().value(QLatin1String("value")).toString();
         if (name == QLatin1String("cropenabled"))
             framing->setCropEnabled(readValueAsBool());
         else if (name == QLatin1String("flipvertical"))
@@ -103,15 +139,16 @@ void VmkLoader::Private::readFraming(boost::shared_ptr<ClipFramingSettings> cons
             framing->setUseClipSourceSize(readValueAsBool());
         else if (name == QLatin1String("aspectlock"))
             framing->setAspectLocked(readValueAsBool());
-        else if (name == QLatin1String("cropsetting"))
-            framing->setCropSetting(
-                ClipFramingSettings::CropSetting(VmkFramingCodes::toCropSetting(readValueAsString())));
-        else if (name == QLatin1String("fittype"))
-            framing->setFitType(VmkFramingCodes::stringToFitType(readValueAsString()));
-        else if (name == QLatin1String("aspecttype"))
-            framing->setAspectRatio(
-                ClipFramingSettings::FramingAspect(VmkFramingCodes::toAspectSetting(readValueAsString())));
-        else if (name == QLatin1String("croporiginx"))
+        else if (name == QLatin1String("cropsetting")) {
+            if (int const value = code(VmkFramingCodes::toCropSetting(text), text); value >= 0)
+                framing->setCropSetting(ClipFramingSettings::CropSetting(value));
+        } else if (name == QLatin1String("fittype")) {
+            if (int const value = code(VmkFramingCodes::stringToFitType(text), text); value >= 0)
+                framing->setFitType(value);
+        } else if (name == QLatin1String("aspecttype")) {
+            if (int const value = code(VmkFramingCodes::toAspectSetting(text), text); value >= 0)
+                framing->setAspectRatio(ClipFramingSettings::FramingAspect(value));
+        } else if (name == QLatin1String("croporiginx"))
             framing->setCropOriginX(
                 nonNegativeCrop(readValueAsInt(), "VMK: Crop Origin X < 0.  Setting to 0"));
         else if (name == QLatin1String("croporiginy"))
@@ -203,12 +240,30 @@ void VmkLoader::Private::readUserInfoZARNINFO()
     QList<boost::shared_ptr<K7QMarker>> const earlierMarkers = clip->getMarkers();
     clip->removeAllMarkers();
     bool sawMarkerFlag = false;
+    static QSet<QString> const settings = {QStringLiteral("added_k7q_markers"),
+                                           QStringLiteral("label"),
+                                           QStringLiteral("poster_frame"),
+                                           QStringLiteral("video_slate_position"),
+                                           QStringLiteral("frame_rate_override"),
+                                           QStringLiteral("markers"),
+                                           QStringLiteral("stills")};
+    QSet<QString> held;
     while (readNextStartElementUntil(QStringLiteral("userinfo"))) {
         QString const name = reader.name().toString();
+        if (settings.contains(name) &&
+            !heldOnce(held, QStringLiteral("<%1>").arg(name), QStringLiteral("The clip's user information")))
+            break;
         if (name == QLatin1String("added_k7q_markers")) {
             clip->setAddK7qMarkers(!readValueAsBool());
             sawMarkerFlag = true;
         } else if (name == QLatin1String("label")) {
+            // A name no label has would clear the clip's label, and the save would write it so.
+            QString const text = reader.attributes().value(QLatin1String("value")).toString();
+            if (!text.isEmpty() && text != ClipLabel::toKeyString(ClipLabel::None) &&
+                ClipLabel::fromKeyString(text) == ClipLabel::None) {
+                raiseUnreadValue(text, QStringLiteral("a label (none, orange, red, blue, purple or green)"));
+                break;
+            }
             if (clip->hasLabel())
                 clip->setLabelFromKeyString(readValueAsString());
             else

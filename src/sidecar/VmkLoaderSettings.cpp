@@ -210,8 +210,14 @@ void VmkLoader::Private::readRgb(QString const& name, float& red, float& green, 
                                  QXmlStreamReader& rgbReader)
 {
     (void)rgbReader;
+    QSet<QString> held;
     while (readNextStartElementUntil(name)) {
         QStringRef const child = reader.name();
+        bool const known = child == QLatin1String("red") || child == QLatin1String("green") ||
+                           child == QLatin1String("blue");
+        if (known && !heldOnce(held, QStringLiteral("<%1>").arg(child.toString()),
+                               QStringLiteral("The <%1>").arg(name)))
+            return;
         if (child == QLatin1String("red"))
             readFloat(red);
         else if (child == QLatin1String("green"))
@@ -227,10 +233,14 @@ void VmkLoader::Private::readCurve(QString const& name, float* curve)
 {
     static char const* const names[10] = {"blackx", "blacky", "toex",  "toey",   "midx",
                                           "midy",   "kneex",  "kneey", "whitex", "whitey"};
+    QSet<QString> held;
     while (readNextStartElementUntil(name)) {
         int index = 0;
         while (index < 10 && reader.name() != QLatin1String(names[index]))
             ++index;
+        if (index < 10 && !heldOnce(held, QStringLiteral("<%1>").arg(QLatin1String(names[index])),
+                                    QStringLiteral("The <%1>").arg(name)))
+            return;
         if (index < 10)
             readFloat(curve[index]);
         else
@@ -249,8 +259,14 @@ void VmkLoader::Private::readCurve(QString const& name, float* curve)
 
 void VmkLoader::Private::readLiftGammaGain(K7QSDK::ImageProcessingSettings& s)
 {
+    QSet<QString> held;
     while (readNextStartElementUntil(QStringLiteral("liftgammagain"))) {
         QString const child = reader.name().toString();
+        bool const known = child == QLatin1String("lift") || child == QLatin1String("gamma") ||
+                           child == QLatin1String("gain");
+        if (known &&
+            !heldOnce(held, QStringLiteral("<%1>").arg(child), QStringLiteral("The <liftgammagain>")))
+            return;
         if (child == QLatin1String("lift"))
             readRgb(child, s.LiftR, s.LiftG, s.LiftB, reader);
         else if (child == QLatin1String("gamma"))
@@ -295,6 +311,13 @@ void VmkLoader::Private::readSlopeOffsetPowerSaturation(K7QSDK::ImageProcessingS
                 QStringLiteral("Unexpected element %1 within the element cdl").arg(name.toString()));
             VmkXml::skipCurrentElement(cdlReader);
             continue;
+        }
+        // A second would win over the first without a word.
+        if (element->seen) {
+            if (!reader.hasError())
+                reader.raiseError(
+                    QStringLiteral("The CDL holds <%1> twice").arg(QLatin1String(element->name)));
+            return;
         }
         element->seen = true;
         readCdlValues(QString::fromLatin1(element->name),
@@ -430,8 +453,50 @@ void VmkLoader::Private::readCreative3DLut(K7QSDK::ImageProcessingSettings& s)
 
 void VmkLoader::Private::readLookModuleK7QIPS(K7QSDK::ImageProcessingSettings& s)
 {
+    QSet<QString> held;
     while (readNextStartElementUntil(QStringLiteral("module"))) {
         QString const name = reader.name().toString();
+        // Each setting once: the later of two would win without a word. Both names of the black switch are
+        // one setting.
+        static QSet<QString> const settings = {QStringLiteral("blacklevel"),
+                                               QStringLiteral("whitelevel"),
+                                               QStringLiteral("iso"),
+                                               QStringLiteral("bluecurve"),
+                                               QStringLiteral("greencurve"),
+                                               QStringLiteral("redcurve"),
+                                               QStringLiteral("lumacurve"),
+                                               QStringLiteral("brightness"),
+                                               QStringLiteral("contrast"),
+                                               QStringLiteral("hlq"),
+                                               QStringLiteral("exposureadjust"),
+                                               QStringLiteral("exposurecompensation"),
+                                               QStringLiteral("quarn"),
+                                               QStringLiteral("kelvin"),
+                                               QStringLiteral("saturation"),
+                                               QStringLiteral("shadow"),
+                                               QStringLiteral("tint"),
+                                               QStringLiteral("tonegamma"),
+                                               QStringLiteral("bypassqlm2outputtransform"),
+                                               QStringLiteral("cdlenabled"),
+                                               QStringLiteral("beb"),
+                                               QStringLiteral("creative3dlutenabled"),
+                                               QStringLiteral("cdl"),
+                                               QStringLiteral("colorspace"),
+                                               QStringLiteral("gammaspace"),
+                                               QStringLiteral("colorversion"),
+                                               QStringLiteral("creative3dlut"),
+                                               QStringLiteral("denoise"),
+                                               QStringLiteral("detail"),
+                                               QStringLiteral("sharpness"),
+                                               QStringLiteral("highlightrolloff"),
+                                               QStringLiteral("outputtonemap"),
+                                               QStringLiteral("flashingpixeladjust"),
+                                               QStringLiteral("gain"),
+                                               QStringLiteral("liftgammagain")};
+        QString const setting = name == QLatin1String("pureblacks") ? QStringLiteral("beb") : name;
+        if (settings.contains(setting) &&
+            !heldOnce(held, QStringLiteral("<%1>").arg(setting), QStringLiteral("The look")))
+            return;
         QXmlStreamAttributes const attributes = reader.attributes();
         // The creative table's own switch is read with the table.
         bool const enabled =

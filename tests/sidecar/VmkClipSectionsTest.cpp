@@ -35,9 +35,6 @@ TEST(VmkClipSections, EditRangesApplyOnlyWhenBothEndsAreThere)
         {"<edit><in type=\"int\" value=\"3\"/><out type=\"int\" value=\"8\"/></edit>", 3, 8},
         {"<edit><in type=\"int\" value=\"3\"/></edit>", 1, 2},
         {"<edit><in type=\"int\" value=\"-3\"/><out type=\"int\" value=\"8\"/></edit>", 1, 2},
-        {"<edit><in type=\"int\" value=\"3\"/><out type=\"int\" value=\"8\"/></edit>"
-         "<edit><in type=\"int\" value=\"4\"/><out type=\"int\" value=\"6\"/></edit>",
-         4, 6},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.edits.constData());

@@ -63,12 +63,11 @@ TEST(VmkRecordsTest, framingReadsByItsTables)
 {
     EXPECT_EQ(readFraming("<cropwidth type=\"int\" value=\"-5\"/>")->getCropWidth(), 0);
     EXPECT_EQ(readFraming("<cropsetting type=\"string\" value=\"3\"/>")->getCropSetting(), 3);
-    EXPECT_EQ(readFraming("<cropsetting type=\"string\" value=\"-2\"/>")->getCropSetting(), 0);
     EXPECT_EQ(readFraming("<cropsetting type=\"string\" value=\"RightCrop\"/>")->getCropSetting(), 3);
-    EXPECT_EQ(readFraming("<fittype type=\"string\" value=\"fit width\"/>")->getFitType(), 2);
+    EXPECT_EQ(readFraming("<cropsetting type=\"string\" value=\"9\"/>")->getCropSetting(), 9);
     EXPECT_EQ(readFraming("<fittype type=\"string\" value=\"Fit Width 1.5x\"/>")->getFitType(), 15);
+    EXPECT_EQ(readFraming("<fittype type=\"string\" value=\"Unknown\"/>")->getFitType(), 2);
     EXPECT_EQ(readFraming("<aspecttype type=\"string\" value=\"AspectTwoToOne\"/>")->getAspectRatio(), 2);
-    EXPECT_EQ(readFraming("<aspecttype type=\"string\" value=\"wide\"/>")->getAspectRatio(), 0);
     {
         // A rotation that is no number is damage, named, not a rotation of 0.
         QByteArray xml = "<framing><rotation type=\"float\" value=\"nan\"/></framing>";

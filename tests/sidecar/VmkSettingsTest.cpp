@@ -1,5 +1,11 @@
 #include "SidecarTestSupport.h"
 
+#include "decode/ClipFramingSettings.h"
+#include "effects/ZarnImageEffectFactory.h"
+#include "effects/ZarnImageEffectStack.h"
+#include "effects/ZarnImageSaturationEffect.h"
+#include "look/ClipLookSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -93,6 +99,20 @@ TEST(VmkSettingsTest, aValueThatDoesNotReadIsNamedNeverADefault)
     auto const cdl = [&](QByteArray const& slope, QByteArray const& offset, QByteArray const& power,
                          QByteArray const& saturation) {
         return settingsDocument(cdlBody(slope, offset, power, saturation));
+    };
+    QByteArray const editId = "656d97f4-8b5e-4e4e-bba8-295929338a04";
+    auto const framing = [&](QByteArray const& body) {
+        return document("<edits><primary type=\"guid\" value=\"" + editId + "\"/><editlist><edit id=\"" +
+                        editId + "\"><framing>" + body + "</framing></edit></editlist></edits>");
+    };
+    auto const primaryLook = [](QByteArray const& id) {
+        return document(
+            "<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/></looks><looks2><primary type=\"guid\" "
+            "value=\"" +
+            id +
+            "\"/><looklist><look id=\"aaaaaaaa-0000-0000-0000-000000000001\" "
+            "name=\"\"><lookmodules/></look><look id=\"aaaaaaaa-0000-0000-0000-000000000002\" "
+            "name=\"\"><lookmodules/></look></looklist></looks2>");
     };
     struct Case
     {
@@ -218,6 +238,106 @@ TEST(VmkSettingsTest, aValueThatDoesNotReadIsNamedNeverADefault)
          info("<markers><marker name=\"Slate\" types=\"general\"><in type=\"int\" value=\"3\"/>"
               "<rating type=\"int\" value=\"five\"/></marker></markers>"),
          "The value \"five\" of rating is not a whole number"},
+        // A name no setting has, or one that names nothing the file holds.
+        {"a fit no framing has", framing("<fittype type=\"string\" value=\"abc\"/>"),
+         "The value \"abc\" of fittype is not one the framing has"},
+        {"an empty fit", framing("<fittype type=\"string\" value=\"\"/>"),
+         "The value \"\" of fittype is not one the framing has"},
+        {"a crop no framing has", framing("<cropsetting type=\"string\" value=\"abc\"/>"),
+         "The value \"abc\" of cropsetting is not one the framing has"},
+        {"a crop number below 0", framing("<cropsetting type=\"string\" value=\"-2\"/>"),
+         "The value \"-2\" of cropsetting is not one the framing has"},
+        {"a crop number beyond the settings", framing("<cropsetting type=\"string\" value=\"10\"/>"),
+         "The value \"10\" of cropsetting is not one the framing has"},
+        {"an aspect no framing has", framing("<aspecttype type=\"string\" value=\"abc\"/>"),
+         "The value \"abc\" of aspecttype is not one the framing has"},
+        {"a label no clip has", info("<label type=\"string\" value=\"zzz\"/>"),
+         "The value \"zzz\" of label is not a label"},
+        {"an effect's place",
+         look("<module name=\"com.zarn.effect.levels.v1\" enabled=\"true\" order=\"abc\"><levels/></module>"),
+         "The value \"abc\" of order in the module com.zarn.effect.levels.v1 is not a whole number of 0 or "
+         "more"},
+        {"an effect's place below 0",
+         look("<module name=\"com.zarn.effect.levels.v1\" enabled=\"true\" order=\"-1\"><levels/></module>"),
+         "The value \"-1\" of order in the module com.zarn.effect.levels.v1 is not a whole number of 0 or "
+         "more"},
+        {"the masks' mode", document("<userpixelmask enabled=\"true\" mode=\"abc\"/>"),
+         "The value \"abc\" of mode in the pixel masks is not a mode there is (1)"},
+        {"a mode there is not", document("<userpixelmask enabled=\"true\" mode=\"9\"/>"),
+         "The value \"9\" of mode in the pixel masks is not a mode there is (1)"},
+        {"the masks' switch", document("<userpixelmask enabled=\"maybe\" mode=\"1\"/>"),
+         "The value \"maybe\" of enabled in the pixel masks is not true or false"},
+        {"the looks' colour version",
+         document(
+             "<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/></looks><looks2 colorversion=\"abc\"><looklist>"
+             "<look id=\"aaaaaaaa-0000-0000-0000-000000000001\" name=\"\"><lookmodules/></look>"
+             "</looklist></looks2>"),
+         "The value \"abc\" of colorversion in looks2 is not a whole number"},
+        {"a primary look that is no id", primaryLook("abc"),
+         "The primary look \"abc\" of looks2 names no look the file holds"},
+        {"a primary look the file lacks", primaryLook("00000000-0000-0000-0000-000000000009"),
+         "The primary look \"00000000-0000-0000-0000-000000000009\" of looks2 names no look the file holds"},
+        {"a primary edit the file lacks",
+         document("<edits><primary type=\"guid\" value=\"abc\"/><editlist><edit id=\"" + editId +
+                  "\">"
+                  "<in type=\"int\" value=\"0\"/><out type=\"int\" value=\"8\"/></edit></editlist></edits>"),
+         "The primary edit \"abc\" of edits names no edit the file holds"},
+        // What is held once, held twice: the later would win without a word.
+        {"a second list of looks",
+         document("<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/></looks><looks2><looklist/></looks2>"
+                  "<looks2><looklist/></looks2>"),
+         "The sidecar holds <looks2> twice"},
+        {"a second edits section", document("<edits><editlist/></edits><edits><editlist/></edits>"),
+         "The sidecar holds <edits> twice"},
+        {"a setting twice",
+         settingsDocument("<kelvin type=\"float\" value=\"3200\"/><kelvin type=\"float\" value=\"5600\"/>"),
+         "The look holds <kelvin> twice"},
+        {"the black switch under both its names",
+         settingsDocument("<beb type=\"bool\" value=\"false\"/><pureblacks type=\"bool\" value=\"true\"/>"),
+         "The look holds <beb> twice"},
+        {"a colour of a gain twice",
+         settingsDocument("<gain><red type=\"float\" value=\"1\"/><red type=\"float\" value=\"2\"/></gain>"),
+         "The <gain> holds <red> twice"},
+        {"a point of a curve twice",
+         settingsDocument(
+             "<lumacurve><midx type=\"float\" value=\"0.5\"/><midx type=\"float\" value=\"0.4\"/>"
+             "</lumacurve>"),
+         "The <lumacurve> holds <midx> twice"},
+        {"a part of lift, gamma and gain twice",
+         settingsDocument("<liftgammagain><lift/><lift/></liftgammagain>"),
+         "The <liftgammagain> holds <lift> twice"},
+        {"a CDL element twice", cdl("<Slope>1 1 1</Slope><Slope>2 2 2</Slope>", "0 0 0", "1 1 1", "1"),
+         "The CDL holds <Slope> twice"},
+        {"the settings module twice",
+         look("<module name=\"K7QIPS\" order=\"0\"/><module name=\"K7QIPS\" order=\"0\">"
+              "<kelvin type=\"float\" value=\"5600\"/></module>"),
+         "The look holds the module K7QIPS twice"},
+        {"a look twice in its list",
+         document("<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/></looks><looks2><looklist>"
+                  "<look id=\"aaaaaaaa-0000-0000-0000-000000000001\" name=\"\"><lookmodules/></look>"
+                  "<look id=\"aaaaaaaa-0000-0000-0000-000000000001\" name=\"\"><lookmodules/></look>"
+                  "</looklist></looks2>"),
+         "The look list holds the look aaaaaaaa-0000-0000-0000-000000000001 twice"},
+        {"a framing setting twice",
+         framing(
+             "<fittype type=\"string\" value=\"Fit Width\"/><fittype type=\"string\" value=\"Fit Height\"/>"),
+         "The framing holds <fittype> twice"},
+        {"a second edit",
+         document(
+             "<edits><editlist><edit><in type=\"int\" value=\"3\"/><out type=\"int\" value=\"8\"/></edit>"
+             "<edit><in type=\"int\" value=\"4\"/><out type=\"int\" value=\"6\"/></edit></editlist></edits>"),
+         "The <editlist> holds <edit> twice"},
+        {"an edit's end twice",
+         document("<edits><editlist><edit><in type=\"int\" value=\"3\"/><out type=\"int\" value=\"8\"/>"
+                  "<out type=\"int\" value=\"6\"/></edit></editlist></edits>"),
+         "The edit holds <out> twice"},
+        {"a marker's frame twice",
+         info("<markers><marker name=\"Slate\" types=\"general\"><in type=\"int\" value=\"3\"/>"
+              "<in type=\"int\" value=\"5\"/></marker></markers>"),
+         "The marker holds <in> twice"},
+        {"a clip's label twice",
+         info("<label type=\"string\" value=\"red\"/><label type=\"string\" value=\"blue\"/>"),
+         "The clip's user information holds <label> twice"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -313,4 +433,45 @@ TEST(VmkSettingsTest, everySettingsRowSurvivesARoundTrip)
     EXPECT_EQ(read.Denoise, K7QSDK::DenoiseHigh);
     EXPECT_EQ(read.FlashingPixelAdjust, K7QSDK::FlashingPixelAdjustMedium);
     EXPECT_FLOAT_EQ(read.CurveG[5], 0.6f);
+}
+
+// Every framing name and label the saver writes reads back as itself, and an effect the user added twice
+// from the library stays twice: none of them is a repeat or a name the reader refuses.
+TEST(VmkSettingsTest, whatTheSaverWritesReadsBackAsItself)
+{
+    char const* const labels[] = {"none", "orange", "red", "blue", "purple", "green"};
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        auto const clip = makeClip();
+        clip->setHasLabel(true);
+        clip->setLabelFromKeyString(QLatin1String(labels[i % 6]));
+        clip->getFramingSettings()->setFitType(i);
+        clip->getFramingSettings()->setCropSetting(ClipFramingSettings::CropSetting(i % 8));
+        clip->getFramingSettings()->setAspectRatio(ClipFramingSettings::FramingAspect(i % 7));
+        auto const stack = clip->getLookSettings()->getEffectStack();
+        stack->clearEffects();
+        for (char const* amount : {"0.2", "2"}) {
+            auto const effect =
+                ZarnImageEffectFactory::createImageEffect(QLatin1String(ZarnImageSaturationEffect::ClassId));
+            effect->setEnabled(true);
+            effect->setSessionData(QByteArray("<saturation saturation=\"") + amount + "\" />");
+            stack->addEffect(effect);
+        }
+        QByteArray const saved = saveBytes(clip);
+        auto const read = makeClip();
+        read->setHasLabel(true);
+        VmkLoader loader;
+        ASSERT_TRUE(loader.loadVmk(saved, read)) << loader.getErrorMessage().toStdString();
+        EXPECT_EQ(read->getLabelKeyString(), QLatin1String(labels[i % 6]));
+        EXPECT_EQ(read->getFramingSettings()->getFitType(), i);
+        EXPECT_EQ(int(read->getFramingSettings()->getCropSetting()), i % 8);
+        EXPECT_EQ(int(read->getFramingSettings()->getAspectRatio()), i % 7);
+        QStringList amounts;
+        for (auto const& effect : read->getLookSettings()->getEffectStack()->getEffects())
+            if (effect->getClassID().toQString() == QLatin1String(ZarnImageSaturationEffect::ClassId) &&
+                effect->isEnabled())
+                amounts << QString::fromUtf8(effect->getSessionData()).simplified();
+        EXPECT_EQ(amounts,
+                  (QStringList{"<saturation saturation=\"0.2\" />", "<saturation saturation=\"2\" />"}));
+    }
 }

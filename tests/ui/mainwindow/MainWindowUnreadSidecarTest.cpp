@@ -59,7 +59,9 @@ enum class Damage
     CutShort,
     FloatNotANumber,
     CdlOfFourNumbers,
-    RateOverZero
+    RateOverZero,
+    SettingTwice,
+    FitNoFramingHas
 };
 enum class Answer
 {
@@ -86,6 +88,8 @@ TEST_F(MainWindowUnreadSidecarTest, AnUnreadSidecarIsNamedAndNeverOverwrittenUna
         {"a float that is no number, kept", Damage::FloatNotANumber, Answer::KeepAndTakeIn},
         {"a CDL of four numbers, kept", Damage::CdlOfFourNumbers, Answer::KeepAndTakeIn},
         {"a frame rate over 0, kept", Damage::RateOverZero, Answer::KeepAndTakeIn},
+        {"a setting held twice, kept", Damage::SettingTwice, Answer::KeepAndTakeIn},
+        {"a fit no framing has, kept", Damage::FitNoFramingHas, Answer::KeepAndTakeIn},
         {"cut short, overwritten", Damage::CutShort, Answer::Overwrite},
     };
     int index = 0;
@@ -111,6 +115,17 @@ TEST_F(MainWindowUnreadSidecarTest, AnUnreadSidecarIsNamedAndNeverOverwrittenUna
             ASSERT_GE(at, 0) << damaged.toStdString();
             int const from = damaged.indexOf("den=\"", at) + 5;
             damaged.replace(from, damaged.indexOf('"', from) - from, "0");
+        } else if (c.damage == Damage::SettingTwice) {
+            // The later of two would win unsaid.
+            int const at = damaged.indexOf("<kelvin ", damaged.indexOf("<looks2"));
+            ASSERT_GE(at, 0) << damaged.toStdString();
+            int const end = damaged.indexOf("/>", at) + 2;
+            damaged.insert(end, "<kelvin type=\"float\" value=\"5600.00000\"/>");
+        } else if (c.damage == Damage::FitNoFramingHas) {
+            int const at = damaged.indexOf("<fittype ");
+            ASSERT_GE(at, 0) << damaged.toStdString();
+            int const from = damaged.indexOf("value=\"", at) + 7;
+            damaged.replace(from, damaged.indexOf('"', from) - from, "abc");
         } else {
             // Every look the file holds.
             int found = 0;

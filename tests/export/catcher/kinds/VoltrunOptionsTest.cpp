@@ -1142,4 +1142,113 @@ TEST_F(VoltrunOptionsTest, ASidecarValueThatDoesNotReadEndsTheRunNamingTheFileAn
     }
 }
 
+// Of a sidecar the program wrote, an entry held twice (the later would win) and a name or a place that reads
+// as nothing of its kind (a framing, a label, an effect's order, the masks' mode, a primary that names
+// nothing there) end the run naming the file and the entry, said once; an effect kind the user added twice
+// renders.
+TEST_F(VoltrunOptionsTest, AnEntryHeldTwiceOrANameThatNamesNothingEndsTheRunNamingTheFileAndTheEntry)
+{
+    addTiffPreset(QStringLiteral("Once"));
+    ASSERT_TRUE(clip->saveToVmk()) << clip->getVmkErrorMessage().toStdString();
+    QString const own = clip->getVmkPaths().value(0);
+    QByteArray whole;
+    {
+        QFile file(own);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        whole = file.readAll();
+    }
+    int const looks2 = whole.indexOf("<looks2");
+    ASSERT_GE(looks2, 0) << whole.toStdString();
+    QByteArray const block = whole.mid(looks2, whole.indexOf("</looks2>") + 9 - looks2);
+    // The first `from` at or after `after`, replaced.
+    auto const replaced = [&](QByteArray const& after, QByteArray const& from, QByteArray const& to) {
+        int const start = whole.indexOf(after);
+        int const at = start < 0 ? -1 : whole.indexOf(from, start);
+        EXPECT_GE(at, 0) << from.toStdString();
+        return at < 0 ? QByteArray() : QByteArray(whole).replace(at, from.size(), to);
+    };
+    auto const repeated = [&](QByteArray const& after, QByteArray const& element) {
+        int const start = whole.indexOf(after);
+        int const at = start < 0 ? -1 : whole.indexOf(element, start);
+        int const end = at < 0 ? -1 : whole.indexOf("/>", at) + 2;
+        EXPECT_GE(at, 0) << element.toStdString();
+        return at < 0 ? QByteArray() : QByteArray(whole).insert(end, whole.mid(at, end - at));
+    };
+    QByteArray const kelvin = "<kelvin type=\"float\" value=\"";
+    QByteArray const primary = "<primary type=\"guid\" value=\"";
+    struct Case
+    {
+        char const* what;
+        QByteArray bytes;
+        char const* said;
+    };
+    std::vector<Case> const cases{
+        {"a second list of looks", QByteArray(whole).insert(looks2 + block.size(), block),
+         "The sidecar holds <looks2> twice"},
+        {"a setting twice", repeated("<looks2", kelvin), "The look holds <kelvin> twice"},
+        {"a framing setting twice", repeated("<framing>", "<fittype "), "The framing holds <fittype> twice"},
+        {"a fit no framing has", replaced("<fittype ", "value=\"Fit", "value=\"abc"), "The value \"abc"},
+        {"a crop no framing has", replaced("<cropsetting ", "value=\"", "value=\"abc"),
+         "of cropsetting is not one the framing has"},
+        {"an aspect no framing has", replaced("<aspecttype ", "value=\"", "value=\"abc"),
+         "of aspecttype is not one the framing has"},
+        {"a label no clip has", replaced("<label ", "value=\"", "value=\"zzz"), "of label is not a label"},
+        {"an effect's place", replaced("<looks2", "order=\"1\"", "order=\"abc\""),
+         "The value \"abc\" of order in the module"},
+        {"an effect's place below 0", replaced("<looks2", "order=\"1\"", "order=\"-1\""),
+         "The value \"-1\" of order in the module"},
+        {"the masks' mode", replaced("<userpixelmask", "mode=\"1\"", "mode=\"9\""),
+         "The value \"9\" of mode in the pixel masks"},
+        {"the masks' switch", replaced("<userpixelmask", "enabled=\"true\"", "enabled=\"maybe\""),
+         "The value \"maybe\" of enabled in the pixel masks"},
+        {"the looks' colour version", replaced("<looks2", "colorversion=\"", "colorversion=\"abc"),
+         "of colorversion in looks2 is not a whole number"},
+        {"a primary look that is no id", replaced("<looks2", primary, primary + "abc"),
+         "of looks2 names no look the file holds"},
+        {"a primary look the file lacks",
+         replaced("<looks2", primary, primary + "00000000-0000-0000-0000-000000000001\"/><x a=\""),
+         "The primary look \"00000000-0000-0000-0000-000000000001\" of looks2 names no look the file holds"},
+        {"a primary edit that is no id", replaced("<edits", primary, primary + "abc"),
+         "of edits names no edit the file holds"},
+    };
+    int n = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        {
+            QFile file(own);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.bytes);
+        }
+        QString const out = QString::fromStdString(home.path()) + QStringLiteral("/once%1").arg(++n);
+        QStringList args = arguments(out);
+        args[1] = QStringLiteral("Once");
+        Ended const ended = runRenderer(args);
+        EXPECT_EQ(ended.code, 4) << ended.error.toStdString();
+        QByteArray const said = "VOLTrun: cannot read the look " + own.toLocal8Bit() + ": ";
+        int const at = ended.error.indexOf(said);
+        ASSERT_GE(at, 0) << ended.error.toStdString();
+        QByteArray const line = ended.error.mid(at, ended.error.indexOf('\n', at) - at);
+        EXPECT_TRUE(line.contains(c.said)) << line.toStdString();
+        // The reader's own word on the file comes once.
+        EXPECT_EQ(ended.error.count("Error parsing VMK file " + own.toLocal8Bit()), 1)
+            << ended.error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+
+    // Two of one effect kind, as the library adds them, are the user's look: both render.
+    auto const look = clip->getLookSettings();
+    look->getEffectStack()->clearEffects();
+    for (char const* amount : {"0.2", "2"}) {
+        auto const effect =
+            ZarnImageEffectFactory::createImageEffect(QStringLiteral("com.zarn.effect.saturation"));
+        effect->setEnabled(true);
+        effect->setSessionData(QByteArray("<saturation saturation=\"") + amount + "\" />");
+        look->getEffectStack()->addEffect(effect);
+    }
+    ASSERT_TRUE(clip->saveToVmk()) << clip->getVmkErrorMessage().toStdString();
+    Ended ended;
+    EXPECT_FALSE(firstFrame(QStringLiteral("Once"), folder(QStringLiteral("twice")), {}, ended).empty());
+}
+
 } // namespace voltrunoptions
