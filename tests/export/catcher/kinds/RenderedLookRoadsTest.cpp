@@ -14,6 +14,7 @@
 #include "look/ClipLookSettings.h"
 #include "look/OutputTransformSettings.h"
 #include "support/StillLookSidecar.h"
+#include "support/ToolOutput.h"
 #include "timeline/SharedTimelineContext.h"
 #include "timeline/TimeLine_Core.h"
 
@@ -39,29 +40,19 @@ namespace OCIO = OCIO_NAMESPACE;
 constexpr int kDeadlineMs = 600000;
 using Rgb = std::array<double, 3>;
 
-QString runTool(QString const& program, QStringList const& args, int* code = nullptr)
-{
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(program, args);
-    if (!tool.waitForFinished(kDeadlineMs))
-        return {};
-    if (code)
-        *code = tool.exitCode();
-    return QString::fromLocal8Bit(tool.readAll());
-}
+using pellix::test::toolOutput;
 
 // A frame of one colour as a compositing package writes its plates.
 void writePlate(QString const& path, Rgb const& rgb, char const* type)
 {
     int code = -1;
     QString const said =
-        runTool(QStringLiteral("oiiotool"),
-                {QStringLiteral("--pattern"),
-                 QStringLiteral("constant:color=%1,%2,%3").arg(rgb[0]).arg(rgb[1]).arg(rgb[2]),
-                 QStringLiteral("32x16"), QStringLiteral("3"), QStringLiteral("-d"), QLatin1String(type),
-                 QStringLiteral("-o"), path},
-                &code);
+        toolOutput(QStringLiteral("oiiotool"),
+                   {QStringLiteral("--pattern"),
+                    QStringLiteral("constant:color=%1,%2,%3").arg(rgb[0]).arg(rgb[1]).arg(rgb[2]),
+                    QStringLiteral("32x16"), QStringLiteral("3"), QStringLiteral("-d"), QLatin1String(type),
+                    QStringLiteral("-o"), path},
+                   &code);
     ASSERT_EQ(code, 0) << said.toStdString();
 }
 
@@ -93,8 +84,8 @@ Rgb meansOf(QString const& path, QString const& channels = QStringLiteral("R,G,B
 {
     if (path.endsWith(QLatin1String(".mov")))
         return movieMeans(path);
-    QString const stats = runTool(QStringLiteral("oiiotool"),
-                                  {path, QStringLiteral("--ch"), channels, QStringLiteral("--printstats")});
+    QString const stats = toolOutput(
+        QStringLiteral("oiiotool"), {path, QStringLiteral("--ch"), channels, QStringLiteral("--printstats")});
     QRegularExpressionMatch const match =
         QRegularExpression(QStringLiteral("Stats Avg: ([0-9.eE+-]+) ([0-9.eE+-]+) ([0-9.eE+-]+)"
                                           "(?: \\(of (\\d+)\\))?"))
@@ -109,7 +100,7 @@ Rgb meansOf(QString const& path, QString const& channels = QStringLiteral("R,G,B
 
 QString headerOf(QString const& exr)
 {
-    return runTool(QStringLiteral("exrheader"), {exr});
+    return toolOutput(QStringLiteral("exrheader"), {exr});
 }
 
 double decode709(double v)
@@ -606,11 +597,11 @@ TEST_F(RenderedLookRoadsTest, AStillsEffectsActOnThePictureInEveryEncoding)
                                        QString const& channels = QStringLiteral("R,G,B"))
 {
     int code = -1;
-    QString const said =
-        runTool(QStringLiteral("oiiotool"),
-                {file, QStringLiteral("--ch"), channels, QStringLiteral("--chnames"), QStringLiteral("R,G,B"),
-                 other, QStringLiteral("--diff"), QStringLiteral("--fail"), QStringLiteral("0.002")},
-                &code);
+    QString const said = toolOutput(QStringLiteral("oiiotool"),
+                                    {file, QStringLiteral("--ch"), channels, QStringLiteral("--chnames"),
+                                     QStringLiteral("R,G,B"), other, QStringLiteral("--diff"),
+                                     QStringLiteral("--fail"), QStringLiteral("0.002")},
+                                    &code);
     if (code == 0)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
@@ -745,7 +736,7 @@ TEST_F(RenderedLookRoadsTest, AnRgbaTiffOfAssociatedAlphaRendersItsStoredSamples
     QString const where = folder(QStringLiteral("rgba"));
     for (int i = 1; i <= 2; ++i) {
         int code = -1;
-        QString const said = runTool(
+        QString const said = toolOutput(
             QStringLiteral("oiiotool"),
             {QStringLiteral("--pattern"), QStringLiteral("constant:color=0.1,0.3,0.6,0.5"),
              QStringLiteral("32x16"), QStringLiteral("4"), QStringLiteral("-d"), QStringLiteral("uint16"),
@@ -794,18 +785,19 @@ TEST_F(RenderedLookRoadsTest, ALinearFileHoldsAStillsSceneLightAndWiderGamut)
         QString const where = folder(QLatin1String(plate.name));
         for (int i = 1; i <= 2; ++i) {
             int code = -1;
-            QString const said = runTool(QStringLiteral("oiiotool"),
-                                         {QStringLiteral("--pattern"),
-                                          QStringLiteral("constant:color=%1,%2,%3")
-                                              .arg(plate.colour[0])
-                                              .arg(plate.colour[1])
-                                              .arg(plate.colour[2]),
-                                          QStringLiteral("32x16"), QStringLiteral("3"), QStringLiteral("-d"),
-                                          QLatin1String(plate.type), QStringLiteral("-o"),
-                                          where + QStringLiteral("/%1_%2.tif")
-                                                      .arg(QLatin1String(plate.name))
-                                                      .arg(i, 4, 10, QLatin1Char('0'))},
-                                         &code);
+            QString const said =
+                toolOutput(QStringLiteral("oiiotool"),
+                           {QStringLiteral("--pattern"),
+                            QStringLiteral("constant:color=%1,%2,%3")
+                                .arg(plate.colour[0])
+                                .arg(plate.colour[1])
+                                .arg(plate.colour[2]),
+                            QStringLiteral("32x16"), QStringLiteral("3"), QStringLiteral("-d"),
+                            QLatin1String(plate.type), QStringLiteral("-o"),
+                            where + QStringLiteral("/%1_%2.tif")
+                                        .arg(QLatin1String(plate.name))
+                                        .arg(i, 4, 10, QLatin1Char('0'))},
+                           &code);
             ASSERT_EQ(code, 0) << said.toStdString();
         }
         ASSERT_NO_FATAL_FAILURE(

@@ -13,6 +13,8 @@
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 
+#include "support/ToolOutput.h"
+
 #include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
@@ -32,17 +34,7 @@ constexpr int kWidth = 256;
 constexpr int kHeight = 128;
 using Rgb = std::array<double, 3>;
 
-QString runTool(QString const& program, QStringList const& args, int* code = nullptr)
-{
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(program, args);
-    if (!tool.waitForFinished(kDeadlineMs))
-        return {};
-    if (code)
-        *code = tool.exitCode();
-    return QString::fromLocal8Bit(tool.readAll());
-}
+using pellix::test::toolOutput;
 
 QByteArray toolBytes(QString const& program, QStringList const& args)
 {
@@ -56,7 +48,7 @@ QByteArray toolBytes(QString const& program, QStringList const& args)
 // A still's mean per channel as oiiotool measures it, in the file's own values (0 to 1 for integers).
 Rgb stillMeans(QString const& path)
 {
-    QString const said = runTool(QStringLiteral("oiiotool"), {path, QStringLiteral("--printstats")});
+    QString const said = toolOutput(QStringLiteral("oiiotool"), {path, QStringLiteral("--printstats")});
     QRegularExpressionMatch const m =
         QRegularExpression(QStringLiteral("Stats Avg: (\\S+) (\\S+) (\\S+)")).match(said);
     if (!m.hasMatch())
@@ -68,10 +60,10 @@ Rgb stillMeans(QString const& path)
 std::vector<Rgb> movieMeans(QString const& path, int width, int height)
 {
     QByteArray const pixels =
-        toolBytes(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
-                                             path, QStringLiteral("-f"), QStringLiteral("rawvideo"),
-                                             QStringLiteral("-pix_fmt"), QStringLiteral("rgb48le"),
-                                             QStringLiteral("-")});
+        toolBytes(QStringLiteral("ffmpeg"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                   QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                   QStringLiteral("rgb48le"), QStringLiteral("-")});
     std::size_t const frameBytes = std::size_t(width) * std::size_t(height) * 6;
     std::vector<Rgb> frames;
     for (std::size_t at = 0; at + frameBytes <= std::size_t(pixels.size()); at += frameBytes) {
@@ -94,7 +86,7 @@ QString exrPixelHeader(QString const& path)
 {
     QStringList kept;
     bool keeping = false; // the indented lines that follow a kept one are its value
-    for (QString const& line : runTool(QStringLiteral("exrheader"), {path}).split(QLatin1Char('\n'))) {
+    for (QString const& line : toolOutput(QStringLiteral("exrheader"), {path}).split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String("    "))) {
             if (keeping)
                 kept << line;
@@ -125,12 +117,12 @@ void writePlate(QString const& path, Rgb const& rgb)
 {
     int code = -1;
     QString const said =
-        runTool(QStringLiteral("oiiotool"),
-                {QStringLiteral("--pattern"),
-                 QStringLiteral("constant:color=%1,%2,%3").arg(rgb[0]).arg(rgb[1]).arg(rgb[2]),
-                 QStringLiteral("64x32"), QStringLiteral("3"), QStringLiteral("-d"), QStringLiteral("uint10"),
-                 QStringLiteral("-o"), path},
-                &code);
+        toolOutput(QStringLiteral("oiiotool"),
+                   {QStringLiteral("--pattern"),
+                    QStringLiteral("constant:color=%1,%2,%3").arg(rgb[0]).arg(rgb[1]).arg(rgb[2]),
+                    QStringLiteral("64x32"), QStringLiteral("3"), QStringLiteral("-d"),
+                    QStringLiteral("uint10"), QStringLiteral("-o"), path},
+                   &code);
     ASSERT_EQ(code, 0) << said.toStdString();
 }
 
@@ -162,7 +154,8 @@ protected:
     {
         QString const where = folder(name);
         for (int i = 1; i <= 2; ++i)
-            writePlate(where + QStringLiteral("/%1_%2.dpx").arg(name).arg(i, 4, 10, QLatin1Char('0')), colour);
+            writePlate(where + QStringLiteral("/%1_%2.dpx").arg(name).arg(i, 4, 10, QLatin1Char('0')),
+                       colour);
         auto clip = ClipFactory::clip(where + QStringLiteral("/%1_0001.dpx").arg(name), 0);
         EXPECT_TRUE(clip && clip->is_loaded()) << name.toStdString();
         if (clip)
@@ -186,8 +179,9 @@ protected:
 
     // The timeline exported as the window's timeline export hands it to the job catcher: the job's status
     // and text.
-    std::pair<BatchJob::JobStatus, QString> exportTimeline(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline,
-                                                        Output const& output, QString const& out)
+    std::pair<BatchJob::JobStatus, QString>
+    exportTimeline(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline, Output const& output,
+                   QString const& out)
     {
         ExportPresetPtr const p = presetOf(output.kind, 1, out);
         ExportFormat& format = *p->formats.first();
@@ -219,7 +213,8 @@ TEST_F(TimelineGapOutputsTest, EveryOutputRendersAGapBlackInItsOwnEncodingAndEac
         {"DPX 10-bit", ExportFormat::DPX, "<DPXS><BitDepth value=\"10\"/></DPXS>", -1, "*.dpx", false, 0.0},
         {"DPX 16-bit", ExportFormat::DPX, "<DPXS><BitDepth value=\"16\"/></DPXS>", -1, "*.dpx", false, 0.0},
         {"TIFF 8-bit", ExportFormat::TIFF, "<TIFF><BitDepth value=\"8\"/></TIFF>", -1, "*.tif*", false, 0.0},
-        {"TIFF 16-bit", ExportFormat::TIFF, "<TIFF><BitDepth value=\"16\"/></TIFF>", -1, "*.tif*", false, 0.0},
+        {"TIFF 16-bit", ExportFormat::TIFF, "<TIFF><BitDepth value=\"16\"/></TIFF>", -1, "*.tif*", false,
+         0.0},
         {"OpenEXR half", ExportFormat::OpenEXR, "", -1, "*.exr", false, 0.0},
         {"OpenEXR ACES", ExportFormat::OpenEXR, "<OEXR><ACES value=\"1\"/></OEXR>", -1, "*.exr", false, 0.0},
         {"JPEG", ExportFormat::JPEG, "", -1, "*.jpg", false, 0.0},
@@ -233,7 +228,8 @@ TEST_F(TimelineGapOutputsTest, EveryOutputRendersAGapBlackInItsOwnEncodingAndEac
 
     for (Output const& output : outputs) {
         SCOPED_TRACE(output.name);
-        QString const out = folder(QStringLiteral("out-%1").arg(QString::fromLatin1(output.name).replace(' ', '_')));
+        QString const out =
+            folder(QStringLiteral("out-%1").arg(QString::fromLatin1(output.name).replace(' ', '_')));
         auto const timeline = gappedTimeline({first->copy(false, false), second->copy(false, false)}, {2, 6});
         ASSERT_EQ(timeline->Total(), kShown.size());
         auto const [status, said] = exportTimeline(timeline, output, out);
@@ -274,8 +270,9 @@ TEST_F(TimelineGapOutputsTest, EveryOutputRendersAGapBlackInItsOwnEncodingAndEac
             QString const slugHeader = exrPixelHeader(files[2]);
             EXPECT_TRUE(slugHeader.contains(QLatin1String("channels"))) << slugHeader.toStdString();
             // ACES primaries where asked, else the slugs' Rec. 709.
-            EXPECT_TRUE(slugHeader.contains(QString::fromLatin1(
-                QByteArray(output.exporterData).contains("ACES") ? "red   (0.7347 0.2653)" : "red   (0.64 0.33)")))
+            EXPECT_TRUE(slugHeader.contains(
+                QString::fromLatin1(QByteArray(output.exporterData).contains("ACES") ? "red   (0.7347 0.2653)"
+                                                                                     : "red   (0.64 0.33)")))
                 << slugHeader.toStdString();
             for (int f : {0, 1, 4, 5})
                 EXPECT_EQ(exrPixelHeader(files[f]).toStdString(), slugHeader.toStdString()) << "frame " << f;

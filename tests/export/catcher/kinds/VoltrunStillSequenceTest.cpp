@@ -15,6 +15,7 @@
 #include "look/ClipLookSettings.h"
 #include "look/OutputTransformSettings.h"
 #include "support/StillLookSidecar.h"
+#include "support/ToolOutput.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <QProcess>
@@ -40,18 +41,7 @@ namespace stillrender {
 
 constexpr int kDeadlineMs = 600000;
 
-// Output of an outside tool; empty when it did not run to its end.
-QString runTool(QString const& program, QStringList const& args, int* code = nullptr)
-{
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(program, args);
-    if (!tool.waitForFinished(kDeadlineMs))
-        return {};
-    if (code)
-        *code = tool.exitCode();
-    return QString::fromLocal8Bit(tool.readAll());
-}
+using pellix::test::toolOutput;
 
 // A frame of one colour in the given sample type, written by oiiotool as a compositing package writes its
 // plates.
@@ -59,19 +49,19 @@ void writeColour(QString const& path, std::array<double, 3> const& rgb, char con
 {
     int code = -1;
     QString const said =
-        runTool(QStringLiteral("oiiotool"),
-                {QStringLiteral("--pattern"),
-                 QStringLiteral("constant:color=%1,%2,%3").arg(rgb[0]).arg(rgb[1]).arg(rgb[2]),
-                 QStringLiteral("32x16"), QStringLiteral("3"), QStringLiteral("-d"), QLatin1String(type),
-                 QStringLiteral("-o"), path},
-                &code);
+        toolOutput(QStringLiteral("oiiotool"),
+                   {QStringLiteral("--pattern"),
+                    QStringLiteral("constant:color=%1,%2,%3").arg(rgb[0]).arg(rgb[1]).arg(rgb[2]),
+                    QStringLiteral("32x16"), QStringLiteral("3"), QStringLiteral("-d"), QLatin1String(type),
+                    QStringLiteral("-o"), path},
+                   &code);
     ASSERT_EQ(code, 0) << said.toStdString();
 }
 
 // The mean of each channel of a rendered frame as oiiotool reads it, on 0 to 1.
 std::array<double, 3> channelMeans(QString const& path)
 {
-    QString const stats = runTool(QStringLiteral("oiiotool"), {QStringLiteral("--stats"), path});
+    QString const stats = toolOutput(QStringLiteral("oiiotool"), {QStringLiteral("--stats"), path});
     QRegularExpressionMatch const match =
         QRegularExpression(QStringLiteral("Stats Avg: ([0-9.eE+-]+) ([0-9.eE+-]+) ([0-9.eE+-]+)"))
             .match(stats);
@@ -122,18 +112,18 @@ void writePlate(QString const& path, double value)
 {
     int code = -1;
     QString const said =
-        runTool(QStringLiteral("oiiotool"),
-                {QStringLiteral("--pattern"), QStringLiteral("constant:color=%1,%1,%1").arg(value),
-                 QStringLiteral("32x16"), QStringLiteral("3"), QStringLiteral("-d"), QStringLiteral("uint16"),
-                 QStringLiteral("-o"), path},
-                &code);
+        toolOutput(QStringLiteral("oiiotool"),
+                   {QStringLiteral("--pattern"), QStringLiteral("constant:color=%1,%1,%1").arg(value),
+                    QStringLiteral("32x16"), QStringLiteral("3"), QStringLiteral("-d"),
+                    QStringLiteral("uint16"), QStringLiteral("-o"), path},
+                   &code);
     ASSERT_EQ(code, 0) << said.toStdString();
 }
 
 // The red channel's mean of a rendered 16-bit frame as oiiotool reads it, on 0 to 1.
 double meanOf(QString const& path)
 {
-    QString const stats = runTool(QStringLiteral("oiiotool"), {QStringLiteral("--stats"), path});
+    QString const stats = toolOutput(QStringLiteral("oiiotool"), {QStringLiteral("--stats"), path});
     QRegularExpressionMatch const match =
         QRegularExpression(QStringLiteral("Stats Avg: ([0-9.eE+-]+)")).match(stats);
     EXPECT_TRUE(match.hasMatch()) << path.toStdString() << ": " << stats.toStdString();
@@ -405,8 +395,9 @@ TEST_F(VoltrunStillSequenceTest, ADamagedFrameEndsTheRenderNamingItsFileAndWhy)
             << tail;
         EXPECT_FALSE(run.error.contains(QStringLiteral("could not be made: Aborted"))) << tail;
         if (c.keep == planesApart) {
-            EXPECT_TRUE(run.error.contains(QStringLiteral("Damaged TIFF (its header lays out 3 strips (its 3 colour "
-                                                          "planes stored apart), but strip 2 holds no bytes)")))
+            EXPECT_TRUE(
+                run.error.contains(QStringLiteral("Damaged TIFF (its header lays out 3 strips (its 3 colour "
+                                                  "planes stored apart), but strip 2 holds no bytes)")))
                 << tail;
         }
         EXPECT_EQ(rendered(out).size(), 1) << tail;
@@ -438,7 +429,7 @@ TEST_F(VoltrunStillSequenceTest, AnEditedSequenceRendersItsOwnFramesWhereverItsF
     }
     QString const copy = home + QStringLiteral("/plates-copy");
     int code = -1;
-    QString const said = runTool(QStringLiteral("cp"), {QStringLiteral("-a"), plates, copy}, &code);
+    QString const said = toolOutput(QStringLiteral("cp"), {QStringLiteral("-a"), plates, copy}, &code);
     ASSERT_EQ(code, 0) << said.toStdString();
     for (int i = 1; i <= 4; ++i)
         ASSERT_NO_FATAL_FAILURE(writePlate(frame(copy, i), 0.5 + 0.1 * i));
@@ -629,9 +620,8 @@ TEST_F(VoltrunStillSequenceTest, AGradedSequenceRendersInTheOutputsEncodingOrIsR
             ASSERT_TRUE(clip->saveToVmk());
         }
         auto const said = [](Output const& o) {
-            return QStringLiteral(
-                       "frame 0 could not be made: g_: No colour conversion from REC709/REC709 "
-                       "to %1: frames refused")
+            return QStringLiteral("frame 0 could not be made: g_: No colour conversion from REC709/REC709 "
+                                  "to %1: frames refused")
                 .arg(QLatin1String(o.refusedTo));
         };
         for (Output const& o : outputs) {
