@@ -305,9 +305,11 @@ void AutoSaveVmkManager::takePendingIntoBatch()
 bool AutoSaveVmkManager::saveChecked(boost::shared_ptr<TOVA::Clip> const& clip, QStringList& kept)
 {
     m_kept.clear();
+    m_checkingClip = clip;
     m_checkingThread = QThread::currentThread();
     bool const saved = clip->saveToVmk();
     m_checkingThread = nullptr;
+    m_checkingClip.reset();
     kept = std::exchange(m_kept, QStringList());
     return saved;
 }
@@ -333,6 +335,7 @@ void AutoSaveVmkManager::settleChangedSidecars(bool quitting)
             // What is on disk now is what the user chose to replace.
             for (QString const& path : entry.sidecars)
                 m_stamps.noteSeen(path);
+            noteClipHoldsSidecars(entry.clip);
             QStringList again;
             if (saveChecked(entry.clip, again)) {
                 noteSaveOutcome(entry.clip, true);
@@ -436,6 +439,26 @@ void AutoSaveVmkManager::noteSidecarSeen(QString const& path)
     m_stamps.noteSeen(path);
 }
 
+void AutoSaveVmkManager::noteSidecarWritten(QString const& path)
+{
+    m_stamps.noteWritten(path);
+}
+
+std::optional<FileStamp> AutoSaveVmkManager::heldByClip(boost::shared_ptr<TOVA::Clip> const& clip,
+                                                        QString const& path)
+{
+    if (!clip)
+        return std::nullopt;
+    QMutexLocker const lock(&m_clipHoldsMutex);
+    auto const it = m_clipHolds.find(clip);
+    if (it == m_clipHolds.end())
+        return std::nullopt;
+    auto const own = it->second.constFind(QDir::cleanPath(path));
+    if (own == it->second.constEnd())
+        return std::nullopt;
+    return *own;
+}
+
 void AutoSaveVmkManager::noteSidecarNotRead(QString const& path, QString const& reason)
 {
     if (path.isEmpty())
@@ -487,19 +510,12 @@ bool AutoSaveVmkManager::readChangedSidecar(boost::shared_ptr<TOVA::Clip> const&
 {
     if (!clip || m_settling)
         return false;
-    QHash<QString, FileStamp> held;
-    {
-        QMutexLocker const lock(&m_clipHoldsMutex);
-        if (auto const it = m_clipHolds.find(clip); it != m_clipHolds.end())
-            held = it->second;
-    }
     QStringList changed;
     for (QString const& path : clip->getVmkPaths()) {
         // Against what this clip read, else what this program last saw of the file.
-        auto const own = held.constFind(QDir::cleanPath(path));
-        FileStamp const now = own == held.constEnd() ? FileStamp() : FileStamp::of(path);
-        bool const rewritten =
-            own == held.constEnd() ? m_stamps.changedSinceRead(path) : now.exists && !now.sameWrite(*own);
+        std::optional<FileStamp> const own = heldByClip(clip, path);
+        FileStamp const now = own ? FileStamp::of(path) : FileStamp();
+        bool const rewritten = own ? now.exists && !now.sameWrite(*own) : m_stamps.changedSinceRead(path);
         if (rewritten && !m_stamps.isChangedElsewhere(path))
             changed << path;
     }
@@ -673,7 +689,14 @@ void AutoSaveVmkManager::noteSidecarHeldElsewhere(boost::shared_ptr<TOVA::Clip> 
 
 bool AutoSaveVmkManager::keepsChangedSidecar(QString const& path)
 {
-    if (m_checkingThread != QThread::currentThread() || !m_stamps.changedSinceSeen(path))
+    if (m_checkingThread != QThread::currentThread())
+        return false;
+    // Another clip of the media reading the other program's file does not make it this clip's to replace.
+    std::optional<FileStamp> const own = heldByClip(m_checkingClip, path);
+    FileStamp const now = own ? FileStamp::of(path) : FileStamp();
+    bool const changedSinceClipRead =
+        own && now.exists && !now.sameWrite(*own) && !m_stamps.isWrittenHere(path, now);
+    if (!changedSinceClipRead && !m_stamps.changedSinceSeen(path))
         return false;
     m_kept << path;
     return true;

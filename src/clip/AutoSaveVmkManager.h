@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -95,6 +96,8 @@ public:
     void setTakeInHooks(TakeInHooks hooks);
     // The sidecar reader and writer: the file as it is now is what this program has seen of it.
     void noteSidecarSeen(QString const& path);
+    // The sidecar writer: the file as it is now is what this program wrote there.
+    void noteSidecarWritten(QString const& path);
     // The sidecar reader: a clip's own file that does not read. Named through the hook, and never written
     // over unasked: the clip's next save asks as for a file another program changed.
     void noteSidecarNotRead(QString const& path, QString const& reason);
@@ -137,8 +140,9 @@ public:
     void noteSidecarHeldElsewhere(boost::shared_ptr<TOVA::Clip> const& clip, QByteArray const& held,
                                   int colorVersion);
     // The sidecar writer, before it replaces a file: true when this is the autosave's own save (on the
-    // manager's thread) and another program changed the file since this program last saw it, so that it
-    // must stay as it is.
+    // manager's thread) and another program changed the file since this program last saw it, or since the
+    // clip being saved read it (another clip of the media may have read the other program's file since),
+    // so that it must stay as it is.
     bool keepsChangedSidecar(QString const& path);
     // The sidecar writer, with the document it would write (its renewed ids aside): true when the file is
     // another program's that its clip took in and the document is what the clip held then, so that the
@@ -200,8 +204,10 @@ private:
 
     SidecarDiskStamps m_stamps;
     ChangedOnDiskQuestion m_changedOnDiskQuestion;
-    // The thread inside saveChecked, null outside it; the files it kept, touched on that thread only.
+    // The thread inside saveChecked, null outside it, and the clip it saves; the files it kept, touched on
+    // that thread only.
     std::atomic<QThread*> m_checkingThread{nullptr};
+    boost::shared_ptr<TOVA::Clip> m_checkingClip;
     // The thread whose save only notes what it would write for a clip that took its files in.
     std::atomic<QThread*> m_takingInThread{nullptr};
     TakeInHooks m_takeInHooks;
@@ -224,6 +230,8 @@ private:
              boost::owner_less<boost::weak_ptr<TOVA::Clip>>>
         m_clipHolds;
     std::size_t m_clipHoldsAfterSweep = 0;
+    // The stamp of the file as the clip last read or wrote it, if it did.
+    std::optional<FileStamp> heldByClip(boost::shared_ptr<TOVA::Clip> const& clip, QString const& path);
     QMutex m_clipHoldsMutex;
     // Each unread file with the stamp it had when it was said.
     QHash<QString, FileStamp> m_notReadSaid;

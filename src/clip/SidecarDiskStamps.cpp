@@ -15,6 +15,25 @@ void SidecarDiskStamps::noteSeen(QString const& path)
     m_changedElsewhere.remove(QDir::cleanPath(path));
 }
 
+void SidecarDiskStamps::noteWritten(QString const& path)
+{
+    if (path.isEmpty())
+        return;
+    FileStamp const now = FileStamp::of(path);
+    QString const key = QDir::cleanPath(path);
+    QMutexLocker const lock(&m_mutex);
+    m_seen.insert(key, now);
+    m_written.insert(key, now);
+    m_changedElsewhere.remove(key);
+}
+
+bool SidecarDiskStamps::isWrittenHere(QString const& path, FileStamp const& now) const
+{
+    QMutexLocker const lock(&m_mutex);
+    auto const it = m_written.constFind(QDir::cleanPath(path));
+    return it != m_written.constEnd() && now.exists && now.sameWrite(*it);
+}
+
 void SidecarDiskStamps::noteIfUnseen(QString const& path)
 {
     if (path.isEmpty())

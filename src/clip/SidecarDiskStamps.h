@@ -16,6 +16,11 @@ class SidecarDiskStamps
 public:
     // The file as it is now is what this program knows of it.
     void noteSeen(QString const& path);
+    // As noteSeen, for a file this program has just written (or found already holding what it would write).
+    void noteWritten(QString const& path);
+    // True when the file as it stands is the one this program last wrote there: another clip of the same
+    // media wrote it, not another program.
+    bool isWrittenHere(QString const& path, FileStamp const& now) const;
     // As noteSeen, for a file this program has not looked at yet.
     void noteIfUnseen(QString const& path);
     // The file as it is now is not what this program last wrote or read for its clip: a change another
@@ -48,6 +53,7 @@ private:
     };
     mutable QMutex m_mutex;
     QHash<QString, FileStamp> m_seen;
+    QHash<QString, FileStamp> m_written;
     QSet<QString> m_changedElsewhere;
     QHash<QString, TakenIn> m_takenIn;
 };

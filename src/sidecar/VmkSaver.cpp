@@ -117,7 +117,7 @@ bool VmkSaver::Private::saveVmk(QString const& path, VmkClipPtr const& saveClip)
         if (current.size() == document.size() && current.open(QIODevice::ReadOnly) &&
             withoutRenewedIds(current.readAll()) == withoutRenewedIds(document)) {
             if (autoSave)
-                autoSave->noteSidecarSeen(path);
+                autoSave->noteSidecarWritten(path);
             // The file names the copy.
             copies.written = true;
             return true;
@@ -155,7 +155,7 @@ bool VmkSaver::Private::saveVmk(QString const& path, VmkClipPtr const& saveClip)
     }
     copies.written = true;
     if (autoSave)
-        autoSave->noteSidecarSeen(path);
+        autoSave->noteSidecarWritten(path);
     if (keepBackup && !backup.isEmpty())
         Logger::Instance().log(4, "Kept the backup %s of a VMK file that was not a version 2.0 sidecar",
                                backup.toLocal8Bit().constData());

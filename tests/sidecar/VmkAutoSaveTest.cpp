@@ -342,12 +342,17 @@ TEST_F(VmkAutoSaveTest, ASidecarAnotherProgramChangedIsNeverOverwrittenUnasked)
         bool quitting;
         bool hadNoSidecar;
         bool kept;
+        // Another clip of the same media read the other program's file before the change was saved.
+        bool readByAnotherClip;
     } const cases[] = {
-        {"no question to ask", NoQuestion, false, false, true},
-        {"Keep and Take In", Keep, false, false, true},
-        {"Overwrite", Overwrite, false, false, false},
-        {"quitting, with Overwrite ready", Overwrite, true, false, true},
-        {"made where there was none", Keep, false, true, true},
+        {"no question to ask", NoQuestion, false, false, true, false},
+        {"Keep and Take In", Keep, false, false, true, false},
+        {"Overwrite", Overwrite, false, false, false, false},
+        {"quitting, with Overwrite ready", Overwrite, true, false, true, false},
+        {"made where there was none", Keep, false, true, true, false},
+        {"Keep and Take In, read by another clip meanwhile", Keep, false, false, true, true},
+        {"Overwrite, read by another clip meanwhile", Overwrite, false, false, false, true},
+        {"made where there was none, read by another clip meanwhile", Keep, false, true, true, true},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,6 +381,12 @@ TEST_F(VmkAutoSaveTest, ASidecarAnotherProgramChangedIsNeverOverwrittenUnasked)
         }
         QByteArray const theirs = bytesOf(elsewhere);
         ASSERT_NO_FATAL_FAILURE(writeAsAnotherProgram(sidecar, theirs));
+        if (c.readByAnotherClip) {
+            ClipPtr const reader(new TOVA::K7QClip(media, true, 0, __FILE__, __LINE__));
+            reader->setAutoSaveEnabled(false);
+            ASSERT_TRUE(reader->loadVmk());
+            ASSERT_FLOAT_EQ(reader->getLookSettings()->Kelvin().get(), 3200.0f);
+        }
 
         QStringList asked;
         manager->setChangedOnDiskQuestion(c.answer == NoQuestion ? AutoSaveVmkManager::ChangedOnDiskQuestion()

@@ -5,6 +5,7 @@
 #include "ui/widgets/TovaDoubleSpinBox.h"
 
 #include <QHBoxLayout>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -93,8 +94,10 @@ void LevelsWidget::wireBox(Index index)
     connect(box, &QAbstractSpinBox::editingFinished, this, [this, index] { onBoxFinished(index); });
     connect(box, &TovaDoubleSpinBox::wheelMoved, this,
             [this, index](int integer) { onBoxWheel(index, integer); });
-    connect(box, qOverload<float>(&TovaDoubleSpinBox::valueChanged), this,
-            [this](float) { emit levelsValueChanged(getValue()); });
+    connect(box, qOverload<float>(&TovaDoubleSpinBox::valueChanged), this, [this](float) {
+        if (!m_showing)
+            emit levelsValueChanged(getValue());
+    });
     connect(box, qOverload<double, double>(&TovaDoubleSpinBox::valueDelta), this,
             [this, index](double oldValue, double newValue) { onBoxDelta(index, oldValue, newValue); });
 }
@@ -131,6 +134,7 @@ void LevelsWidget::setHandle(Index index, int integer)
 
 void LevelsWidget::setValue(std::vector<float> const& values)
 {
+    QScopedValueRollback<bool> const showing(m_showing, true);
     for (int i = 0; i < Count && i < static_cast<int>(values.size()); ++i) {
         TovaDoubleSpinBox* box = m_boxes[i];
         box->setBlockUpdate(true);

@@ -64,4 +64,6 @@ private:
     LevelsInputSlider* m_input;
     LevelsOutputSlider* m_output;
     std::array<TovaDoubleSpinBox*, Count> m_boxes{};
+    // While shown values are set: a box set one by one would hand the effect a mix of two clips' values.
+    bool m_showing = false;
 };

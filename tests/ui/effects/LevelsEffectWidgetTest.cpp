@@ -11,6 +11,7 @@
 
 #include <QSignalSpy>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -131,6 +132,41 @@ TEST_F(LevelsEffectWidgetTest, AnotherClipsEffectKeepsTheModeAndShowsItsValues)
     dragAlong(m_editor->levelsWidget()->outputSlider(), 240, {200});
     EXPECT_EQ(valuesOf(other, "levels_blue")[4], 200.f);
     EXPECT_EQ(valuesOf("levels_blue"), LevelDefaults);
+}
+
+// The panel showing another clip's effect, or another of its four value sets, is no edit: no value of either
+// effect moves, not even for a moment, and no new picture is asked for.
+TEST_F(LevelsEffectWidgetTest, ShowingAnEffectOrAModeWritesNothingIntoIt)
+{
+    FiveValues const firstRgb{10, 1, 240, 0, 255};
+    FiveValues const otherRgb{20, 1.5f, 200, 5, 250};
+    FiveValues const otherRed{30, 1, 220, 0, 255};
+    setValues(m_effect, "levels_rgb", firstRgb);
+    m_editor->setEffect(m_effect);
+    ZarnImageEffectPtr const other = levels();
+    setValues(other, "levels_rgb", otherRgb);
+    setValues(other, "levels_red", otherRed);
+    QSignalSpy live(m_editor, &LevelsEffectWidget::scheduleDecodeRequested);
+    struct Step
+    {
+        char const* name;
+        std::function<void()> act;
+        FiveValues shown;
+    } const steps[] = {
+        {"another clip's effect", [&] { m_editor->setEffect(other); }, otherRgb},
+        {"its Red mode", [&] { clickMode("Red"); }, otherRed},
+        {"its RGB mode", [&] { clickMode("RGB"); }, otherRgb},
+        {"the first effect again", [&] { m_editor->setEffect(m_effect); }, firstRgb},
+    };
+    for (Step const& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(m_editor->levelsWidget()->getValue(), step.shown);
+        EXPECT_EQ(live.count(), 0) << "the show was taken for an edit";
+        EXPECT_EQ(valuesOf(m_effect, "levels_rgb"), firstRgb);
+        EXPECT_EQ(valuesOf(other, "levels_rgb"), otherRgb);
+        EXPECT_EQ(valuesOf(other, "levels_red"), otherRed);
+    }
 }
 
 } // namespace
