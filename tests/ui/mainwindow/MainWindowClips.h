@@ -44,20 +44,25 @@ namespace mainwindowtest {
 
 using pellix::test::viewerPicture;
 
-// The pictures the viewer is handed, the last one kept. A redraw asked for before a change, or one of a
-// step of it, may come after the change on a busy machine: a case waits for the picture it reads.
+// The pictures the viewer is handed of what it shows now, the last one kept. A redraw asked for before a
+// change, or one of a step of it, may come after the change on a busy machine, and until a new clip's first
+// frame is decoded the viewer redraws what it showed before: a case waits for the picture it reads.
 class ShownPictures
 {
 public:
     explicit ShownPictures(VideoWindow& viewer) : m_viewer(viewer)
     {
-        QObject::connect(viewer.view(), &SCENE::SceneMetalWidget::frameUpdated, &m_guard,
-                         [this](SCENE::SceneMetalWidget::TimelinePtr, size_t, int, TOVA::FrameList list, int) {
-                             if (!list.isEmpty() && list.first().image && list.first().image->isDecodeOk()) {
-                                 m_last = viewerPicture(*list.first().image);
-                                 ++m_frames;
-                             }
-                         });
+        QObject::connect(
+            viewer.view(), &SCENE::SceneMetalWidget::frameUpdated, &m_guard,
+            [this](SCENE::SceneMetalWidget::TimelinePtr timeline, size_t, int, TOVA::FrameList list, int) {
+                unsigned long heading = 0;
+                if (timeline != m_viewer.view()->getHeadingTimeline(heading))
+                    return;
+                if (!list.isEmpty() && list.first().image && list.first().image->isDecodeOk()) {
+                    m_last = viewerPicture(*list.first().image);
+                    ++m_frames;
+                }
+            });
     }
     // The first picture handed after `act` that `shows` what it should.
     template <typename Act, typename Shows>
