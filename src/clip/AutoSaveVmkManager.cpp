@@ -434,9 +434,9 @@ void AutoSaveVmkManager::setChangedOnDiskQuestion(ChangedOnDiskQuestion question
     m_changedOnDiskQuestion = std::move(question);
 }
 
-void AutoSaveVmkManager::noteSidecarSeen(QString const& path)
+void AutoSaveVmkManager::noteSidecarRead(QString const& path)
 {
-    m_stamps.noteSeen(path);
+    m_stamps.noteIfUnseen(path);
 }
 
 void AutoSaveVmkManager::noteSidecarWritten(QString const& path)
@@ -691,12 +691,17 @@ bool AutoSaveVmkManager::keepsChangedSidecar(QString const& path)
 {
     if (m_checkingThread != QThread::currentThread())
         return false;
-    // Another clip of the media reading the other program's file does not make it this clip's to replace.
-    std::optional<FileStamp> const own = heldByClip(m_checkingClip, path);
-    FileStamp const now = own ? FileStamp::of(path) : FileStamp();
-    bool const changedSinceClipRead =
-        own && now.exists && !now.sameWrite(*own) && !m_stamps.isWrittenHere(path, now);
-    if (!changedSinceClipRead && !m_stamps.changedSinceSeen(path))
+    // Against what this clip read or wrote, else what this program last saw of the file: another clip of the
+    // media reading the other program's file does not make it this clip's to replace.
+    bool changed = false;
+    if (std::optional<FileStamp> const own = heldByClip(m_checkingClip, path)) {
+        FileStamp const now = FileStamp::of(path);
+        changed = (now.exists && !now.sameWrite(*own) && !m_stamps.isWrittenHere(path, now)) ||
+                  m_stamps.isChangedElsewhere(path);
+    } else {
+        changed = m_stamps.changedSinceSeen(path);
+    }
+    if (!changed)
         return false;
     m_kept << path;
     return true;

@@ -94,8 +94,9 @@ public:
     // The clips whose save failed; a clip leaves the list once its sidecar is written.
     std::vector<boost::shared_ptr<TOVA::Clip>> clipsNotWritten() const;
     void setTakeInHooks(TakeInHooks hooks);
-    // The sidecar reader and writer: the file as it is now is what this program has seen of it.
-    void noteSidecarSeen(QString const& path);
+    // The sidecar reader: the clip reading the file holds it as it is now (its own record says so). A file
+    // another program changed since this program last saw it stays changed for the clips that read it before.
+    void noteSidecarRead(QString const& path);
     // The sidecar writer: the file as it is now is what this program wrote there.
     void noteSidecarWritten(QString const& path);
     // The sidecar reader: a clip's own file that does not read. Named through the hook, and never written

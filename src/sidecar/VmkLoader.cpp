@@ -149,7 +149,7 @@ bool VmkLoader::Private::loadVmk(QString const& path, VmkClipPtr const& clip)
     }
     // Seen before it is read: a change made while it is read shows as one.
     if (AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance())
-        autoSave->noteSidecarSeen(path);
+        autoSave->noteSidecarRead(path);
     if (!loadVmk(file, clip)) {
         logVmkLoadError("Error parsing VMK file %s: %s", path, errorMessage);
         return false;

@@ -344,15 +344,21 @@ TEST_F(VmkAutoSaveTest, ASidecarAnotherProgramChangedIsNeverOverwrittenUnasked)
         bool kept;
         // Another clip of the same media read the other program's file before the change was saved.
         bool readByAnotherClip;
+        // The clip took its look from a copy of its sidecar (a project's, or its own state kept while it
+        // was let go), not from the file.
+        bool fromCopy;
     } const cases[] = {
-        {"no question to ask", NoQuestion, false, false, true, false},
-        {"Keep and Take In", Keep, false, false, true, false},
-        {"Overwrite", Overwrite, false, false, false, false},
-        {"quitting, with Overwrite ready", Overwrite, true, false, true, false},
-        {"made where there was none", Keep, false, true, true, false},
-        {"Keep and Take In, read by another clip meanwhile", Keep, false, false, true, true},
-        {"Overwrite, read by another clip meanwhile", Overwrite, false, false, false, true},
-        {"made where there was none, read by another clip meanwhile", Keep, false, true, true, true},
+        {"no question to ask", NoQuestion, false, false, true, false, false},
+        {"Keep and Take In", Keep, false, false, true, false, false},
+        {"Overwrite", Overwrite, false, false, false, false, false},
+        {"quitting, with Overwrite ready", Overwrite, true, false, true, false, false},
+        {"made where there was none", Keep, false, true, true, false, false},
+        {"Keep and Take In, read by another clip meanwhile", Keep, false, false, true, true, false},
+        {"Overwrite, read by another clip meanwhile", Overwrite, false, false, false, true, false},
+        {"made where there was none, read by another clip meanwhile", Keep, false, true, true, true, false},
+        {"Keep, from a copy, read by another clip meanwhile", Keep, false, false, true, true, true},
+        {"Overwrite, from a copy, read by another clip meanwhile", Overwrite, false, false, false, true,
+         true},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,8 +371,11 @@ TEST_F(VmkAutoSaveTest, ASidecarAnotherProgramChangedIsNeverOverwrittenUnasked)
             first->getLookSettings()->Kelvin().set(5600.0f);
             ASSERT_TRUE(first->saveToVmk(sidecar)) << first->getVmkErrorMessage().toStdString();
         }
-        auto const clip = ClipFactory::clip(media, 0);
+        auto const clip = c.fromCopy ? ClipFactory::clipWithoutVmk(media, 0) : ClipFactory::clip(media, 0);
         ASSERT_TRUE(clip && clip->is_loaded() && manager->isRegistered(clip));
+        if (c.fromCopy) {
+            ASSERT_TRUE(clip->loadVmk(bytesOf(sidecar)));
+        }
         if (!c.hadNoSidecar)
             ASSERT_FLOAT_EQ(clip->getLookSettings()->Kelvin().get(), 5600.0f);
         else
@@ -436,6 +445,59 @@ TEST_F(VmkAutoSaveTest, ASidecarAnotherProgramChangedIsNeverOverwrittenUnasked)
         ASSERT_TRUE(reread->loadVmk());
         EXPECT_EQ(reread->getRating(), 5);
         EXPECT_FLOAT_EQ(reread->getLookSettings()->Kelvin().get(), c.kept ? 3200.0f : 5600.0f);
+    }
+}
+
+// A clip met again (shown, put in a job) after another program rewrote its sidecar takes the file in as it
+// stands, whether it read the file or a copy of it, and whether or not another clip of the media read the
+// rewritten file first.
+TEST_F(VmkAutoSaveTest, AClipMetAgainTakesInTheSidecarAnotherProgramRewrote)
+{
+    ASSERT_TRUE(rawSdkReady());
+    struct Case
+    {
+        char const* name;
+        bool fromCopy;
+        bool readByAnotherClip;
+    } const cases[] = {
+        {"read from its file", false, false},
+        {"read from its file, the rewrite read by another clip", false, true},
+        {"from a copy", true, false},
+        {"from a copy, the rewrite read by another clip", true, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        pellix::test::TempDir dir;
+        QString const media =
+            QString::fromStdString(pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 4));
+        QString sidecar;
+        {
+            ClipPtr const first(new TOVA::K7QClip(media, true, 0, __FILE__, __LINE__));
+            sidecar = first->getVmkPath(QString());
+            first->getLookSettings()->Kelvin().set(5600.0f);
+            ASSERT_TRUE(first->saveToVmk(sidecar)) << first->getVmkErrorMessage().toStdString();
+        }
+        auto const clip = c.fromCopy ? ClipFactory::clipWithoutVmk(media, 0) : ClipFactory::clip(media, 0);
+        ASSERT_TRUE(clip && clip->is_loaded());
+        if (c.fromCopy) {
+            ASSERT_TRUE(clip->loadVmk(bytesOf(sidecar)));
+        }
+        ASSERT_FLOAT_EQ(clip->getLookSettings()->Kelvin().get(), 5600.0f);
+
+        QString const elsewhere = QString::fromStdString(dir.file("elsewhere.VMK"));
+        {
+            ClipPtr const other(new TOVA::K7QClip(media, true, 0, __FILE__, __LINE__));
+            other->getLookSettings()->Kelvin().set(3200.0f);
+            ASSERT_TRUE(other->saveToVmk(elsewhere));
+        }
+        ASSERT_NO_FATAL_FAILURE(writeAsAnotherProgram(sidecar, bytesOf(elsewhere)));
+        if (c.readByAnotherClip) {
+            ClipPtr const reader(new TOVA::K7QClip(media, true, 0, __FILE__, __LINE__));
+            reader->setAutoSaveEnabled(false);
+            ASSERT_TRUE(reader->loadVmk());
+        }
+        EXPECT_TRUE(manager->readChangedSidecar(clip));
+        EXPECT_FLOAT_EQ(clip->getLookSettings()->Kelvin().get(), 3200.0f);
     }
 }
 
