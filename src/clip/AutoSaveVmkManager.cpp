@@ -655,6 +655,9 @@ void AutoSaveVmkManager::noteSidecarHeldElsewhere(boost::shared_ptr<TOVA::Clip> 
     for (QString const& path : clip->getVmkPaths()) {
         if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
             continue;
+        // Written by another clip of this program since the copy was made: not another program's change.
+        if (m_stamps.isWrittenHere(path, FileStamp::of(path)))
+            continue;
         QByteArray bytes;
         QFile file(path);
         bool const read = RegularFile::refusal(path).isEmpty() && file.open(QIODevice::ReadOnly);
