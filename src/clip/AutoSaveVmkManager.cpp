@@ -699,8 +699,11 @@ bool AutoSaveVmkManager::keepsChangedSidecar(QString const& path)
     bool changed = false;
     if (std::optional<FileStamp> const own = heldByClip(m_checkingClip, path)) {
         FileStamp const now = FileStamp::of(path);
+        // A file marked as changed elsewhere is so for this clip too only when this clip could not read it.
+        QString const unread = m_checkingClip ? m_checkingClip->unreadSidecar().path : QString();
+        bool const unreadHere = !unread.isEmpty() && QDir::cleanPath(unread) == QDir::cleanPath(path);
         changed = (now.exists && !now.sameWrite(*own) && !m_stamps.isWrittenHere(path, now)) ||
-                  m_stamps.isChangedElsewhere(path);
+                  (unreadHere && m_stamps.isChangedElsewhere(path));
     } else {
         changed = m_stamps.changedSinceSeen(path);
     }

@@ -74,9 +74,9 @@ bool SidecarDiskStamps::isChangedElsewhere(QString const& path) const
 
 QByteArray SidecarDiskStamps::withoutRenewedIds(QByteArray document)
 {
-    // The edit's and the audio pairing's, new at every save, and the markers', new for markers read from a
-    // file.
-    for (char const* element : {"<edit id=\"", "<audioclip id=\"", "<marker id=\""}) {
+    // The edit's and the audio pairing's, new at every save, the markers', new for markers read from a
+    // file, and the looks' (with the primary that names one), new when a project takes a clip in.
+    for (char const* element : {"<edit id=\"", "<audioclip id=\"", "<marker id=\"", "<look id=\""}) {
         for (int start = document.indexOf(element); start >= 0;
              start = document.indexOf(element, start + 1)) {
             int const from = start + int(std::strlen(element));

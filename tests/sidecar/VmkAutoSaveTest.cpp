@@ -10,6 +10,7 @@
 #include "clip/ClipFactory.h"
 #include "clip/K7QMarker.h"
 #include "clip/kinds/K7QClip.h"
+#include "clip/kinds/LazyClip.h"
 #include "decode/ClipFramingSettings.h"
 #include "decode/sdk/Sdk.h"
 #include "look/ClipLookSettings.h"
@@ -498,6 +499,88 @@ TEST_F(VmkAutoSaveTest, AClipMetAgainTakesInTheSidecarAnotherProgramRewrote)
         }
         EXPECT_TRUE(manager->readChangedSidecar(clip));
         EXPECT_FLOAT_EQ(clip->getLookSettings()->Kelvin().get(), 3200.0f);
+    }
+}
+
+// A project's clip takes its look from the project's copy of its sidecar. Its first save asks only when the
+// file holds another look than the copy: not when the copy holds the same look under other ids, as a project
+// that took the clip in writes it, nor after another clip of the media read the file.
+TEST_F(VmkAutoSaveTest, AProjectsClipAsksBeforeItsFirstSaveOnlyWhenItsSidecarHoldsAnotherLook)
+{
+    ASSERT_TRUE(rawSdkReady());
+    struct Case
+    {
+        char const* name;
+        bool changedSince;
+        bool readByAnotherClip;
+    } const cases[] = {
+        {"the same look under other ids", false, false},
+        {"the same look, read by another clip", false, true},
+        {"another look on disk", true, false},
+        {"another look on disk, read by another clip", true, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        pellix::test::TempDir dir;
+        QString const media =
+            QString::fromStdString(pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 4));
+        QString sidecar;
+        QByteArray copy;
+        {
+            ClipPtr const first(new TOVA::K7QClip(media, true, 0, __FILE__, __LINE__));
+            sidecar = first->getVmkPath(QString());
+            first->getLookSettings()->Kelvin().set(5600.0f);
+            ASSERT_TRUE(first->saveToVmk(copy));
+            first->getLookSettings()->Kelvin().set(c.changedSince ? 3200.0f : 5600.0f);
+            QString const elsewhere = QString::fromStdString(dir.file("elsewhere.VMK"));
+            ASSERT_TRUE(first->saveToVmk(elsewhere));
+            // The project's copy names its looks anew.
+            QByteArray const lookId = first->getLookSettings()->Id().get().toUtf8();
+            ASSERT_FALSE(lookId.isEmpty());
+            copy.replace(lookId, QByteArrayLiteral("0f4c1e9a-2b7d-4c55-9a31-7d2e8b6f0c11"));
+            ASSERT_NO_FATAL_FAILURE(writeAsAnotherProgram(sidecar, bytesOf(elsewhere)));
+        }
+        QByteArray const theirs = bytesOf(sidecar);
+        auto const entry = boost::make_shared<TOVA::LazyClip>(media, 0);
+        entry->setVmkFile(copy, true);
+        auto const clip = entry->getClip();
+        ASSERT_TRUE(clip && manager->isRegistered(clip));
+        ASSERT_FLOAT_EQ(clip->getLookSettings()->Kelvin().get(), 5600.0f);
+        if (c.readByAnotherClip) {
+            ClipPtr const reader(new TOVA::K7QClip(media, true, 0, __FILE__, __LINE__));
+            reader->setAutoSaveEnabled(false);
+            ASSERT_TRUE(reader->loadVmk());
+        }
+
+        QStringList asked;
+        manager->setChangedOnDiskQuestion([&](QStringList const& files) {
+            asked << files;
+            return false;
+        });
+        struct QuestionScope
+        {
+            AutoSaveVmkManager* manager;
+            ~QuestionScope() { manager->setChangedOnDiskQuestion({}); }
+        } const question{manager};
+        clip->setRating(4);
+        clip->zarnInfoChanged();
+        saveNow();
+        if (c.changedSince) {
+            EXPECT_EQ(asked, QStringList{sidecar});
+            EXPECT_TRUE(bytesOf(sidecar) == theirs);
+            // A clip of the media opened now reads the file as it stands: its edit is no change over another
+            // program's.
+            auto const opened = ClipFactory::clip(media, 0);
+            ASSERT_TRUE(opened && manager->isRegistered(opened));
+            opened->setRating(2);
+            opened->zarnInfoChanged();
+            saveNow();
+            EXPECT_EQ(asked.size(), 1) << asked.join(QStringLiteral(", ")).toStdString();
+            EXPECT_EQ(ClipFactory::clip(media, 0)->getRating(), 2);
+        } else {
+            EXPECT_TRUE(asked.isEmpty()) << asked.join(QStringLiteral(", ")).toStdString();
+            EXPECT_EQ(ClipFactory::clip(media, 0)->getRating(), 4);
+        }
     }
 }
 
