@@ -312,6 +312,27 @@ QByteArray bytesOf(QString const& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The media's sidecar at this white balance as another program writes it, written while the clip is open and
+// saved first at `elsewhere`; its bytes.
+QByteArray rewriteAsAnotherProgram(QString const& media, QString const& elsewhere, float kelvin)
+{
+    ClipPtr const other(new TOVA::K7QClip(media, true, 0, __FILE__, __LINE__));
+    other->getLookSettings()->Kelvin().set(kelvin);
+    EXPECT_TRUE(other->saveToVmk(elsewhere));
+    QByteArray const bytes = bytesOf(elsewhere);
+    writeAsAnotherProgram(other->getVmkPath(QString()), bytes);
+    return bytes;
+}
+
+// A clip of the media that reads its sidecar as it stands, and is let go: the white balance it read.
+float readByAnotherClip(QString const& media)
+{
+    ClipPtr const reader(new TOVA::K7QClip(media, true, 0, __FILE__, __LINE__));
+    reader->setAutoSaveEnabled(false);
+    EXPECT_TRUE(reader->loadVmk());
+    return reader->getLookSettings()->Kelvin().get();
+}
+
 // The white balance a fresh clip reads from the sidecar beside its media.
 float kelvinOnDisk(QString const& media)
 {
@@ -383,19 +404,11 @@ TEST_F(VmkAutoSaveTest, ASidecarAnotherProgramChangedIsNeverOverwrittenUnasked)
             ASSERT_FALSE(QFileInfo::exists(sidecar));
 
         // The other program's version, written while the clip is open.
-        QString const elsewhere = QString::fromStdString(dir.file("elsewhere.VMK"));
-        {
-            ClipPtr const other(new TOVA::K7QClip(media, true, 0, __FILE__, __LINE__));
-            other->getLookSettings()->Kelvin().set(3200.0f);
-            ASSERT_TRUE(other->saveToVmk(elsewhere));
-        }
-        QByteArray const theirs = bytesOf(elsewhere);
-        ASSERT_NO_FATAL_FAILURE(writeAsAnotherProgram(sidecar, theirs));
+        QByteArray const theirs =
+            rewriteAsAnotherProgram(media, QString::fromStdString(dir.file("elsewhere.VMK")), 3200.0f);
+        ASSERT_FALSE(HasFailure());
         if (c.readByAnotherClip) {
-            ClipPtr const reader(new TOVA::K7QClip(media, true, 0, __FILE__, __LINE__));
-            reader->setAutoSaveEnabled(false);
-            ASSERT_TRUE(reader->loadVmk());
-            ASSERT_FLOAT_EQ(reader->getLookSettings()->Kelvin().get(), 3200.0f);
+            ASSERT_FLOAT_EQ(readByAnotherClip(media), 3200.0f);
         }
 
         QStringList asked;
@@ -485,18 +498,10 @@ TEST_F(VmkAutoSaveTest, AClipMetAgainTakesInTheSidecarAnotherProgramRewrote)
         }
         ASSERT_FLOAT_EQ(clip->getLookSettings()->Kelvin().get(), 5600.0f);
 
-        QString const elsewhere = QString::fromStdString(dir.file("elsewhere.VMK"));
-        {
-            ClipPtr const other(new TOVA::K7QClip(media, true, 0, __FILE__, __LINE__));
-            other->getLookSettings()->Kelvin().set(3200.0f);
-            ASSERT_TRUE(other->saveToVmk(elsewhere));
-        }
-        ASSERT_NO_FATAL_FAILURE(writeAsAnotherProgram(sidecar, bytesOf(elsewhere)));
-        if (c.readByAnotherClip) {
-            ClipPtr const reader(new TOVA::K7QClip(media, true, 0, __FILE__, __LINE__));
-            reader->setAutoSaveEnabled(false);
-            ASSERT_TRUE(reader->loadVmk());
-        }
+        rewriteAsAnotherProgram(media, QString::fromStdString(dir.file("elsewhere.VMK")), 3200.0f);
+        ASSERT_FALSE(HasFailure());
+        if (c.readByAnotherClip)
+            readByAnotherClip(media);
         EXPECT_TRUE(manager->readChangedSidecar(clip));
         EXPECT_FLOAT_EQ(clip->getLookSettings()->Kelvin().get(), 3200.0f);
     }
@@ -546,11 +551,8 @@ TEST_F(VmkAutoSaveTest, AProjectsClipAsksBeforeItsFirstSaveOnlyWhenItsSidecarHol
         auto const clip = entry->getClip();
         ASSERT_TRUE(clip && manager->isRegistered(clip));
         ASSERT_FLOAT_EQ(clip->getLookSettings()->Kelvin().get(), 5600.0f);
-        if (c.readByAnotherClip) {
-            ClipPtr const reader(new TOVA::K7QClip(media, true, 0, __FILE__, __LINE__));
-            reader->setAutoSaveEnabled(false);
-            ASSERT_TRUE(reader->loadVmk());
-        }
+        if (c.readByAnotherClip)
+            readByAnotherClip(media);
 
         QStringList asked;
         manager->setChangedOnDiskQuestion([&](QStringList const& files) {
